@@ -1,0 +1,128 @@
+#include "support/TestServer.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+namespace {
+
+std::string requireEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        throw std::runtime_error(std::string("The MariaDB test server is not running (") + name +
+                                 " is not set): run the tests with scripts/test");
+    }
+    return value;
+}
+
+ServerInfo readServerInfo() {
+    ServerInfo info;
+    info.socket = requireEnv("MARIADB_TEST_SOCKET");
+    info.port = std::stoi(requireEnv("MARIADB_TEST_PORT"));
+    info.user = requireEnv("MARIADB_TEST_USER");
+    info.password = requireEnv("MARIADB_TEST_PASSWORD");
+    info.driver = requireEnv("MARIADB_TEST_DRIVER");
+    info.odbcIni = requireEnv("ODBCINI");
+    return info;
+}
+
+std::string shellQuote(std::string_view s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+// Runs the mariadb client with sql on its standard input; returns what it printed.
+std::string runClient(std::string_view sql, std::string_view database, std::string_view extraArgs) {
+    const ServerInfo& s = server();
+    fs::path input = fs::temp_directory_path() /
+                     ("sql-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()) + ".sql");
+    std::ofstream(input, std::ios::binary) << sql;
+    std::string cmd = "mariadb --no-defaults --default-character-set=utf8mb4 -uroot --socket=" +
+                      shellQuote(s.socket) + " " + std::string(extraArgs);
+    if (!database.empty()) cmd += " " + shellQuote(database);
+    cmd += " <" + shellQuote(input.string()) + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot run the mariadb client");
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    int status = pclose(pipe);
+    fs::remove(input);
+    if (status != 0) {
+        throw std::runtime_error("mariadb client failed: " + output + "\nSQL: " + std::string(sql.substr(0, 500)));
+    }
+    return output;
+}
+
+std::string newDatabaseName() {
+    static std::atomic<int> counter{0};
+    return "t" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+}  // namespace
+
+const ServerInfo& server() {
+    static const ServerInfo info = readServerInfo();
+    return info;
+}
+
+void isolateDataSources() {
+    const char* shared = std::getenv("ODBCINI");
+    if (shared == nullptr || std::getenv("MARIADB_TEST_SOCKET") == nullptr) return;
+    fs::path own = fs::path(shared).parent_path() / ("odbc-" + std::to_string(getpid()) + ".ini");
+    std::error_code ignored;
+    fs::copy_file(shared, own, fs::copy_options::overwrite_existing, ignored);
+    setenv("ODBCINI", own.c_str(), 1);
+    static const std::string removeAtExit = own.string();
+    std::atexit([] { std::error_code e; fs::remove(removeAtExit, e); });
+}
+
+void runSql(std::string_view sql, std::string_view database) { runClient(sql, database, ""); }
+
+std::string querySql(std::string_view sql, std::string_view database) {
+    return runClient(sql, database, "--batch --skip-column-names --raw");
+}
+
+void addDataSource(std::string_view name, std::string_view database) {
+    const ServerInfo& s = server();
+    std::ofstream ini(s.odbcIni, std::ios::app);
+    ini << "[" << name << "]\n"
+        << "Driver   = " << s.driver << "\n"
+        << "Server   = 127.0.0.1\n"
+        << "Port     = " << s.port << "\n"
+        << "Database = " << database << "\n"
+        << "User     = " << s.user << "\n"
+        << "Password = " << s.password << "\n"
+        << "CONN_TIMEOUT = 10\n\n";
+    if (!ini) throw std::runtime_error("cannot write the data-source file " + s.odbcIni);
+}
+
+ScratchDatabase::ScratchDatabase(std::string_view seedSql) : name_(newDatabaseName()) {
+    runSql("CREATE DATABASE " + name_ + " CHARACTER SET utf8mb4;");
+    if (!seedSql.empty()) runSql(seedSql, name_);
+    addDataSource(name_, name_);
+}
+
+ScratchDatabase::~ScratchDatabase() {
+    try {
+        runSql("DROP DATABASE IF EXISTS " + name_ + ";");
+    } catch (...) {
+        // The server may already be gone; the data directory is thrown away anyway.
+    }
+}
+
+}  // namespace testsupport
