@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,37 @@ using Variant = std::variant<Null, bool, std::uint8_t, std::int16_t, std::int32_
                              std::string, DateTime, Bytes>;
 
 inline bool isNull(const Variant& v) { return std::holds_alternative<Null>(v); }
+
+// VB's conversions of a value, as a VB program applies them when it assigns a
+// field's value to a typed variable. Failures raise platform::Error with VB's
+// numbers: Null gives 94 "Invalid use of Null", a value out of the target's
+// range 6 "Overflow", a text that is no number (or no date) 13 "Type mismatch".
+// Numbers round half to even, as VB does; True counts as -1. Texts are read
+// and written with a decimal point whatever the locale, and dates as
+// "YYYY-MM-DD", "HH:MM:SS" or both, so they go into SQL text unchanged.
+std::string CStr(const Variant& v);
+std::uint8_t CByte(const Variant& v);
+std::int16_t CInt(const Variant& v);
+std::int32_t CLng(const Variant& v);
+std::int64_t CLngLng(const Variant& v);
+double CDbl(const Variant& v);
+bool CBool(const Variant& v);
+// An exact decimal of the value, nothing rounded.
+Decimal CDec(const Variant& v);
+// Currency: rounded to four decimals, within +-922337203685477.5807.
+Decimal CCur(const Variant& v);
+DateTime CDate(const Variant& v);
+// True when CDate would succeed.
+bool IsDate(const Variant& v);
+
+// An exact decimal from its text ("-012.50" gives "-12.5"): the canonical form
+// has no leading zeros, no trailing fractional zeros and no "-0".
+// Raises 13 "Type mismatch" when the text is not a plain decimal number.
+Decimal makeDecimal(std::string_view text);
+
+// The day number VB gives a date (days since 1899-12-30, the time as the fraction).
+double dateSerial(const DateTime& d);
+DateTime dateFromSerial(double serial);
 
 // ADO's DataTypeEnum codes, as Field::Type reports them.
 enum AdoType : int {

@@ -1,0 +1,73 @@
+#include "platform/Connection.h"
+
+#include "platform/Providers.h"
+
+namespace platform {
+namespace {
+
+const char* const kSource = "ADODB.Connection";
+
+Connection::BackendFactory& backendFactory() {
+    static Connection::BackendFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+Connection::~Connection() {
+    if (backend_) {
+        try {
+            backend_->close();
+        } catch (const Error&) {
+            // Releasing a connection never fails for its owner.
+        }
+    }
+}
+
+void Connection::SetBackendFactory(BackendFactory factory) { backendFactory() = std::move(factory); }
+
+template <typename Call>
+auto Connection::keepingProviderErrors(Call call) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const Error& error) {
+        if (!error.Diagnostics().empty()) {
+            errors_.clear();
+            for (const Diagnostic& record : error.Diagnostics()) {
+                errors_.emplace_back(adoNumberForSqlState(record.sqlState), record.message, error.Source(),
+                                     record.sqlState, record.nativeError);
+            }
+        }
+        throw;
+    }
+}
+
+void Connection::Open(const std::string& connectionString, const std::string& userId, const std::string& password) {
+    if (backend_) throw adoError(ado::adErrObjectOpen, kSource);
+    if (!connectionString.empty()) ConnectionString = connectionString;
+    backend_ = keepingProviderErrors([&]() -> std::unique_ptr<ConnectionBackend> {
+        if (backendFactory()) {
+            if (auto backend = backendFactory()(ConnectionString)) return backend;
+        }
+        return openProvider(ConnectionString, {ConnectionTimeout, CommandTimeout, userId, password});
+    });
+}
+
+long Connection::Execute(const std::string& commandText, long options) {
+    (void)options;  // the text is always a command; its rows are never wanted here
+    if (!backend_) throw adoError(ado::adErrObjectClosed, kSource);
+    return keepingProviderErrors([&] { return backend_->execute(commandText); });
+}
+
+ResultSet Connection::query(const std::string& sql) {
+    if (!backend_) throw adoError(ado::adErrInvalidConnection, "ADODB.Recordset");
+    return keepingProviderErrors([&] { return backend_->query(sql); });
+}
+
+void Connection::Close() {
+    if (!backend_) throw adoError(ado::adErrObjectClosed, kSource);
+    std::unique_ptr<ConnectionBackend> backend = std::move(backend_);
+    backend->close();
+}
+
+}  // namespace platform

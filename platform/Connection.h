@@ -1,0 +1,61 @@
+#pragma once
+// An ADO-shaped connection: set its properties, Open it on a connection
+// string, Execute statements (one per call), Close it. Failures raise
+// platform::Error with the numbers ADO shows (see Error.h).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ConnectionBackend.h"
+#include "platform/Error.h"
+
+namespace platform {
+
+enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
+enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
+enum CommandTypeEnum { adCmdUnspecified = -1, adCmdText = 1, adCmdTable = 2, adCmdStoredProc = 4, adCmdUnknown = 8 };
+enum ExecuteOptionEnum { adExecuteNoRecords = 128 };
+
+class Connection {
+public:
+    // Plain settings, read when the connection opens. A time-out of 0 means no limit.
+    std::string ConnectionString;
+    long ConnectionTimeout = 15;
+    long CommandTimeout = 30;
+    CursorLocationEnum CursorLocation = adUseServer;  // kept; both locations read whole results
+
+    Connection() = default;
+    ~Connection();
+    Connection(Connection&&) noexcept = default;
+    Connection& operator=(Connection&&) noexcept = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // A non-empty connectionString replaces ConnectionString first.
+    void Open(const std::string& connectionString = {}, const std::string& userId = {},
+              const std::string& password = {});
+    // Runs one statement; returns the rows it affected (-1 when the provider cannot tell).
+    long Execute(const std::string& commandText, long options = adCmdText);
+    void Close();
+    ObjectStateEnum State() const { return backend_ ? adStateOpen : adStateClosed; }
+    // The provider's records of the last provider failure, first to last.
+    const std::vector<Error>& Errors() const { return errors_; }
+
+    // Test seam: while set, Open offers every connection string to the
+    // factory first; a null result lets the real providers open it.
+    using BackendFactory = std::function<std::unique_ptr<ConnectionBackend>(const std::string& connectionString)>;
+    static void SetBackendFactory(BackendFactory factory);
+
+private:
+    friend class Recordset;
+    ResultSet query(const std::string& sql);
+    template <typename Call>
+    auto keepingProviderErrors(Call call) -> decltype(call());
+
+    std::unique_ptr<ConnectionBackend> backend_;
+    std::vector<Error> errors_;
+};
+
+}  // namespace platform

@@ -1,0 +1,353 @@
+#include "platform/Odbc.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/Error.h"
+
+namespace platform::odbc {
+namespace {
+
+SQLHENV environment() {
+    static SQLHENV env = [] {
+        SQLHENV handle = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle))) {
+            throw Error(-2147467259, "The ODBC driver manager could not be initialised.", "ODBC");
+        }
+        SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return handle;
+    }();
+    return env;
+}
+
+std::vector<Diagnostic> diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
+    std::vector<Diagnostic> records;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR state[6] = {0};
+        SQLINTEGER native = 0;
+        SQLCHAR message[2048] = {0};
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRec(handleType, handle, i, state, &native, message, sizeof message, &length);
+        if (!SQL_SUCCEEDED(rc)) break;
+        records.push_back({reinterpret_cast<char*>(state), native, reinterpret_cast<char*>(message)});
+    }
+    return records;
+}
+
+void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const std::string& source) {
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) throw Error::fromDiagnostics(diagnostics(handleType, handle), source);
+}
+
+SQLCHAR* text(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
+
+// How a column's values are fetched and what ADO calls its type.
+enum class Fetch { Text, Binary, Bool, Byte, Int16, Int32, Int64, UInt64, Double, Decimal, Date, Time, Timestamp };
+
+struct Column {
+    ColumnInfo info;
+    Fetch fetch = Fetch::Text;
+};
+
+struct TypeMapping {
+    int adoType;
+    Fetch fetch;
+    long fixedSize;  // 0: the column size the driver reports
+};
+
+TypeMapping mapType(SQLSMALLINT sqlType, bool isUnsigned, const std::string& typeName) {
+    switch (sqlType) {
+        case SQL_CHAR: return {adChar, Fetch::Text, 0};
+        case SQL_VARCHAR: return {adVarChar, Fetch::Text, 0};
+        case SQL_LONGVARCHAR: return {adLongVarChar, Fetch::Text, 0};
+        case SQL_WCHAR: return {adWChar, Fetch::Text, 0};
+        case SQL_WVARCHAR: return {adVarWChar, Fetch::Text, 0};
+        case SQL_WLONGVARCHAR: return {adLongVarWChar, Fetch::Text, 0};
+        case SQL_DECIMAL:
+        case SQL_NUMERIC:
+            if (typeName == "money" || typeName == "smallmoney") return {adCurrency, Fetch::Decimal, 8};
+            return {adNumeric, Fetch::Decimal, 0};
+        case SQL_BIT: return {adBoolean, Fetch::Bool, 2};
+        case SQL_TINYINT: return isUnsigned ? TypeMapping{adUnsignedTinyInt, Fetch::Byte, 1}
+                                            : TypeMapping{adTinyInt, Fetch::Int16, 1};
+        case SQL_SMALLINT: return isUnsigned ? TypeMapping{adUnsignedSmallInt, Fetch::Int32, 2}
+                                             : TypeMapping{adSmallInt, Fetch::Int16, 2};
+        case SQL_INTEGER: return isUnsigned ? TypeMapping{adUnsignedInt, Fetch::Int64, 4}
+                                            : TypeMapping{adInteger, Fetch::Int32, 4};
+        case SQL_BIGINT: return isUnsigned ? TypeMapping{adUnsignedBigInt, Fetch::UInt64, 8}
+                                           : TypeMapping{adBigInt, Fetch::Int64, 8};
+        case SQL_REAL: return {adSingle, Fetch::Double, 4};
+        case SQL_FLOAT:
+        case SQL_DOUBLE: return {adDouble, Fetch::Double, 8};
+        case SQL_TYPE_DATE:
+        case SQL_DATE: return {adDBDate, Fetch::Date, 6};
+        case SQL_TYPE_TIME:
+        case SQL_TIME: return {adDBTime, Fetch::Time, 6};
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_TIMESTAMP: return {adDBTimeStamp, Fetch::Timestamp, 16};
+        case SQL_BINARY: return {adBinary, Fetch::Binary, 0};
+        case SQL_VARBINARY: return {adVarBinary, Fetch::Binary, 0};
+        case SQL_LONGVARBINARY: return {adLongVarBinary, Fetch::Binary, 0};
+        default: return {adVarChar, Fetch::Text, 0};
+    }
+}
+
+class Statement {
+public:
+    Statement(SQLHDBC dbc, long queryTimeout, const std::string& source) : source_(source) {
+        check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_), SQL_HANDLE_DBC, dbc, source_);
+        if (queryTimeout > 0) {
+            // Drivers that cannot limit a statement refuse the attribute; the statement then runs unlimited.
+            SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(queryTimeout)), 0);
+        }
+    }
+    ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Runs the text; false when the statement reported SQL_NO_DATA (it touched no row).
+    bool run(const std::string& sql) {
+        SQLRETURN rc = SQLExecDirect(stmt_, text(sql), SQL_NTS);
+        checkStatement(rc);
+        return rc != SQL_NO_DATA;
+    }
+
+    long rowCount() {
+        SQLLEN rows = -1;
+        checkStatement(SQLRowCount(stmt_, &rows));
+        return static_cast<long>(rows);
+    }
+
+    // Goes to the next result; false when there is none.
+    bool nextResult() {
+        SQLRETURN rc = SQLMoreResults(stmt_);
+        checkStatement(rc);
+        return rc != SQL_NO_DATA;
+    }
+
+    SQLSMALLINT columnCount() {
+        SQLSMALLINT count = 0;
+        checkStatement(SQLNumResultCols(stmt_, &count));
+        return count;
+    }
+
+    Column describe(SQLUSMALLINT index) {
+        SQLCHAR name[512] = {0};
+        SQLSMALLINT nameLength = 0, sqlType = 0, decimals = 0, nullable = 0;
+        SQLULEN size = 0;
+        checkStatement(SQLDescribeCol(stmt_, index, name, sizeof name, &nameLength, &sqlType, &size, &decimals,
+                                      &nullable));
+        SQLLEN isUnsigned = SQL_FALSE;
+        SQLColAttribute(stmt_, index, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
+        SQLCHAR typeName[128] = {0};
+        SQLSMALLINT typeNameLength = 0;
+        SQLColAttribute(stmt_, index, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &typeNameLength, nullptr);
+
+        TypeMapping mapping = mapType(sqlType, isUnsigned == SQL_TRUE, reinterpret_cast<char*>(typeName));
+        Column column;
+        column.info.name = reinterpret_cast<char*>(name);
+        column.info.type = mapping.adoType;
+        column.info.definedSize = mapping.fixedSize != 0 ? mapping.fixedSize
+                                                         : static_cast<long>(size > LONG_MAX ? LONG_MAX : size);
+        column.fetch = mapping.fetch;
+        return column;
+    }
+
+    bool fetch() {
+        SQLRETURN rc = SQLFetch(stmt_);
+        checkStatement(rc);
+        return rc != SQL_NO_DATA;
+    }
+
+    Variant value(SQLUSMALLINT index, Fetch fetch) {
+        switch (fetch) {
+            case Fetch::Text: return chunks(index, SQL_C_CHAR, 1);
+            case Fetch::Binary: return chunks(index, SQL_C_BINARY, 0);
+            case Fetch::Bool: return fixed<unsigned char>(index, SQL_C_BIT, [](unsigned char b) { return b != 0; });
+            case Fetch::Byte:
+                return fixed<SQLBIGINT>(index, SQL_C_SBIGINT, [](SQLBIGINT n) { return static_cast<std::uint8_t>(n); });
+            case Fetch::Int16:
+                return fixed<SQLBIGINT>(index, SQL_C_SBIGINT, [](SQLBIGINT n) { return static_cast<std::int16_t>(n); });
+            case Fetch::Int32:
+                return fixed<SQLBIGINT>(index, SQL_C_SBIGINT, [](SQLBIGINT n) { return static_cast<std::int32_t>(n); });
+            case Fetch::Int64:
+                return fixed<SQLBIGINT>(index, SQL_C_SBIGINT, [](SQLBIGINT n) { return static_cast<std::int64_t>(n); });
+            case Fetch::UInt64: return fixed<SQLUBIGINT>(index, SQL_C_UBIGINT, unsignedValue);
+            case Fetch::Double: return fixed<double>(index, SQL_C_DOUBLE, [](double d) { return d; });
+            case Fetch::Decimal: return decimal(index);
+            case Fetch::Date:
+                return fixed<SQL_DATE_STRUCT>(index, SQL_C_TYPE_DATE, [](const SQL_DATE_STRUCT& d) {
+                    return DateTime{d.year, d.month, d.day, 0, 0, 0};
+                });
+            case Fetch::Time:
+                return fixed<SQL_TIME_STRUCT>(index, SQL_C_TYPE_TIME, [](const SQL_TIME_STRUCT& t) {
+                    return DateTime{1899, 12, 30, t.hour, t.minute, t.second};
+                });
+            case Fetch::Timestamp:
+                return fixed<SQL_TIMESTAMP_STRUCT>(index, SQL_C_TYPE_TIMESTAMP, [](const SQL_TIMESTAMP_STRUCT& t) {
+                    return DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second};
+                });
+        }
+        return Null{};
+    }
+
+private:
+    void checkStatement(SQLRETURN rc) { check(rc, SQL_HANDLE_STMT, stmt_, source_); }
+
+    static Variant unsignedValue(SQLUBIGINT n) {
+        if (n <= static_cast<SQLUBIGINT>(INT64_MAX)) return static_cast<std::int64_t>(n);
+        return Decimal{std::to_string(n)};
+    }
+
+    template <typename T, typename Convert>
+    Variant fixed(SQLUSMALLINT index, SQLSMALLINT cType, Convert convert) {
+        T raw{};
+        SQLLEN indicator = 0;
+        checkStatement(SQLGetData(stmt_, index, cType, &raw, sizeof raw, &indicator));
+        if (indicator == SQL_NULL_DATA) return Null{};
+        return Variant(convert(raw));
+    }
+
+    Variant decimal(SQLUSMALLINT index) {
+        Variant digits = chunks(index, SQL_C_CHAR, 1);
+        if (isNull(digits)) return digits;
+        return makeDecimal(std::get<std::string>(digits));
+    }
+
+    // Reads a text (terminator 1) or binary (terminator 0) value of any length piece by piece.
+    Variant chunks(SQLUSMALLINT index, SQLSMALLINT cType, size_t terminator) {
+        std::string data;
+        std::vector<char>& buffer = buffer_;
+        const size_t room = buffer.size() - terminator;
+        for (;;) {
+            SQLLEN indicator = 0;
+            SQLRETURN rc = SQLGetData(stmt_, index, cType, buffer.data(), static_cast<SQLLEN>(buffer.size()),
+                                      &indicator);
+            if (rc == SQL_NO_DATA) break;
+            checkStatement(rc);
+            if (indicator == SQL_NULL_DATA) return Null{};
+            size_t got = indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) > room
+                             ? room
+                             : static_cast<size_t>(indicator);
+            data.append(buffer.data(), got);
+            if (rc == SQL_SUCCESS) break;
+        }
+        if (cType == SQL_C_BINARY) return Bytes(data.begin(), data.end());
+        return data;
+    }
+
+    SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+    std::string source_;
+    std::vector<char> buffer_ = std::vector<char>(64 * 1024);  // one piece of a long value
+};
+
+class OdbcConnection : public ConnectionBackend {
+public:
+    OdbcConnection(SQLHDBC dbc, ConnectOptions options) : dbc_(dbc), options_(std::move(options)) {}
+    ~OdbcConnection() override { close(); }
+
+    long execute(const std::string& sql) override {
+        Statement statement(dbc_, options_.queryTimeout, options_.source);
+        if (!statement.run(sql)) return 0;
+        long rows = statement.rowCount();
+        while (statement.nextResult()) {
+            // Later results of a batch or a procedure can carry its errors.
+        }
+        return rows;
+    }
+
+    ResultSet query(const std::string& sql) override {
+        Statement statement(dbc_, options_.queryTimeout, options_.source);
+        if (!statement.run(sql)) return {};
+        // A procedure may report row counts before its rows; the rows are the first result with columns.
+        SQLSMALLINT count = statement.columnCount();
+        while (count == 0) {
+            if (!statement.nextResult()) return {};
+            count = statement.columnCount();
+        }
+        std::vector<Column> columns;
+        ResultSet result;
+        for (SQLUSMALLINT i = 1; i <= count; ++i) {
+            columns.push_back(statement.describe(i));
+            result.columns.push_back(columns.back().info);
+        }
+        while (statement.fetch()) {
+            std::vector<Variant>& row = result.rows.emplace_back();
+            for (SQLUSMALLINT i = 1; i <= count; ++i) row.push_back(statement.value(i, columns[i - 1].fetch));
+        }
+        return result;
+    }
+
+    void close() override {
+        if (dbc_ == SQL_NULL_HDBC) return;
+        SQLDisconnect(dbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        dbc_ = SQL_NULL_HDBC;
+    }
+
+private:
+    SQLHDBC dbc_;
+    ConnectOptions options_;
+};
+
+}  // namespace
+
+std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, const ConnectOptions& options) {
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    check(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc), SQL_HANDLE_ENV, environment(), options.source);
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(options.loginTimeout)), 0);
+    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, text(connectionString), SQL_NTS, nullptr, 0, nullptr,
+                                    SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        Error error = Error::fromDiagnostics(diagnostics(SQL_HANDLE_DBC, dbc), options.source);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        throw error;
+    }
+    return std::make_unique<OdbcConnection>(dbc, options);
+}
+
+namespace {
+
+// Walks a driver-manager listing (SQLDataSources, SQLDrivers): first, then next.
+template <typename Call>
+std::vector<std::string> listing(Call call) {
+    std::vector<std::string> names;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLCHAR name[1024] = {0};
+        SQLCHAR description[1024] = {0};
+        SQLSMALLINT nameLength = 0, descriptionLength = 0;
+        SQLRETURN rc = call(direction, name, &nameLength, description, &descriptionLength);
+        if (!SQL_SUCCEEDED(rc)) break;
+        names.emplace_back(reinterpret_cast<char*>(name));
+        direction = SQL_FETCH_NEXT;
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> dataSources() {
+    return listing([](SQLUSMALLINT direction, SQLCHAR* name, SQLSMALLINT* nameLength, SQLCHAR* description,
+                      SQLSMALLINT* descriptionLength) {
+        return SQLDataSources(environment(), direction, name, 1024, nameLength, description, 1024, descriptionLength);
+    });
+}
+
+bool driverRegistered(const std::string& name) {
+    auto drivers = listing([](SQLUSMALLINT direction, SQLCHAR* driver, SQLSMALLINT* driverLength,
+                              SQLCHAR* attributes, SQLSMALLINT* attributesLength) {
+        return SQLDrivers(environment(), direction, driver, 1024, driverLength, attributes, 1024, attributesLength);
+    });
+    for (const std::string& driver : drivers) {
+        if (driver == name) return true;
+    }
+    return false;
+}
+
+}  // namespace platform::odbc

@@ -1,0 +1,51 @@
+#include "platform/RunLog.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+namespace platform {
+namespace {
+
+const char* const kLineEnd = "\r\n";
+
+Error fileError(int errorNumber) {
+    switch (errorNumber) {
+        case ENOENT:
+        case ENOTDIR: return vbError(vb::errPathNotFound);
+        case ENOSPC:
+        case EDQUOT: return vbError(vb::errDiskFull);
+        default: return vbError(vb::errPathFileAccess);
+    }
+}
+
+}  // namespace
+
+std::string RutaLog(const std::string& carpetaPrograma, const std::tm& when) {
+    char name[64];
+    std::strftime(name, sizeof name, "Log_%Y%m%d-%H%M%S.log", &when);
+    return (std::filesystem::path(carpetaPrograma) / name).string();
+}
+
+std::string RutaLog(const std::string& carpetaPrograma) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return RutaLog(carpetaPrograma, local);
+}
+
+std::string EncabezadoError(std::string_view etiqueta) { return "Error en " + std::string(etiqueta) + " :"; }
+
+void RegistroLog(const std::string& rutaLog, const std::string& encabezado, const Error& error) {
+    std::string record = kLineEnd + encabezado + std::to_string(error.Number()) + kLineEnd + error.Description() +
+                         kLineEnd;
+    std::FILE* file = std::fopen(rutaLog.c_str(), "ab");
+    if (file == nullptr) throw fileError(errno);
+    bool written = std::fwrite(record.data(), 1, record.size(), file) == record.size();
+    int writeErrno = errno;
+    bool closed = std::fclose(file) == 0;
+    if (!written) throw fileError(writeErrno);
+    if (!closed) throw fileError(errno);
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#pragma once
+// The run's log file and the regimes a statement runs under.
+//
+// The log is "<program folder>/Log_YYYYMMDD-HHMMSS.log". Nothing creates it
+// until the first failure is recorded; each record is appended with the file
+// opened and closed around it:
+//   <empty line>
+//   Error en ModificarEstructura52 :-2147217865
+//   Table 'db.tblX' doesn't exist
+// Lines end with CR LF, as the log has always been written, so the operators'
+// editors show it alike wherever it is read.
+//
+// A procedure states the regime of each statement at the call:
+//   LoggingHandler log = LoggingHandler::forProcedure(rutaLog, "ModificarEstructura52");
+//   log.logged(cn, "ALTER TABLE ...;");          // a failure is recorded, the procedure goes on
+//   silent(cn, "DROP TABLE tblViejo;");          // a failure is dropped
+//   untrapped([&] { cn.Execute("..."); });       // a failure rises to the caller
+// An error while the log itself is written always rises (VB's file errors:
+// 76 "Path not found", 75 "Path/File access error", 61 "Disk full").
+
+#include <concepts>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/Connection.h"
+#include "platform/Error.h"
+
+namespace platform {
+
+// The log path for a run started at `when` (local time).
+std::string RutaLog(const std::string& carpetaPrograma, const std::tm& when);
+// The same for the current local time.
+std::string RutaLog(const std::string& carpetaPrograma);
+
+// The heading a procedure's record carries before the number: "Error en <label> :".
+std::string EncabezadoError(std::string_view etiqueta);
+
+// Appends one record to the log: an empty line, the heading followed at once
+// by the error number in decimal, the error's description.
+void RegistroLog(const std::string& rutaLog, const std::string& encabezado, const Error& error);
+
+// The logging handler of one procedure.
+class LoggingHandler {
+public:
+    LoggingHandler(std::string rutaLog, std::string encabezado)
+        : rutaLog_(std::move(rutaLog)), encabezado_(std::move(encabezado)) {}
+    // The usual heading, "Error en <procedure> :".
+    static LoggingHandler forProcedure(std::string rutaLog, std::string_view procedure) {
+        return LoggingHandler(std::move(rutaLog), EncabezadoError(procedure));
+    }
+
+    // Runs the statement; a platform::Error is recorded and dropped. True when it succeeded.
+    template <std::invocable Statement>
+    bool logged(Statement&& statement) const {
+        try {
+            std::forward<Statement>(statement)();
+            return true;
+        } catch (const Error& error) {
+            record(error);
+            return false;
+        }
+    }
+
+    // Runs a test or a read; when it fails the failure is recorded and
+    // `onFailure` stands for its result (a guard whose test fails counts as holding).
+    template <std::invocable Read, typename T>
+    T logged(Read&& read, T onFailure) const {
+        try {
+            return std::forward<Read>(read)();
+        } catch (const Error& error) {
+            record(error);
+            return onFailure;
+        }
+    }
+
+    bool logged(Connection& cn, const std::string& sql) const {
+        return logged([&] { cn.Execute(sql); });
+    }
+
+    void record(const Error& error) const { RegistroLog(rutaLog_, encabezado_, error); }
+
+    const std::string& rutaLog() const { return rutaLog_; }
+    const std::string& encabezado() const { return encabezado_; }
+
+private:
+    std::string rutaLog_;
+    std::string encabezado_;
+};
+
+// Runs the statement and drops a platform::Error. True when it succeeded.
+template <std::invocable Statement>
+bool silent(Statement&& statement) {
+    try {
+        std::forward<Statement>(statement)();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+inline bool silent(Connection& cn, const std::string& sql) {
+    return silent([&] { cn.Execute(sql); });
+}
+
+// Runs the statement and lets any failure rise: the regime is written at the call.
+template <std::invocable Statement>
+decltype(auto) untrapped(Statement&& statement) {
+    return std::forward<Statement>(statement)();
+}
+
+inline long untrapped(Connection& cn, const std::string& sql) { return cn.Execute(sql); }
+
+}  // namespace platform
