@@ -1,0 +1,22 @@
+#include "database/clsBaseDatos.h"
+
+#include "database/modPrincipal.h"
+#include "platform/Connection.h"
+#include "platform/Error.h"
+#include "platform/Recordset.h"
+
+clsBaseDatos::clsBaseDatos() { ManejadorDatos(0); }
+
+clsBaseDatos::~clsBaseDatos() = default;
+
+void clsBaseDatos::ManejadorDatos(long vNewValue) {
+    if (vNewValue < INT16_MIN || vNewValue > INT16_MAX) throw platform::vbError(platform::vb::errOverflow);
+    manejadorDatos_ = static_cast<std::int16_t>(vNewValue);
+}
+
+void clsBaseDatos::AbreEstBDs(platform::Connection& cnxEstBDs) {
+    cnxEstBDs.CursorLocation = platform::adUseClient;
+    cnxEstBDs.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + RutaAplicacion +
+                                 "\\EstBDs.mdb;Persist Security Info=False;Jet OLEDB:Database Password=";
+    cnxEstBDs.Open();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The updater's database-access class: opens the structure catalog, brings a
+// MySQL or SQL Server database up to it, and gives the engine-specific SQL
+// texts the rest of the updater uses.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Variant.h"
+
+namespace platform {
+class Connection;
+class Recordset;
+class Operator;
+}  // namespace platform
+
+class clsBaseDatos {
+public:
+    clsBaseDatos();
+    ~clsBaseDatos();
+    clsBaseDatos(const clsBaseDatos&) = delete;
+    clsBaseDatos& operator=(const clsBaseDatos&) = delete;
+
+    // The SQL literal of a date (kind 0), a date with the current clock time
+    // (kind 2) or a time (any other kind), delimiters included, for the engine
+    // code given: 2 Access, 4 MySQL, anything else SQL Server.
+    std::string GeneraFecHr(short iFecHr, const platform::DateTime& FecHr, short iManejador) const;
+
+    long ManejadorDatos() const { return manejadorDatos_; }
+    // Stores the engine code narrowed to 16 bits; a value outside the range
+    // raises the overflow error and leaves the held value unchanged.
+    void ManejadorDatos(long vNewValue);
+
+    // Doubles every backslash of Cadena in place unless the engine code is 2.
+    // Callers use the changed text; the result is empty except on engine 2.
+    std::string ConvierteBackSlash(std::string& Cadena, short iTipoBD) const;
+
+    // Replaces every "LEN(" of Cadena by "LENGTH(" in place (for MySQL).
+    void ConvierteLen(std::string& Cadena) const;
+
+    // Opens the structure catalog "EstBDs.mdb" of the program folder on the
+    // connection given. The provider's error rises to the caller.
+    void AbreEstBDs(platform::Connection& cnxEstBDs);
+
+    bool HayError() const { return hayError_; }
+
+    // The column-definition text that follows a column's name, per engine.
+    static std::string TipoCampoMySQL(short TipoCampo, short Longitud);
+    static std::string TipoCampoSQLServer(short TipoCampo, short Longitud);
+
+private:
+    std::string RutaEstructura;
+    std::unique_ptr<platform::Connection> cnxEstBDs;
+    std::unique_ptr<platform::Connection> cnx;
+    std::unique_ptr<platform::Recordset> rsTablas;
+    std::unique_ptr<platform::Recordset> rsCampos;
+    std::unique_ptr<platform::Recordset> rsIndices;
+    std::unique_ptr<platform::Recordset> rsCamposIndice;
+    std::int16_t manejadorDatos_ = 0;
+    std::string AccessDirDatos;
+    std::string AccessNomArchivo;
+    bool hayError_ = false;
+};
