@@ -289,8 +289,11 @@ DateTime dateFromSerial(double serial) {
     double wholeDays = std::trunc(serial);
     auto seconds = static_cast<long>(std::llround(std::fabs(serial - wholeDays) * 86400.0));
     if (seconds >= 86400) {
+        // The time of day rounds up to midnight: the next calendar day, which
+        // is one day later whatever the serial's sign (a negative serial
+        // counts its time forward from its date).
         seconds -= 86400;
-        wholeDays += serial < 0 ? -1 : 1;
+        wholeDays += 1;
     }
     DateTime d;
     civilFromDays(static_cast<std::int64_t>(wholeDays) + kSerialEpoch, d.year, d.month, d.day);

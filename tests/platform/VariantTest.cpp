@@ -116,6 +116,9 @@ TEST(VariantConversion, NumbersAndDates) {
     EXPECT_DOUBLE_EQ(CDbl(Decimal{"12.5"}), 12.5);
     EXPECT_DOUBLE_EQ(CDbl(DateTime{1900, 1, 1, 12, 0, 0}), 2.5);
     EXPECT_EQ(dateFromSerial(-1.25), (DateTime{1899, 12, 29, 6, 0, 0}));
+    // A time that rounds up to midnight moves to the next day, before 1899-12-30 too.
+    EXPECT_EQ(dateFromSerial(-1.999999999), (DateTime{1899, 12, 30, 0, 0, 0}));
+    EXPECT_EQ(dateFromSerial(2.999999999), (DateTime{1900, 1, 2, 0, 0, 0}));
     EXPECT_EQ(CDate(std::string("2024-02-29 10:11:12")), (DateTime{2024, 2, 29, 10, 11, 12}));
     EXPECT_EQ(CDate(std::string("31/12/1999")), (DateTime{1999, 12, 31, 0, 0, 0}));
     EXPECT_EQ(CDate(std::string("1800/01/01")), (DateTime{1800, 1, 1, 0, 0, 0}));
