@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,16 @@ bool writeOwnedText(DumpWriter& out, char* text) {
     return owned && out.field(owned.get());
 }
 
+// libmdb cuts a memo's text at its bind size: make room for this memo's text in
+// UTF-8, which takes at most two bytes per stored byte.
+void makeRoomForMemo(MdbHandle* mdb, const char* field, std::size_t size) {
+    constexpr std::size_t kLengthMask = 0x3fffffff;  // the top bits of a memo's length are flags
+    if (size < 4) return;
+    std::size_t length = 0;
+    for (int i = 3; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(field[i]);
+    mdb_set_bind_size(mdb, std::max<std::size_t>(MDB_BIND_SIZE, (length & kLengthMask) * 2 + 1));
+}
+
 // A field that is present, whose bytes lie within the current page.
 bool writeValue(MdbHandle* mdb, MdbColumn* column, const MdbField& field, DumpWriter& out) {
     const auto start = static_cast<std::size_t>(field.start);
@@ -53,6 +64,7 @@ bool writeValue(MdbHandle* mdb, MdbColumn* column, const MdbField& field, DumpWr
             if (size == 0) return out.field("");
             return writeOwnedText(out, mdb_col_to_string(mdb, mdb->pg_buf, field.start, MDB_TEXT, field.siz));
         case MDB_MEMO:
+            makeRoomForMemo(mdb, page + start, size);
             return writeOwnedText(out, mdb_col_to_string(mdb, mdb->pg_buf, field.start, MDB_MEMO, field.siz));
         case MDB_NUMERIC:
             if (size < 17) return false;

@@ -262,6 +262,18 @@ TEST(JetProviderValues, ReadsEveryColumnTypeWithNullDistinctFromEmpty) {
     EXPECT_THAT(renderRows(database->query("SELECT ID FROM tblTipos WHERE T='ÑANDÚ'")), testing::ElementsAre("1"));
 }
 
+// Past libmdb's default of 16 KiB for a value's text.
+TEST(JetProviderValues, ReadsALongMemoWhole) {
+    std::string memo = "ñ";
+    while (memo.size() < 40000) memo += "Línea de texto " + std::to_string(memo.size()) + "\n";
+    TempFolder folder;
+    fs::path file = folder.path() / "memo.mdb";
+    jetwriter::writeDatabase(file, {{"tblMemo", {{"M", ColumnType::Memo}}, {{memo}}}});
+    platform::ResultSet result = platform::jet::openJetProvider(file.string())->query("SELECT M FROM tblMemo");
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(result.rows[0][0]), memo);
+}
+
 TEST_F(JetProviderTest, ReadsABackslashInTheDataSourceAsASeparator) {
     std::string dataSource = folder().string() + "\\EstBDs.mdb";
     auto catalog = platform::jet::openJetProvider(dataSource);

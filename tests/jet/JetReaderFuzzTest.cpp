@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -206,6 +207,7 @@ Outcome readAndQuery(const fs::path& file) {
 TEST(JetReaderFuzz, DamagedCatalogsReadOrRaiseTheFormatError) {
     std::string folder = (fs::temp_directory_path() / "jetfuzz-XXXXXX").string();
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::shared_ptr<void> removeFolder(nullptr, [&](void*) { fs::remove_all(folder); });
     sanitizerMarker = folder + "/sanitizer-report";
     __sanitizer_set_death_callback(markSanitizerReport);
     const fs::path original = fs::path(folder) / "EstBDs.mdb";
@@ -230,7 +232,6 @@ TEST(JetReaderFuzz, DamagedCatalogsReadOrRaiseTheFormatError) {
     }
     std::cout << "damaged copies read: " << read << ", refused: " << refused << "\n";
     EXPECT_FALSE(fs::exists(sanitizerMarker)) << "a sanitizer report from the parsing process, printed above";
-    fs::remove_all(folder);
 }
 
 }  // namespace
