@@ -14,9 +14,13 @@ void clsBaseDatos::ManejadorDatos(long vNewValue) {
     manejadorDatos_ = static_cast<std::int16_t>(vNewValue);
 }
 
+std::string clsBaseDatos::CadenaEstBDs() {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + RutaAplicacion +
+           "\\EstBDs.mdb;Persist Security Info=False;Jet OLEDB:Database Password=";
+}
+
 void clsBaseDatos::AbreEstBDs(platform::Connection& cnxEstBDs) {
     cnxEstBDs.CursorLocation = platform::adUseClient;
-    cnxEstBDs.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + RutaAplicacion +
-                                 "\\EstBDs.mdb;Persist Security Info=False;Jet OLEDB:Database Password=";
+    cnxEstBDs.ConnectionString = CadenaEstBDs();
     cnxEstBDs.Open();
 }

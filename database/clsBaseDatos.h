@@ -45,11 +45,36 @@ public:
 
     bool HayError() const { return hayError_; }
 
+    // Brings one kind of database (iEstructuraBaseDeDatos: 0 the main database,
+    // 10, 11 or 12 a companion) on a MySQL (4) or SQL Server (3) connection up
+    // to the structure catalog: creates the tables and columns it lacks, the
+    // catalog indices it lacks and, on MySQL, drops the indices the catalog does
+    // not list (except "NUM_MOV"); adds the catalog's default records when
+    // bAgregaDefault. Nothing is altered or dropped otherwise. Shows its
+    // progress on lblMensajes. bExisteError becomes true when the operator
+    // cancels the connection box or MySQL does not list NombreBaseDatos; any
+    // other failure is shown in a box and ends the pass without the flag.
+    void CrearBaseDeDatos(const std::string& ConectarseUsando, long BaseDeDatos, const std::string& NombreBaseDatos,
+                          bool& bExisteError, platform::Operator& lblMensajes, bool bAgregaDefault = true,
+                          std::uint8_t iEstructuraBaseDeDatos = 0);
+
     // The column-definition text that follows a column's name, per engine.
     static std::string TipoCampoMySQL(short TipoCampo, short Longitud);
     static std::string TipoCampoSQLServer(short TipoCampo, short Longitud);
 
 private:
+    class Paso;  // one pass of CrearBaseDeDatos
+    friend class clsBaseDatosTestAccess;  // tests reach the private members through it
+
+    // Inserts the catalog's default records of the catalog table Tabla into the
+    // database on cnx, each record with errors ignored, after a 200 ms pause.
+    // A catalog that cannot be read ends it quietly.
+    void AgregaRegistrosDefault(platform::Connection& cnxEstBDs, platform::Connection& cnx, short Tabla,
+                                std::uint8_t TipoBD);
+
+    // The connection string of the structure catalog in the program folder.
+    static std::string CadenaEstBDs();
+
     std::string RutaEstructura;
     std::unique_ptr<platform::Connection> cnxEstBDs;
     std::unique_ptr<platform::Connection> cnx;

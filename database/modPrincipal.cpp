@@ -1,6 +1,8 @@
 #include "database/modPrincipal.h"
 
 #include "platform/ProfileFile.h"
+#include "platform/Recordset.h"
+#include "platform/RecordsetFilter.h"
 
 std::string RutaAplicacion;
 
@@ -20,7 +22,29 @@ std::string trimBlanks(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// Whether the database's table listing holds the table, its letter case aside.
+// MySQL lists the name in the first column of "SHOW TABLES;", the others in the
+// third (TABLE_NAME) of "EXEC sp_tables;". Errors rise to the caller.
+bool listsTable(platform::Connection& cn, short TipoBD, const std::string& table) {
+    platform::Recordset rs;
+    const size_t nameColumn = TipoBD == 4 ? 0 : 2;
+    rs.Open(TipoBD == 4 ? "SHOW TABLES;" : "EXEC sp_tables;", cn, platform::adOpenForwardOnly,
+            platform::adLockReadOnly);
+    bool listed = false;
+    while (!listed && !rs.EOF()) {
+        platform::Variant name = rs.Fields(nameColumn).Value();
+        listed = !platform::isNull(name) && platform::compareTextIgnoringCase(platform::CStr(name), table) == 0;
+        rs.MoveNext();
+    }
+    rs.Close();
+    return listed;
+}
+
 }  // namespace
+
+bool ExisteTablaACUsuarios(platform::Connection& cn, short TipoBD) { return listsTable(cn, TipoBD, "tblAC_Usuarios"); }
+
+bool ExisteTablaDpUsuarios(platform::Connection& cn, short TipoBD) { return listsTable(cn, TipoBD, "tblDp_Usuarios"); }
 
 std::string LeeValorIni(const std::string& Seccion, const std::string& Llave, const std::string& Carpeta) {
     const std::string archivo = nativeFolder(Carpeta) + "/TOVRIN.INI";

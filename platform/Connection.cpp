@@ -7,6 +7,10 @@ namespace {
 
 const char* const kSource = "ADODB.Connection";
 
+// The OLE DB results ADO raises for transactions out of turn.
+constexpr long kNoTransaction = -2147168242;       // XACT_E_NOTRANSACTION
+constexpr long kTransactionExists = -2147168237;   // XACT_E_XTIONEXISTS
+
 Connection::BackendFactory& backendFactory() {
     static Connection::BackendFactory factory;
     return factory;
@@ -67,7 +71,27 @@ ResultSet Connection::query(const std::string& sql) {
 void Connection::Close() {
     if (!backend_) throw adoError(ado::adErrObjectClosed, kSource);
     std::unique_ptr<ConnectionBackend> backend = std::move(backend_);
+    inTransaction_ = false;
     backend->close();
+}
+
+long Connection::BeginTrans() {
+    if (!backend_) throw adoError(ado::adErrObjectClosed, kSource);
+    if (inTransaction_) throw Error(kTransactionExists, "Only one transaction can be active on this session.", kSource);
+    keepingProviderErrors([&] { backend_->beginTransaction(); });
+    inTransaction_ = true;
+    return 1;
+}
+
+void Connection::CommitTrans() { endTransaction(true); }
+
+void Connection::RollbackTrans() { endTransaction(false); }
+
+void Connection::endTransaction(bool commit) {
+    if (!backend_) throw adoError(ado::adErrObjectClosed, kSource);
+    if (!inTransaction_) throw Error(kNoTransaction, "No transaction is active.", kSource);
+    inTransaction_ = false;
+    keepingProviderErrors([&] { backend_->endTransaction(commit); });
 }
 
 }  // namespace platform

@@ -39,6 +39,12 @@ public:
     // Runs one statement; returns the rows it affected (-1 when the provider cannot tell).
     long Execute(const std::string& commandText, long options = adCmdText);
     void Close();
+    // One transaction at a time, as the SQL Server provider allows: BeginTrans
+    // starts it (level 1), CommitTrans keeps its statements, RollbackTrans
+    // undoes them; closing the connection rolls back an open one.
+    long BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
     ObjectStateEnum State() const { return backend_ ? adStateOpen : adStateClosed; }
     // The provider's records of the last provider failure, first to last.
     const std::vector<Error>& Errors() const { return errors_; }
@@ -53,8 +59,10 @@ private:
     ResultSet query(const std::string& sql);
     template <typename Call>
     auto keepingProviderErrors(Call call) -> decltype(call());
+    void endTransaction(bool commit);
 
     std::unique_ptr<ConnectionBackend> backend_;
+    bool inTransaction_ = false;
     std::vector<Error> errors_;
 };
 

@@ -33,6 +33,12 @@ public:
     virtual ResultSet query(const std::string& sql) = 0;
 
     virtual void close() = 0;
+
+    // Transactions: statements commit one by one until beginTransaction;
+    // endTransaction commits or rolls back what followed and returns to that.
+    // A provider without transactions keeps these, which change nothing.
+    virtual void beginTransaction() {}
+    virtual void endTransaction(bool commit) { (void)commit; }
 };
 
 }  // namespace platform

@@ -282,16 +282,40 @@ public:
         return result;
     }
 
+    void beginTransaction() override {
+        setAutoCommit(false);
+        inTransaction_ = true;
+    }
+
+    // Back to auto-commit even when the commit or rollback failed, so the
+    // session never stays in a transaction nobody will end.
+    void endTransaction(bool commit) override {
+        SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK);
+        std::vector<Diagnostic> failure;
+        if (!SQL_SUCCEEDED(rc)) failure = diagnostics(SQL_HANDLE_DBC, dbc_);
+        inTransaction_ = false;
+        setAutoCommit(true);
+        if (!SQL_SUCCEEDED(rc)) throw Error::fromDiagnostics(std::move(failure), options_.source);
+    }
+
     void close() override {
         if (dbc_ == SQL_NULL_HDBC) return;
+        if (inTransaction_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
         SQLDisconnect(dbc_);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
         dbc_ = SQL_NULL_HDBC;
     }
 
 private:
+    void setAutoCommit(bool on) {
+        auto value = static_cast<std::intptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
+        check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER),
+              SQL_HANDLE_DBC, dbc_, options_.source);
+    }
+
     SQLHDBC dbc_;
     ConnectOptions options_;
+    bool inTransaction_ = false;
 };
 
 }  // namespace

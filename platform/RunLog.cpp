@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/Clock.h"
+
 namespace platform {
 namespace {
 
@@ -28,9 +30,14 @@ std::string RutaLog(const std::string& carpetaPrograma, const std::tm& when) {
 }
 
 std::string RutaLog(const std::string& carpetaPrograma) {
-    std::time_t now = std::time(nullptr);
+    DateTime now = Now();
     std::tm local{};
-    localtime_r(&now, &local);
+    local.tm_year = now.year - 1900;
+    local.tm_mon = now.month - 1;
+    local.tm_mday = now.day;
+    local.tm_hour = now.hour;
+    local.tm_min = now.minute;
+    local.tm_sec = now.second;
     return RutaLog(carpetaPrograma, local);
 }
 

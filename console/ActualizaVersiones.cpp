@@ -1,0 +1,150 @@
+#include "console/ActualizaVersiones.h"
+
+#include <optional>
+
+#include "console/CodigoVersion.h"
+#include "platform/Error.h"
+#include "platform/Operator.h"
+
+namespace {
+
+constexpr bool F_MENOR = false;   // F < LimiteF
+constexpr bool F_HASTA = true;    // F <= LimiteF
+constexpr int F = kAPartirDeF;
+constexpr int T = kAPartirDeT;
+
+// A step enters the chain by naming its function in place of nullptr.
+const FilaPaso kFilas[] = {
+    {500, "Actualiza50", "5.0", 500, F_HASTA, F, nullptr},
+    {510, "Actualiza51", "5.1", 510, F_MENOR, 500, nullptr},
+    {520, "Actualiza52", "5.2", 520, F_MENOR, 510, nullptr},
+    {530, "Actualiza53", "5.3", 530, F_MENOR, 520, nullptr},
+    {540, "Actualiza54", "5.4", 540, F_MENOR, 530, nullptr},
+    {550, "Actualiza55", "5.5", 550, F_MENOR, 540, nullptr},
+    {560, "Actualiza56", "5.6", 560, F_MENOR, 550, nullptr},
+    {570, "Actualiza57", "5.7", 570, F_MENOR, 560, nullptr},
+    {580, "Actualiza58", "5.8", 580, F_MENOR, 570, nullptr},
+    {590, "Actualiza59", "5.9.0", 590, F_HASTA, 580, nullptr},
+    {593, "Actualiza593", "5.9.3", 593, F_HASTA, 590, nullptr},
+    {595, "Actualiza595", "5.9.5", 595, F_HASTA, 593, nullptr},
+    {596, "Actualiza596", "5.9.6", 596, F_HASTA, 595, nullptr},
+    {597, "Actualiza597", "5.9.7", 597, F_HASTA, 596, nullptr},
+    {598, "Actualiza598", "5.9.8", 598, F_HASTA, 597, nullptr},
+    {599, "Actualiza599", "5.9.9", 599, F_HASTA, 598, nullptr},
+    {605, "Actualiza60", "6.0", 605, F_HASTA, 599, nullptr},
+    {610, "Actualiza61", "6.1", 610, F_HASTA, 605, nullptr},
+    {620, "Actualiza62", "6.2", 620, F_HASTA, 610, nullptr},
+    {630, "Actualiza63", "6.3", 630, F_HASTA, 620, nullptr},
+    {700, "Actualiza70", "7.0", 700, F_HASTA, 630, nullptr},
+    {720, "Actualiza72", "7.2", 720, F_HASTA, 700, nullptr},
+    {730, "Actualiza73", "7.3", 730, F_HASTA, 720, nullptr},
+    {740, "Actualiza74", "7.4", 740, F_HASTA, 730, nullptr},
+    {800, "Actualiza80", "8.0", 800, F_HASTA, 740, nullptr},
+    {810, "Actualiza81", "8.1", 810, F_HASTA, 800, nullptr},
+    {820, "Actualiza82", "8.2", 820, F_HASTA, 810, nullptr},
+    {830, "Actualiza83", "8.3", 830, F_HASTA, 820, nullptr},
+    {840, "Actualiza84", "8.4", 840, F_HASTA, 830, nullptr},
+    {850, "Actualiza85", "8.5", 850, F_HASTA, 840, nullptr},
+    {860, "Actualiza86", "8.6", 860, F_HASTA, 850, nullptr},
+    {870, "Actualiza87", "8.7", 870, F_HASTA, 860, nullptr},
+    {880, "Actualiza88", "8.8", 880, F_HASTA, 870, nullptr},
+    {890, "Actualiza89", "8.9", 890, F_HASTA, 880, nullptr},
+    {900, "Actualiza90", "9.0", 900, F_HASTA, 890, nullptr},
+    {910, "Actualiza91", "9.1", 910, F_HASTA, 900, nullptr},
+    {920, "Actualiza92", "9.2", 920, F_HASTA, 910, nullptr},
+    {930, "Actualiza93", "9.3", 930, F_HASTA, 920, nullptr},
+    {940, "Actualiza94", "9.4", 940, F_HASTA, 930, nullptr},
+    {950, "Actualiza95", "9.5", 950, F_HASTA, 940, nullptr},
+    {951, "Actualiza951", "9.5.1", 951, F_HASTA, 950, nullptr},
+    {952, "Actualiza952", "9.5.2", 952, F_HASTA, 951, nullptr},
+    {960, "Actualiza96", "9.6", 960, F_HASTA, 952, nullptr},
+    {970, "Actualiza97", "9.7", 975, F_HASTA, 960, nullptr},
+    {980, "Actualiza98", "9.8", 980, F_HASTA, T, nullptr},
+    {983, "Actualiza983", "9.8.3", 983, F_HASTA, T, nullptr},
+    {990, "Actualiza99", "9.9.0", 990, F_HASTA, T, nullptr},
+    {992, "Actualiza992", "9.9.2", 992, F_HASTA, T, nullptr},
+    {993, "Actualiza993", "9.9.3", 993, F_HASTA, T, nullptr},
+};
+
+const char* const kTituloActualizador = "Actualizador de Bases de Datos";
+
+const char* NombreProyecto(short tipo) {
+    switch (tipo) {
+        case 11: return "BD Administrador";
+        case 12: return "BD Dependencia";
+        case 10: return "BD Consultorio";
+        default: return "BD Global";
+    }
+}
+
+// The box naming the first step of the dispatch that is not built, or nothing.
+std::optional<std::string> PasoFaltante(const TablaPasos& pasos, const Dispatch& d) {
+    for (short tipo : d.Tipos) {
+        if (tipo != 0) {
+            if (pasos.Proyecto == nullptr) {
+                return std::string("ActualizaBaseProyecto (") + NombreProyecto(tipo) + ")";
+            }
+            continue;
+        }
+        for (const FilaPaso& fila : pasos.Filas) {
+            if (fila.Corre(d.VerActual, d.VerDestino) && fila.Paso == nullptr) {
+                return std::string(fila.Nombre) + " (versión " + fila.Texto + ")";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void MuestraErrorPaso(ContextoPaso& ventana, const platform::Error& error, const std::string& titulo) {
+    ventana.Operador.MsgBox("Error " + std::to_string(error.Number()) + "\r\n" + error.Description(),
+                            platform::vbExclamation, titulo);
+}
+
+std::string TituloError(short T, long long aPartirDe) {
+    return "Error al actualizar a v." + TextoVersionTresDigitos(T) + "  a partir de v." +
+           TextoVersionTresDigitos(aPartirDe);
+}
+
+}  // namespace
+
+const TablaPasos& PasosActualizador() {
+    static const TablaPasos pasos{kFilas, nullptr};
+    return pasos;
+}
+
+std::string TituloErrorPaso(const FilaPaso& fila, short F, short T) {
+    long long aPartirDe = fila.APartirDe == kAPartirDeF ? F : fila.APartirDe == kAPartirDeT ? T : fila.APartirDe;
+    return TituloError(T, aPartirDe);
+}
+
+bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& d) {
+    ventana.bRegistrosDefault = ventana.chkRegDef.Value;
+    if (auto faltante = PasoFaltante(pasos, d)) {
+        ventana.Operador.MsgBox("Esta versión del actualizador todavía no incluye el paso " + *faltante + ".",
+                                platform::vbExclamation, kTituloActualizador);
+        return false;
+    }
+    bool resultado = false;
+    for (short tipo : d.Tipos) {
+        if (tipo != 0) {
+            try {
+                resultado = pasos.Proyecto(ventana, tipo, d.CadenaConexion, d.VerActual, d.VerDestino, d.TipoBD);
+            } catch (const platform::Error& error) {
+                // The companion step has no trap of its own: it ends the run like a failing version step.
+                MuestraErrorPaso(ventana, error, TituloError(d.VerDestino, d.VerActual));
+                return false;
+            }
+            continue;
+        }
+        for (const FilaPaso& fila : pasos.Filas) {
+            if (!fila.Corre(d.VerActual, d.VerDestino)) continue;
+            try {
+                resultado = fila.Paso(ventana, d.CadenaConexion, d.VerActual, d.VerDestino, d.TipoBD);
+            } catch (const platform::Error& error) {
+                MuestraErrorPaso(ventana, error, TituloErrorPaso(fila, d.VerActual, d.VerDestino));
+                return false;
+            }
+        }
+    }
+    return resultado;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The dispatcher: for each ticked kind of database, in box order, the chain of
+// version steps (the main database) or the general step (a companion
+// database), each version step when its run test on the starting version F
+// and the target version T holds.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/ContextoPaso.h"
+#include "console/PasosVersion.h"
+
+// The "a partir de" version an error box names when a row's step fails:
+// a version code, or one of these two.
+constexpr int kAPartirDeF = -1;  // the starting version
+constexpr int kAPartirDeT = -2;  // the target version
+
+struct FilaPaso {
+    short Version;        // the row's version code (605 for 6.0)
+    const char* Nombre;   // "Actualiza60"
+    const char* Texto;    // the version as the step shows it ("6.0", "5.9.0")
+    short LimiteF;        // the run test: T >= Version and F <= LimiteF (F < LimiteF
+    bool IncluyeLimite;   //   when the limit is not included)
+    int APartirDe;        // a version code, kAPartirDeF or kAPartirDeT
+    PasoVersion Paso;     // null while the step is not built
+
+    bool Corre(short F, short T) const { return T >= Version && (IncluyeLimite ? F <= LimiteF : F < LimiteF); }
+};
+
+struct TablaPasos {
+    std::span<const FilaPaso> Filas;
+    PasoProyecto Proyecto;  // null while the companion step is not built
+};
+
+// The updater's own 49 rows and companion step.
+const TablaPasos& PasosActualizador();
+
+// EstructuraBaseDeDatos of the boxes chkProyecto(0..3).
+constexpr short kTipoProyecto[4] = {0, 11, 12, 10};
+
+struct Dispatch {
+    std::vector<short> Tipos;  // the ticked kinds, in box order
+    std::string CadenaConexion;
+    short VerActual;           // F
+    short VerDestino;          // T
+    short TipoBD;
+};
+
+// Runs the dispatch and returns the result of the last step that ran (False
+// when none ran). Before any step runs it sets bRegistrosDefault from
+// chkRegDef and checks that every step the dispatch needs is built; when one
+// is not, it says so in a box and returns False with nothing run. An error
+// that escapes a step is shown in a box titled with the versions and ends the
+// dispatch with False.
+bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& dispatch);
+
+// The title of the error box when a row's step fails.
+std::string TituloErrorPaso(const FilaPaso& fila, short F, short T);

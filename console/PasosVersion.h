@@ -1,0 +1,93 @@
+#pragma once
+// The version steps of the main database and the general step of the
+// companion databases, as the dispatcher calls them.
+//
+// A step brings the database to its version: opening text, catalog pass when
+// its structure test on VerActual holds, its own connection (AbreConexionPaso),
+// the migration procedures of its version, the airtime refresh where it asks
+// for it, closing text. It returns False only when its catalog pass set the
+// error flag. An error it lets through rises to the dispatcher, which reports
+// it and ends the run.
+//
+// Every step is declared here; a step's body lives in the file of its group
+// (PasosVersion5.cpp, PasosVersion6_7.cpp, PasosVersion8.cpp, PasosVersion9.cpp)
+// and enters the dispatcher's table (ActualizaVersiones.cpp) by naming it in
+// its row.
+
+#include <string>
+
+#include "console/ContextoPaso.h"
+
+namespace platform {
+class Connection;
+}
+
+// CadenaConexion: the run's connection string; VerActual: the version read at
+// the start of the run (the same for every step); VerDestino: the catalog's
+// version; TipoBD: 2 Access, 3 SQL Server, 4 MySQL.
+using PasoVersion = bool (*)(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual,
+                             short VerDestino, short TipoBD);
+
+// The general step of a companion database: EstructuraBaseDeDatos is 11
+// (central administration), 12 (branch) or 10 (doctor's-office annex).
+using PasoProyecto = bool (*)(ContextoPaso& contexto, short EstructuraBaseDeDatos, const std::string& CadenaConexion,
+                              short VerActual, short VerDestino, short TipoBD);
+
+// Opens a step's connection cn on the run's connection string: no connection
+// or command time limit, server-side cursors. A connection that does not open
+// raises its error, so that no step runs its procedures on a database it
+// never reached.
+void AbreConexionPaso(platform::Connection& cn, const std::string& CadenaConexion);
+
+bool Actualiza50(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza51(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza52(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza53(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza54(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza55(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza56(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza57(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza58(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza59(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza593(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza595(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza596(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza597(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza598(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza599(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza60(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza61(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza62(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza63(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza70(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza72(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza73(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza74(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza80(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza81(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza82(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza83(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza84(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza85(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza86(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza87(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza88(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza89(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza90(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza91(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza92(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza93(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza94(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza95(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza951(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza952(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza96(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza97(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza98(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza983(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza99(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza992(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza993(ContextoPaso&, const std::string&, short, short, short);
+
+bool ActualizaBaseProyecto(ContextoPaso&, short EstructuraBaseDeDatos, const std::string& CadenaConexion,
+                           short VerActual, short VerDestino, short TipoBD);

@@ -1,0 +1,337 @@
+#include "console/frmActIngreso.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "console/CadenaConexion.h"
+#include "console/CodigoVersion.h"
+#include "console/frmDirectorios.h"
+#include "database/clsBaseDatos.h"
+#include "database/modPrincipal.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/Error.h"
+#include "platform/Odbc.h"
+#include "platform/Operator.h"
+#include "platform/Recordset.h"
+#include "platform/RunLog.h"
+
+using namespace platform;
+
+const char* const kCaptionInicial = "ACTUALIZACIÓN DE BASES DE DATOS Corvant Soft ®";
+const char* const kCaptionFinal = "Actualización de Bases de Datos Corvant Soft ®";
+
+namespace {
+
+const char* const kTituloActualizador = "Actualizador de Bases de Datos";
+const char* const kCrLf = "\r\n";
+
+enum { kAccess = 0, kMySql = 1, kSqlServer = 2 };
+
+std::string TextoHora(const DateTime& hora) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hora.hour, hora.minute, hora.second);
+    return text;
+}
+
+bool EsBlanco(const std::string& texto) { return texto.find_first_not_of(' ') == std::string::npos; }
+
+std::string RutaCatalogo() { return (std::filesystem::path(RutaAplicacion) / "EstBDs.mdb").string(); }
+
+// The first row's VER of the catalog's tblVersion, nothing when it has no row.
+std::optional<short> LeeVersionCatalogo(clsBaseDatos& baseDatos) {
+    Connection cnxEstBDs;
+    baseDatos.AbreEstBDs(cnxEstBDs);
+    Recordset rsVersion;
+    rsVersion.Open("SELECT VER FROM tblVersion;", cnxEstBDs, adOpenForwardOnly, adLockReadOnly, adCmdText);
+    std::optional<short> version;
+    if (!rsVersion.EOF()) version = CodigoDeVer(rsVersion.Fields("VER").Value());
+    rsVersion.Close();
+    cnxEstBDs.Close();
+    return version;
+}
+
+}  // namespace
+
+frmActIngreso::frmActIngreso(Operator& operador, const TablaPasos& pasos) : ContextoPaso(operador), pasos_(pasos) {
+    optTipoBD[kAccess].Visible = false;
+    optTipoBD[kAccess].Enabled = false;
+    chkProyecto[0].Value = true;
+    Label1[0].Visible = false;
+    Label1[1].Visible = false;
+    cmbDSNList.Visible = false;
+    cmdBusMdb.Visible = false;
+    cmdBusMdb.Enabled = false;
+    txtNomBD.Visible = false;
+    txtNomBD.Enabled = false;
+    lblEmp.Visible = false;
+    fmeSqlServer.Visible = false;
+    fmeSqlServer.Enabled = false;
+    cmbRegimen.AddItem("PERSONA MORAL");
+    cmbRegimen.AddItem("PERSONA FISICA");
+    cmbRegimen.AddItem("PERSONA FISICA CON ACTIVIDAD EMPRESARIAL");
+    chkPolizas.Enabled = false;
+    cmdRutaImg.Enabled = false;
+    Descarga = [this] { Form_QueryUnload(); };
+}
+
+void frmActIngreso::Form_Load() {
+    std::string ruta = RutaCatalogo();
+    if (!std::filesystem::exists(ruta)) {
+        Operador.MsgBox(std::string("No se encuentra el archivo de estructura...") + kCrLf + ruta, vbCritical,
+                        "Tovrin.mdb");
+        cmdOpc[0].Enabled = false;
+        return;
+    }
+    std::optional<short> version;
+    try {
+        version = LeeVersionCatalogo(objBaseDatos());
+    } catch (const Error& error) {
+        // A catalog that cannot be read gives no target version: no run can start.
+        Operador.MsgBox("No es posible leer el archivo de estructura " + ruta + kCrLf + "Error " +
+                            std::to_string(error.Number()) + ": " + error.Description(),
+                        vbCritical, "Tovrin.mdb");
+        cmdOpc[0].Enabled = false;
+        return;
+    }
+    if (version) VerDestino = *version;
+    if (version && VerDestino < 500) {
+        Operador.SetMousePointer(vbDefault);
+        Operador.MsgBox("No es posible hacer la actualización. Actualice su equipo a versión 5.0 o superior",
+                        vbExclamation, kTituloActualizador);
+        return;
+    }
+    CargaListaDSN();
+    cmbRegimen.ListIndex = 0;
+}
+
+bool frmActIngreso::Form_QueryUnload() {
+    if (enCurso_) return false;
+    LiberaBaseDatos();
+    return true;
+}
+
+void frmActIngreso::CargaListaDSN() {
+    cmbDSNList.Clear();
+    std::vector<std::string> nombres;
+    try {
+        nombres = odbc::dataSources();
+    } catch (const std::exception&) {
+        return;  // the driver manager could not be reached: the list stays empty
+    }
+    for (std::string& nombre : nombres) {
+        if (!EsBlanco(nombre)) cmbDSNList.AddItem(std::move(nombre));
+    }
+}
+
+void frmActIngreso::optTipoBD_Click(int /*Index*/) {
+    for (controles::Label* etiqueta : {&lblRuta, &lblEmp}) {
+        etiqueta->Caption.clear();
+        etiqueta->Tag.clear();
+        etiqueta->ToolTipText.clear();
+    }
+    bool access = optTipoBD[kAccess].Value;
+    bool mysql = optTipoBD[kMySql].Value;
+    bool sqlServer = optTipoBD[kSqlServer].Value;
+    cmdBusMdb.Visible = cmdBusMdb.Enabled = access;
+    lblRuta.Visible = access;
+    cmbDSNList.Visible = cmbDSNList.Enabled = mysql;
+    Label1[0].Visible = Label1[1].Visible = mysql;
+    txtNomBD.Visible = txtNomBD.Enabled = mysql;
+    fmeSqlServer.Visible = fmeSqlServer.Enabled = sqlServer;
+}
+
+void frmActIngreso::cmbDSNList_Click() {
+    std::string nombre = cmbDSNList.Text();
+    lblRuta.Caption = "DSN=" + nombre;
+    lblRuta.Tag = nombre;
+    if (txtNomBD.Text != nombre) {
+        txtNomBD.Text = nombre;
+        txtNomBD_Change();
+    }
+    ArmaCadenaConexion();
+}
+
+void frmActIngreso::txtNomBD_Change() {
+    NombreBD = txtNomBD.Text;
+    lblRuta.Tag = NombreBD;
+}
+
+void frmActIngreso::ArmaCadenaConexion() {
+    NombreBD = lblRuta.Tag;
+    lblRuta.ToolTipText = NombreBD;
+    if (optTipoBD[kAccess].Value) {
+        lblEmp.Tag = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + lblRuta.Caption + ";User Id=Admin;Password=";
+    } else {
+        lblEmp.Tag = lblRuta.Caption;
+    }
+    lblEmp.ToolTipText = lblEmp.Tag;
+}
+
+void frmActIngreso::chkProyecto_Click(int Index) {
+    if (Index == 0) HabilitaOpcionesPrincipal(chkProyecto[0].Value);
+}
+
+void frmActIngreso::HabilitaOpcionesPrincipal(bool bHabilita) {
+    Label3.Enabled = cmbRegimen.Enabled = chkCA.Enabled = Label2.Enabled = bHabilita;
+    bool carpeta = chkCA.Enabled && chkCA.Value;
+    cmdRutaImg.Enabled = txtRutaImagenes.Enabled = carpeta;
+}
+
+void frmActIngreso::chkRegDef_Click() {
+    if (!chkRegDef.Value) chkPolizas.Value = false;
+    chkPolizas.Enabled = chkRegDef.Value;
+}
+
+void frmActIngreso::chkCA_Click() { cmdRutaImg.Enabled = txtRutaImagenes.Enabled = chkCA.Value; }
+
+void frmActIngreso::cmdOpc_Click(int Index) {
+    // One run at a time: while a run is under way (the catalog pass lets the
+    // window handle input) nothing starts another or closes the window.
+    if (enCurso_ || !cmdOpc[Index].Enabled) return;
+    Operador.SetMousePointer(vbHourglass);
+    bAvisoImpuestos = false;
+    if (Index != 0) {
+        Descarga();
+    } else {
+        CorreActualizacion();
+    }
+    Operador.SetMousePointer(vbDefault);
+}
+
+// Both buttons stay disabled for the whole run, and are enabled again however it ends.
+void frmActIngreso::CorreActualizacion() {
+    auto termina = [this] {
+        enCurso_ = false;
+        cmdOpc[0].Enabled = cmdOpc[1].Enabled = true;
+    };
+    cmdOpc[0].Enabled = cmdOpc[1].Enabled = false;
+    enCurso_ = true;
+    try {
+        EjecutaActualizacion();
+    } catch (...) {
+        termina();
+        throw;
+    }
+    termina();
+}
+
+void frmActIngreso::cmdRutaImg_Click() {
+    if (enCurso_ || !cmdRutaImg.Enabled) return;
+    if (MuestraDirectorios) MuestraDirectorios();
+    txtRutaImagenes.Text = RutaSeleccionada;
+}
+
+std::vector<short> frmActIngreso::TiposMarcados() const {
+    std::vector<short> tipos;
+    for (int i = 0; i < 4; ++i) {
+        if (chkProyecto[i].Value) tipos.push_back(kTipoProyecto[i]);
+    }
+    return tipos;
+}
+
+void frmActIngreso::EjecutaActualizacion() {
+    Operador.SetProgress("");
+    HoraInicio = Now();
+    std::vector<short> tipos = TiposMarcados();
+    short tipoCorrida = tipos.empty() ? -1 : tipos.front();
+
+    std::string CadenaConexion;
+    if (optTipoBD[kSqlServer].Value) {
+        Operador.MsgBox("Nombre de equipo o IP: " + txtServerName.Text + kCrLf + "Nombre de Base de datos: " +
+                            txtDBName.Text + kCrLf + "Nombre de Instancia: " + txtInstanceNameSql.Text + kCrLf,
+                        vbOKOnly, "");
+        for (const controles::TextBox* caja : {&txtDBName, &txtServerName, &txtUserPasswordSql, &txtUserNameSql}) {
+            if (Trim(caja->Text).empty()) return;
+        }
+        CadenaConexion = CadenaConexionSqlServer(txtUserPasswordSql.Text, txtUserNameSql.Text, txtDBName.Text,
+                                                 txtServerName.Text, txtInstanceNameSql.Text);
+        NombreBD = txtDBName.Text;
+    } else {
+        if (lblRuta.Caption.empty()) return;
+        CadenaConexion = lblEmp.Tag;
+    }
+
+    Operador.SetMousePointer(vbHourglass);
+    short TipoBD = optTipoBD[kAccess].Value ? 2 : optTipoBD[kMySql].Value ? 4 : 3;
+    Operador.Refresh();
+    if (NombreBD.empty()) {
+        CierreCorrida();
+        return;
+    }
+
+    short VerActual = LeeVersionActual(CadenaConexion, tipoCorrida);
+    RutaLog = platform::RutaLog(RutaAplicacion);
+
+    if (VerActual < 500) {
+        Operador.SetMousePointer(vbDefault);
+        Operador.MsgBox("No es posible hacer la actualización. La versión es anterior a la 5.0", vbExclamation,
+                        kTituloActualizador);
+        return;
+    }
+    short F = VerActual;
+    if (VerActual > VerDestino) {
+        if (VerActual != 520) {
+            Operador.MsgBox("La base de datos ya se encuentra actualizada a la versión " + TextoVersion(VerDestino),
+                            vbInformation, "Actualizador");
+            CierreCorrida();
+            return;
+        }
+        F = 510;
+    }
+    Operador.SetMousePointer(vbDefault);
+    if (ActualizaVersiones(*this, pasos_, {tipos, CadenaConexion, F, VerDestino, TipoBD})) {
+        Operador.SetProgress("");
+        HoraFin = Now();
+        Operador.MsgBox("La base de datos fue actualizada a la versión " + TextoVersion(VerDestino) + kCrLf +
+                            "Hora inicio: " + TextoHora(HoraInicio) + kCrLf + "Hora fin:     " + TextoHora(HoraFin),
+                        vbInformation, "Actualizador");
+        if (tipoCorrida == 0) {
+            Operador.MsgBox("La empresa quedó registrada con régimen " + std::string(kCrLf) + cmbRegimen.Text() +
+                                kCrLf +
+                                "Si desea modificarlo, ingrese a Corvant Soft - Tablas - Regímenes Fiscales.",
+                            vbExclamation, "Información");
+        }
+    }
+    CierreCorrida();
+}
+
+// The database's version from its tblVersion; when the database cannot be
+// opened or read: 500 for the doctor's-office annex, 630 for the central
+// administration, the target version less 10 otherwise.
+short frmActIngreso::LeeVersionActual(const std::string& CadenaConexion, short tipoCorrida) const {
+    try {
+        Connection cnx;
+        AbreConexionPaso(cnx, CadenaConexion);
+        Recordset rsVersion;
+        rsVersion.Open("SELECT VER FROM tblVersion ORDER BY VER DESC;", cnx, adOpenForwardOnly, adLockReadOnly,
+                       adCmdText);
+        std::vector<Variant> vers;
+        for (; !rsVersion.EOF(); rsVersion.MoveNext()) vers.push_back(rsVersion.Fields("VER").Value());
+        rsVersion.Close();
+        cnx.Close();
+        return VersionDeFilas(vers);
+    } catch (const Error&) {
+        if (tipoCorrida == 10) return 500;
+        if (tipoCorrida == 11) return 630;
+        return static_cast<short>(VerDestino - 10);
+    }
+}
+
+// The end of every run that got past its version checks.
+void frmActIngreso::CierreCorrida() {
+    Operador.SetProgress("");
+    Operador.SetCaption(kCaptionFinal);
+    if (bAvisoImpuestos) {
+        Operador.MsgBox(
+            "SI MANEJA MOVIMIENTOS DEL MÓDULO DE COMPRAS, ES NECESARIO QUE EJECUTE LA UTILERÍA PARA ACTUALIZAR LOS "
+            "CÓDIGOS DE IMPUESTOS.",
+            vbExclamation, "Actualizador");
+    }
+    std::error_code ignorado;
+    if (!RutaLog.empty() && std::filesystem::exists(RutaLog, ignorado)) {
+        Operador.MsgBox("Ocurrieron errores durante la actualización, ver el archivo " + RutaLog, vbInformation,
+                        "Información");
+    }
+}

@@ -1,0 +1,461 @@
+// The schema synchronisation: one pass of CrearBaseDeDatos brings the tables,
+// columns and indices of one kind of database up to the structure catalog.
+//
+// The target's listings (databases, tables, a table's columns, a table's
+// indices) are read once and kept up to date with what the pass itself adds,
+// so a table costs one column listing and one index listing, however many
+// columns and indices the catalog gives it. The answers are those a fresh
+// listing would give: the pass is the only one changing the structure.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/clsBaseDatos.h"
+#include "platform/Connection.h"
+#include "platform/Operator.h"
+#include "platform/Recordset.h"
+#include "platform/RecordsetFilter.h"
+
+namespace {
+
+using platform::Connection;
+using platform::Recordset;
+
+const char* const kCrLf = "\r\n";
+const char* const kDefaultsCaption = "Agregando registros default...";
+const char* const kFinalCaption = "Base de datos generada...";
+
+constexpr long kSqlServer = 3;
+constexpr long kMySql = 4;
+
+std::string trimBlanks(const std::string& s) {
+    size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// A Yes/No of the catalog; an empty one counts as No.
+bool yes(const platform::Variant& value) { return !platform::isNull(value) && platform::CBool(value); }
+
+// Names as a target listing gives them, matched as a recordset filter matches
+// them: without regard to letter case.
+class NameList {
+public:
+    bool contains(const std::string& name) const {
+        return std::any_of(names_.begin(), names_.end(), [&](const std::string& listed) {
+            return platform::compareTextIgnoringCase(listed, name) == 0;
+        });
+    }
+    void add(std::string name) { names_.push_back(std::move(name)); }
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    std::vector<std::string> names_;
+};
+
+// One column of a listing (by name, or by position where the server names it
+// after the database, as SHOW TABLES does), row by row. A statement that
+// returns no result set gives no list.
+template <typename Column>
+std::optional<NameList> readListing(Connection& cn, const std::string& sql, Column column) {
+    Recordset rs;
+    rs.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
+    if (rs.State() != platform::adStateOpen) return std::nullopt;
+    NameList list;
+    while (!rs.EOF()) {
+        platform::Variant value = rs.Fields(column).Value();
+        if (!platform::isNull(value)) list.add(platform::CStr(value));
+        rs.MoveNext();
+    }
+    rs.Close();
+    return list;
+}
+
+// A listing that must have come back: reading a missing one fails as a closed recordset does.
+NameList required(std::optional<NameList> list) {
+    if (!list) throw platform::adoError(platform::ado::adErrObjectClosed, "ADODB.Recordset");
+    return std::move(*list);
+}
+
+void executeIgnoringErrors(Connection& cn, const std::string& sql, bool* succeeded = nullptr) {
+    try {
+        cn.Execute(sql);
+        if (succeeded) *succeeded = true;
+    } catch (const platform::Error&) {
+        if (succeeded) *succeeded = false;
+    }
+}
+
+struct CatalogTable {
+    short numero = 0;
+    std::string nombre;
+};
+
+struct CatalogIndex {
+    std::string nombre;
+    long numero = 0;
+    bool principal = false;
+    bool unica = false;
+    std::string columnas;  // "A,B", in the catalog's order
+};
+
+}  // namespace
+
+class clsBaseDatos::Paso {
+public:
+    Paso(clsBaseDatos& db, platform::Operator& label, long engine, bool agregaDefault, std::uint8_t kind)
+        : db_(db), label_(label), engine_(engine), mysql_(engine == kMySql), agregaDefault_(agregaDefault),
+          kind_(kind) {}
+
+    void run(const std::string& connectionString, const std::string& databaseName, bool& bExisteError) {
+        savedCaption_ = label_.Progress();
+        db_.hayError_ = false;
+        if (engine_ != kMySql && engine_ != kSqlServer) return finish();
+        if (!open(connectionString)) {
+            bExisteError = true;
+            return release();
+        }
+        try {
+            if (mysql_ && !databases_.contains(databaseName)) {
+                label_.MsgBox("La base de datos no existe...", platform::vbOKOnly + platform::vbInformation,
+                              "Base de dato");
+                db_.hayError_ = true;
+                bExisteError = true;
+            } else {
+                synchronise();
+            }
+        } catch (const platform::Error& error) {
+            label_.MsgBox("Error " + std::to_string(error.Number()) + ":" + kCrLf + error.Description(),
+                          platform::vbOKOnly, "Actualización");
+            return release();
+        }
+        finish();
+    }
+
+private:
+    // ---- opening, under the Retry/Cancel box ----------------------------------
+
+    bool open(const std::string& connectionString) {
+        db_.cnx = std::make_unique<Connection>();
+        db_.cnx->ConnectionString = connectionString;
+        db_.cnx->ConnectionTimeout = 0;
+        db_.cnx->CommandTimeout = 0;
+        db_.cnx->CursorLocation = platform::adUseServer;
+        db_.cnxEstBDs = std::make_unique<Connection>();
+        db_.cnxEstBDs->ConnectionString = CadenaEstBDs();
+        if (!retrying([&] { db_.cnx->Open(); })) return false;
+        if (!retrying([&] { db_.cnxEstBDs->Open(); })) return false;
+        if (mysql_) {
+            label_.DoEvents();
+            if (!retrying([&] { databases_ = required(readListing(*db_.cnx, "SHOW DATABASES;", size_t{0})); })) {
+                return false;
+            }
+            return retrying([&] { tables_ = required(readListing(*db_.cnx, "SHOW TABLES;", size_t{0})); });
+        }
+        return retrying([&] { tables_ = required(readListing(*db_.cnx, "EXEC sp_tables;", size_t{2})); });
+    }
+
+    // Runs the operation until it succeeds or the operator cancels.
+    template <typename Operation>
+    bool retrying(Operation operation) {
+        for (;;) {
+            try {
+                operation();
+                return true;
+            } catch (const platform::Error& error) {
+                int answer = label_.MsgBox(error.Description(), platform::vbRetryCancel, std::to_string(error.Number()));
+                if (answer != platform::vbRetry) return false;
+            }
+        }
+    }
+
+    // ---- the pass ---------------------------------------------------------------
+
+    std::string tablesQuery() const {
+        std::string filter = kind_ == 0 ? "BD NOT IN(5,10,11,12)" : " BD = " + std::to_string(kind_);
+        return "SELECT NUMERO,NOMBRE FROM tblTablas WHERE " + filter + " ORDER BY NOMBRE;";
+    }
+
+    void synchronise() {
+        Recordset& rs = recordset(db_.rsTablas);
+        rs.Open(tablesQuery(), *db_.cnxEstBDs, platform::adOpenForwardOnly, platform::adLockReadOnly);
+        while (!rs.EOF()) {
+            CatalogTable table{platform::CInt(rs.Fields("NUMERO").Value()), platform::CStr(rs.Fields("NOMBRE").Value())};
+            showProgress(table.nombre);
+            synchroniseTable(table);
+            rs.MoveNext();
+        }
+        rs.Close();
+        if (mysql_) finishMySql();
+    }
+
+    void synchroniseTable(const CatalogTable& table) {
+        indexListing_.reset();
+        tableHasUniqueKey_ = false;
+        const bool created = !tables_.contains(table.nombre);
+        if (created) {
+            createTable(table);
+        } else {
+            addMissingColumns(table);
+        }
+        std::vector<std::string> catalogIndices = createMissingIndices(table);
+        if (mysql_) dropIndicesNotInCatalog(table, catalogIndices);
+        // A table created here without a key that refuses a second copy has had
+        // its records already; offering them again would store them twice.
+        const bool secondOffer = !created || tableHasUniqueKey_;
+        if (!mysql_ && agregaDefault_) {
+            showProgress(kDefaultsCaption);
+            if (secondOffer) db_.AgregaRegistrosDefault(*db_.cnxEstBDs, *db_.cnx, table.numero, kSqlServer);
+        }
+        if (mysql_ && !secondOffer) noSecondOffer_.push_back(table.numero);
+    }
+
+    void createTable(const CatalogTable& table) {
+        if (mysql_) label_.DoEvents();
+        Recordset& rs = recordset(db_.rsCampos);
+        rs.Open("SELECT * FROM tblCamposTabla WHERE TABLA=" + std::to_string(table.numero) + " ORDER BY NUMERO;",
+                *db_.cnxEstBDs, platform::adOpenForwardOnly, platform::adLockReadOnly);
+        std::string definitions;
+        while (!rs.EOF()) {
+            const std::string name = trimBlanks(platform::CStr(rs.Fields("NOMBRE").Value()));
+            if (mysql_) label_.DoEvents();
+            definitions += "," + name + " " + typeText(name, rs);
+            rs.MoveNext();
+        }
+        rs.Close();
+        if (!definitions.empty()) definitions.erase(0, 1);
+        db_.cnx->Execute((mysql_ ? "CREATE TABLE IF NOT EXISTS " : "CREATE TABLE ") + table.nombre + " (" +
+                         definitions + ");");
+        if (agregaDefault_) db_.AgregaRegistrosDefault(*db_.cnxEstBDs, *db_.cnx, table.numero, engineByte());
+    }
+
+    void addMissingColumns(const CatalogTable& table) {
+        if (mysql_) label_.DoEvents();
+        Recordset& rs = recordset(db_.rsCampos);
+        rs.Open("SELECT NOMBRE,TIPO,VALOR FROM tblCamposTabla WHERE TABLA=" + std::to_string(table.numero) +
+                    " ORDER BY NUMERO;",
+                *db_.cnxEstBDs, platform::adOpenForwardOnly, platform::adLockReadOnly);
+        std::optional<NameList> columns;
+        while (!rs.EOF()) {
+            const std::string name = trimBlanks(platform::CStr(rs.Fields("NOMBRE").Value()));
+            if (!columns) columns = readColumns(table);
+            if (!columns->contains(name)) {
+                if (mysql_) label_.DoEvents();
+                db_.cnx->Execute("ALTER TABLE " + table.nombre + (mysql_ ? " ADD COLUMN " : " ADD ") + name + " " +
+                                 typeText(name, rs));
+                columns->add(name);
+            }
+            rs.MoveNext();
+        }
+        rs.Close();
+    }
+
+    NameList readColumns(const CatalogTable& table) {
+        if (mysql_) return required(readListing(*db_.cnx, "SHOW COLUMNS FROM " + table.nombre, "FIELD"));
+        return required(readListing(
+            *db_.cnx, "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = '" + table.nombre + "'",
+            "COLUMN_NAME"));
+    }
+
+    // The column type text; the XML_ and IMGBIT_ prefixes decide the type themselves.
+    std::string typeText(const std::string& name, Recordset& rs) const {
+        short code = startsWith(name, "XML_")      ? 14
+                     : startsWith(name, "IMGBIT_") ? 15
+                                                   : platform::CInt(rs.Fields("TIPO").Value());
+        short length = platform::CInt(rs.Fields("VALOR").Value());
+        return mysql_ ? TipoCampoMySQL(code, length) : TipoCampoSQLServer(code, length);
+    }
+
+    // ---- indices ------------------------------------------------------------------
+
+    // Creates the catalog indices the table lacks; returns the names the catalog lists for it.
+    std::vector<std::string> createMissingIndices(const CatalogTable& table) {
+        Recordset& rs = recordset(db_.rsIndices);
+        rs.Open("SELECT * FROM tblIndices WHERE TABLA=" + std::to_string(table.numero) + ";", *db_.cnxEstBDs,
+                platform::adOpenForwardOnly, platform::adLockReadOnly);
+        std::vector<std::string> names;
+        while (!rs.EOF()) {
+            CatalogIndex index;
+            index.nombre = platform::CStr(rs.Fields("NOMBRE").Value());
+            index.numero = platform::CLng(rs.Fields("NUMERO").Value());
+            if (mysql_) label_.DoEvents();
+            index.principal = yes(rs.Fields("PRINCIPAL").Value());
+            index.unica = yes(rs.Fields("UNICA").Value());
+            index.columnas = indexColumns(index.numero);
+            if (mysql_) {
+                createMySqlIndex(table, index);
+            } else {
+                createSqlServerIndex(table, index);
+            }
+            names.push_back(index.nombre);
+            rs.MoveNext();
+        }
+        rs.Close();
+        return names;
+    }
+
+    std::string indexColumns(long index) {
+        Recordset& rs = recordset(db_.rsCamposIndice);
+        rs.Open("SELECT CAMPO FROM tblCamposIndice WHERE INDICE=" + std::to_string(index) + ";", *db_.cnxEstBDs,
+                platform::adOpenForwardOnly, platform::adLockReadOnly);
+        std::string columns;
+        while (!rs.EOF()) {
+            Recordset names;
+            names.Open("SELECT NOMBRE FROM tblCamposTabla WHERE NUMERO=" +
+                           std::to_string(platform::CLng(rs.Fields("CAMPO").Value())) + ";",
+                       *db_.cnxEstBDs, platform::adOpenForwardOnly, platform::adLockReadOnly);
+            while (!names.EOF()) {
+                columns += "," + trimBlanks(platform::CStr(names.Fields("NOMBRE").Value()));
+                names.MoveNext();
+            }
+            names.Close();
+            rs.MoveNext();
+        }
+        rs.Close();
+        if (!columns.empty()) columns.erase(0, 1);
+        return columns;
+    }
+
+    // The table's index listing, one name per listed row (an index of several
+    // columns has several rows); none when the server returns no result set.
+    std::optional<NameList>& indexListing(const CatalogTable& table) {
+        if (!indexListing_) {
+            if (mysql_) {
+                indexListing_.emplace(required(readListing(*db_.cnx, "SHOW INDEX FROM " + table.nombre, "KEY_NAME")));
+            } else {
+                indexListing_.emplace(readListing(*db_.cnx, "sp_helpIndex  " + table.nombre, "INDEX_NAME"));
+            }
+        }
+        return *indexListing_;
+    }
+
+    void createMySqlIndex(const CatalogTable& table, const CatalogIndex& index) {
+        NameList& listing = *indexListing(table);
+        if (listing.contains(index.nombre)) {
+            tableHasUniqueKey_ = tableHasUniqueKey_ || index.unica;
+            return;
+        }
+        label_.DoEvents();
+        db_.cnx->Execute("CREATE" + std::string(index.unica ? " UNIQUE" : "") + " INDEX " + index.nombre + " ON " +
+                         table.nombre + " (" + index.columnas + ");");
+        listing.add(index.nombre);
+        tableHasUniqueKey_ = tableHasUniqueKey_ || index.unica;
+    }
+
+    // A primary or unique index goes in as a constraint; any other as a plain
+    // index. Failures are ignored: nothing later depends on the index.
+    void createSqlServerIndex(const CatalogTable& table, const CatalogIndex& index) {
+        std::optional<NameList>& listing = indexListing(table);
+        const bool keyed = index.principal || index.unica;
+        if (listing && listing->contains(index.nombre)) {
+            tableHasUniqueKey_ = tableHasUniqueKey_ || keyed;
+            return;
+        }
+        if (listing) label_.DoEvents();
+        const std::string sql =
+            keyed ? "ALTER TABLE " + table.nombre + " ADD CONSTRAINT " + index.nombre +
+                        (index.principal ? " PRIMARY KEY" : " UNIQUE") + " (" + index.columnas + ");"
+                  : "CREATE INDEX " + index.nombre + " ON " + table.nombre + " (" + index.columnas + ");";
+        bool created = false;
+        executeIgnoringErrors(*db_.cnx, sql, &created);
+        if (!created) return;
+        if (!listing) listing.emplace();
+        listing->add(index.nombre);
+        tableHasUniqueKey_ = tableHasUniqueKey_ || keyed;
+    }
+
+    // MySQL: every index of the table that the catalog does not list goes,
+    // except "NUM_MOV". A refused drop (the primary key, whose name is a
+    // reserved word here) is ignored.
+    void dropIndicesNotInCatalog(const CatalogTable& table, const std::vector<std::string>& catalogIndices) {
+        const std::vector<std::string> listed = indexListing(table)->names();
+        for (const std::string& keyName : listed) {
+            if (keyName == "NUM_MOV") continue;
+            const bool inCatalog = std::any_of(catalogIndices.begin(), catalogIndices.end(), [&](const auto& name) {
+                return platform::compareTextIgnoringCase(name, keyName) == 0;
+            });
+            if (inCatalog) continue;
+            label_.DoEvents();
+            executeIgnoringErrors(*db_.cnx, "DROP INDEX " + keyName + " ON " + table.nombre + ";");
+        }
+    }
+
+    // ---- end of the pass -----------------------------------------------------------
+
+    void finishMySql() {
+        if (agregaDefault_) {
+            showProgress(kDefaultsCaption);
+            Recordset& rs = recordset(db_.rsTablas);
+            rs.Open(tablesQuery(), *db_.cnxEstBDs, platform::adOpenForwardOnly, platform::adLockReadOnly);
+            while (!rs.EOF()) {
+                const short table = platform::CInt(rs.Fields("NUMERO").Value());
+                if (std::find(noSecondOffer_.begin(), noSecondOffer_.end(), table) == noSecondOffer_.end()) {
+                    db_.AgregaRegistrosDefault(*db_.cnxEstBDs, *db_.cnx, table, kMySql);
+                }
+                rs.MoveNext();
+            }
+            rs.Close();
+        }
+        db_.cnx->Execute("FLUSH TABLES;");
+    }
+
+    void finish() {
+        release();
+        label_.SetProgress(kFinalCaption);
+        label_.DoEvents();
+    }
+
+    // Closes what is open, ignoring failures; closing the catalog connection
+    // closes the recordsets opened on it.
+    void release() {
+        db_.rsTablas.reset();
+        db_.rsCampos.reset();
+        db_.rsIndices.reset();
+        db_.rsCamposIndice.reset();
+        for (auto* connection : {&db_.cnx, &db_.cnxEstBDs}) {
+            if (*connection && (*connection)->State() == platform::adStateOpen) {
+                try {
+                    (*connection)->Close();
+                } catch (const platform::Error&) {
+                }
+            }
+            connection->reset();
+        }
+    }
+
+    void showProgress(const std::string& line) {
+        label_.SetProgress(savedCaption_ + kCrLf + kCrLf + line);
+        label_.DoEvents();
+    }
+
+    static Recordset& recordset(std::unique_ptr<Recordset>& field) {
+        if (!field) field = std::make_unique<Recordset>();
+        return *field;
+    }
+
+    std::uint8_t engineByte() const { return static_cast<std::uint8_t>(engine_); }
+
+    clsBaseDatos& db_;
+    platform::Operator& label_;
+    const long engine_;
+    const bool mysql_;
+    const bool agregaDefault_;
+    const std::uint8_t kind_;
+    std::string savedCaption_;
+    NameList databases_;
+    NameList tables_;
+    std::optional<std::optional<NameList>> indexListing_;  // of the table in work; read at first need
+    bool tableHasUniqueKey_ = false;
+    std::vector<short> noSecondOffer_;
+};
+
+void clsBaseDatos::CrearBaseDeDatos(const std::string& ConectarseUsando, long BaseDeDatos,
+                                    const std::string& NombreBaseDatos, bool& bExisteError,
+                                    platform::Operator& lblMensajes, bool bAgregaDefault,
+                                    std::uint8_t iEstructuraBaseDeDatos) {
+    Paso(*this, lblMensajes, BaseDeDatos, bAgregaDefault, iEstructuraBaseDeDatos)
+        .run(ConectarseUsando, NombreBaseDatos, bExisteError);
+}

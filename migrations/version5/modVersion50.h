@@ -1,0 +1,18 @@
+#pragma once
+// Migration 5.0, the first link of the version chain: the general settings
+// move from the company row (tblEmpresa, COD_EMPRESA 1) into the general
+// parameters (tblParametrosGenerales), the company loses its 31 retired
+// columns, names and the airtime password get their widths, the taxes their
+// types, and version 500 is written.
+
+#include <string>
+
+namespace platform {
+class Connection;
+}
+
+// Every statement runs under the handler "Error en ModificarEstructura50 (Sin
+// Tovrin.mdb) :", so nothing rises to the step. VerActual decides which
+// company columns are read (330, 420, 430 and 500 add groups). RutaLog is the
+// run's log file.
+void ModificarEstructura50(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog);

@@ -1,0 +1,74 @@
+// The probes for the companion users tables: on the real MariaDB, and on SQL
+// Server through the recording connection.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/modPrincipal.h"
+#include "platform/Connection.h"
+#include "platform/Error.h"
+#include "support/RecordingBackend.h"
+#include "support/TestServer.h"
+
+namespace {
+
+using Probe = bool (*)(platform::Connection&, short);
+
+struct ProbeCase {
+    const char* seed;
+    bool ac;
+    bool dp;
+};
+
+TEST(ExisteTabla, FindsTheUsersTablesOnMySqlWhateverTheirCase) {
+    const std::vector<ProbeCase> cases = {
+        {"CREATE TABLE tblAC_Usuarios (Id_Usuario INT);", true, false},
+        {"CREATE TABLE TBLDP_USUARIOS (Id_Usuario INT);", false, true},
+        {"CREATE TABLE tblAC_Usuarios2 (A INT); CREATE VIEW tblDp_Usuarios AS SELECT 1 AS A;", false, true},
+        {"CREATE TABLE tblUsuarios (A INT);", false, false},
+    };
+    for (const ProbeCase& c : cases) {
+        SCOPED_TRACE(c.seed);
+        testsupport::ScratchDatabase database(c.seed);
+        platform::Connection cn;
+        cn.Open(database.connectionString());
+        EXPECT_EQ(ExisteTablaACUsuarios(cn, 4), c.ac);
+        EXPECT_EQ(ExisteTablaDpUsuarios(cn, 4), c.dp);
+    }
+}
+
+TEST(ExisteTabla, ReadsTheThirdColumnOfSpTablesForAnyOtherEngine) {
+    for (short engine : {3, 2, 0}) {
+        SCOPED_TRACE("engine " + std::to_string(engine));
+        testsupport::RecordingServer server;
+        server.answer("EXEC sp_tables;",
+                      testsupport::table({"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "TABLE_TYPE", "REMARKS"},
+                                         {{"Suite", "dbo", "tblAC_Usuarios", "TABLE", platform::Null{}},
+                                          {"Suite", "tblDp_Usuarios", "tblDp_Config", "TABLE", platform::Null{}}}));
+        platform::Connection cn;
+        cn.Open("Provider=SQLOLEDB.1;Data Source=SERVIDOR;Initial Catalog=Suite");
+        EXPECT_TRUE(ExisteTablaACUsuarios(cn, engine));
+        EXPECT_FALSE(ExisteTablaDpUsuarios(cn, engine));  // the name in another column does not count
+        EXPECT_EQ(server.statements(), (std::vector<std::string>{"EXEC sp_tables;", "EXEC sp_tables;"}));
+    }
+}
+
+TEST(ExisteTabla, AListingThatFailsRisesToTheCaller) {
+    testsupport::RecordingServer server;
+    server.fail("EXEC sp_tables;", testsupport::sqlServerError("42000", 2812, "Could not find stored procedure."));
+    platform::Connection cn;
+    cn.Open("Provider=SQLOLEDB.1;Data Source=SERVIDOR;Initial Catalog=Suite");
+    EXPECT_THROW(ExisteTablaACUsuarios(cn, 3), platform::Error);
+
+    platform::Connection closed;
+    try {
+        ExisteTablaDpUsuarios(closed, 4);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.Number(), platform::ado::adErrInvalidConnection);
+    }
+}
+
+}  // namespace
