@@ -331,10 +331,10 @@ void VentanaActIngreso::Maneja(const std::function<void()>& manejador) {
     try {
         manejador();
     } catch (const platform::Error& error) {
-        operador_->MsgBox("Ocurrió un error:\r\n" + error.Description(), platform::vbCritical,
+        operador_->MsgBox("Ocurrió un error:\r\n" + error.Description(), platform::vbExclamation,
                           "Error " + std::to_string(error.Number()));
     } catch (const std::exception& error) {
-        operador_->MsgBox(std::string("Ocurrió un error:\r\n") + error.what(), platform::vbCritical, "Error");
+        operador_->MsgBox(std::string("Ocurrió un error:\r\n") + error.what(), platform::vbExclamation, "Error");
     }
     Sincroniza();
 }

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -142,6 +143,15 @@ void VentanaDirectorios::MuestraCarpeta() {
     dirLista_->setCurrentIndex(indice);
     dirLista_->scrollTo(indice, QAbstractItemView::PositionAtCenter);
     dirLista_->expand(indice);
+}
+
+void VentanaDirectorios::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Only a shown list knows its height, and so where the centre is.
+    QTimer::singleShot(0, this, [this] {
+        dirLista_->scrollTo(dirLista_->currentIndex(), QAbstractItemView::PositionAtCenter);
+        dirLista_->viewport()->update();
+    });
 }
 
 void VentanaDirectorios::EligeCarpeta(const QString& carpeta) {

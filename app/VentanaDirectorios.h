@@ -23,6 +23,9 @@ public:
     // Moves the folder list to a folder, as picking it in the list does.
     void EligeCarpeta(const QString& carpeta);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void LlenaUnidades();
     void MuestraCarpeta();

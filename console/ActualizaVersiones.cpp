@@ -15,9 +15,9 @@ constexpr int T = kAPartirDeT;
 
 // A step enters the chain by naming its function in place of nullptr.
 const FilaPaso kFilas[] = {
-    {500, "Actualiza50", "5.0", 500, F_HASTA, F, nullptr},
-    {510, "Actualiza51", "5.1", 510, F_MENOR, 500, nullptr},
-    {520, "Actualiza52", "5.2", 520, F_MENOR, 510, nullptr},
+    {500, "Actualiza50", "5.0", 500, F_HASTA, F, Actualiza50},
+    {510, "Actualiza51", "5.1", 510, F_MENOR, 500, Actualiza51},
+    {520, "Actualiza52", "5.2", 520, F_MENOR, 510, Actualiza52},
     {530, "Actualiza53", "5.3", 530, F_MENOR, 520, nullptr},
     {540, "Actualiza54", "5.4", 540, F_MENOR, 530, nullptr},
     {550, "Actualiza55", "5.5", 550, F_MENOR, 540, nullptr},

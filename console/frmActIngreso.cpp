@@ -78,7 +78,8 @@ frmActIngreso::frmActIngreso(Operator& operador, const TablaPasos& pasos) : Cont
 
 void frmActIngreso::Form_Load() {
     std::string ruta = RutaCatalogo();
-    if (!std::filesystem::exists(ruta)) {
+    std::error_code ignorado;
+    if (!std::filesystem::exists(ruta, ignorado)) {
         Operador.MsgBox(std::string("No se encuentra el archivo de estructura...") + kCrLf + ruta, vbCritical,
                         "Tovrin.mdb");
         cmdOpc[0].Enabled = false;
@@ -200,11 +201,13 @@ void frmActIngreso::cmdOpc_Click(int Index) {
     Operador.SetMousePointer(vbDefault);
 }
 
-// Both buttons stay disabled for the whole run, and are enabled again however it ends.
+// Both buttons stay disabled for the whole run; however it ends, they are
+// enabled again and the pointer is the default.
 void frmActIngreso::CorreActualizacion() {
     auto termina = [this] {
         enCurso_ = false;
         cmdOpc[0].Enabled = cmdOpc[1].Enabled = true;
+        Operador.SetMousePointer(vbDefault);
     };
     cmdOpc[0].Enabled = cmdOpc[1].Enabled = false;
     enCurso_ = true;
@@ -237,21 +240,8 @@ void frmActIngreso::EjecutaActualizacion() {
     std::vector<short> tipos = TiposMarcados();
     short tipoCorrida = tipos.empty() ? -1 : tipos.front();
 
-    std::string CadenaConexion;
-    if (optTipoBD[kSqlServer].Value) {
-        Operador.MsgBox("Nombre de equipo o IP: " + txtServerName.Text + kCrLf + "Nombre de Base de datos: " +
-                            txtDBName.Text + kCrLf + "Nombre de Instancia: " + txtInstanceNameSql.Text + kCrLf,
-                        vbOKOnly, "");
-        for (const controles::TextBox* caja : {&txtDBName, &txtServerName, &txtUserPasswordSql, &txtUserNameSql}) {
-            if (Trim(caja->Text).empty()) return;
-        }
-        CadenaConexion = CadenaConexionSqlServer(txtUserPasswordSql.Text, txtUserNameSql.Text, txtDBName.Text,
-                                                 txtServerName.Text, txtInstanceNameSql.Text);
-        NombreBD = txtDBName.Text;
-    } else {
-        if (lblRuta.Caption.empty()) return;
-        CadenaConexion = lblEmp.Tag;
-    }
+    std::optional<std::string> CadenaConexion = CadenaDeLaVentana();
+    if (!CadenaConexion) return;
 
     Operador.SetMousePointer(vbHourglass);
     short TipoBD = optTipoBD[kAccess].Value ? 2 : optTipoBD[kMySql].Value ? 4 : 3;
@@ -261,7 +251,7 @@ void frmActIngreso::EjecutaActualizacion() {
         return;
     }
 
-    short VerActual = LeeVersionActual(CadenaConexion, tipoCorrida);
+    short VerActual = LeeVersionActual(*CadenaConexion, tipoCorrida);
     RutaLog = platform::RutaLog(RutaAplicacion);
 
     if (VerActual < 500) {
@@ -281,20 +271,39 @@ void frmActIngreso::EjecutaActualizacion() {
         F = 510;
     }
     Operador.SetMousePointer(vbDefault);
-    if (ActualizaVersiones(*this, pasos_, {tipos, CadenaConexion, F, VerDestino, TipoBD})) {
-        Operador.SetProgress("");
-        HoraFin = Now();
-        Operador.MsgBox("La base de datos fue actualizada a la versión " + TextoVersion(VerDestino) + kCrLf +
-                            "Hora inicio: " + TextoHora(HoraInicio) + kCrLf + "Hora fin:     " + TextoHora(HoraFin),
-                        vbInformation, "Actualizador");
-        if (tipoCorrida == 0) {
-            Operador.MsgBox("La empresa quedó registrada con régimen " + std::string(kCrLf) + cmbRegimen.Text() +
-                                kCrLf +
-                                "Si desea modificarlo, ingrese a Corvant Soft - Tablas - Regímenes Fiscales.",
-                            vbExclamation, "Información");
-        }
-    }
+    if (ActualizaVersiones(*this, pasos_, {tipos, *CadenaConexion, F, VerDestino, TipoBD})) AvisaExito(tipoCorrida);
     CierreCorrida();
+}
+
+// The connection string of the chosen engine; nothing when the window lacks
+// what it needs (for SQL Server after showing what was typed).
+std::optional<std::string> frmActIngreso::CadenaDeLaVentana() {
+    if (!optTipoBD[kSqlServer].Value) {
+        if (lblRuta.Caption.empty()) return std::nullopt;
+        return lblEmp.Tag;
+    }
+    Operador.MsgBox("Nombre de equipo o IP: " + txtServerName.Text + kCrLf + "Nombre de Base de datos: " +
+                        txtDBName.Text + kCrLf + "Nombre de Instancia: " + txtInstanceNameSql.Text + kCrLf,
+                    vbOKOnly, "");
+    for (const controles::TextBox* caja : {&txtDBName, &txtServerName, &txtUserPasswordSql, &txtUserNameSql}) {
+        if (Trim(caja->Text).empty()) return std::nullopt;
+    }
+    NombreBD = txtDBName.Text;
+    return CadenaConexionSqlServer(txtUserPasswordSql.Text, txtUserNameSql.Text, txtDBName.Text, txtServerName.Text,
+                                   txtInstanceNameSql.Text);
+}
+
+// The boxes of a run whose last step succeeded.
+void frmActIngreso::AvisaExito(short tipoCorrida) {
+    Operador.SetProgress("");
+    HoraFin = Now();
+    Operador.MsgBox("La base de datos fue actualizada a la versión " + TextoVersion(VerDestino) + kCrLf +
+                        "Hora inicio: " + TextoHora(HoraInicio) + kCrLf + "Hora fin:     " + TextoHora(HoraFin),
+                    vbInformation, "Actualizador");
+    if (tipoCorrida != 0) return;
+    Operador.MsgBox("La empresa quedó registrada con régimen " + std::string(kCrLf) + cmbRegimen.Text() + kCrLf +
+                        "Si desea modificarlo, ingrese a Corvant Soft - Tablas - Regímenes Fiscales.",
+                    vbExclamation, "Información");
 }
 
 // The database's version from its tblVersion; when the database cannot be

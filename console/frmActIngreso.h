@@ -12,6 +12,7 @@
 //   ventana.chkRegDef.Value = true; ventana.chkRegDef_Click();
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,9 @@ private:
     void HabilitaOpcionesPrincipal(bool bHabilita);
     void CorreActualizacion();
     void EjecutaActualizacion();
+    std::optional<std::string> CadenaDeLaVentana();
     short LeeVersionActual(const std::string& CadenaConexion, short tipoCorrida) const;
+    void AvisaExito(short tipoCorrida);
     void CierreCorrida();
     std::vector<short> TiposMarcados() const;
 

@@ -1,12 +1,16 @@
 // The schema synchronisation: one pass of CrearBaseDeDatos brings the tables,
 // columns and indices of one kind of database up to the structure catalog.
 //
-// The target's listings (databases, tables, a table's columns, a table's
-// indices) are read once and kept up to date with what the pass itself adds,
-// so a table costs one column listing and one index listing, however many
-// columns and indices the catalog gives it. The answers are those a fresh
-// listing would give: the pass is the only one changing the structure.
+// The target's listings are read once and kept up to date with what the pass
+// itself adds and drops, so they give the answers a fresh listing would give
+// (the pass is the only one changing the structure) without a round trip per
+// catalog column or index. On MySQL the columns and the indices of the whole
+// database come in one information_schema read each (a table's own listing
+// costs about as much as the whole database's); a table created by the pass
+// has its indices read on their own. On SQL Server each table's columns and
+// indices are read once, when the table is reached.
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +54,11 @@ public:
         });
     }
     void add(std::string name) { names_.push_back(std::move(name)); }
+    void remove(const std::string& name) {
+        std::erase_if(names_, [&](const std::string& listed) {
+            return platform::compareTextIgnoringCase(listed, name) == 0;
+        });
+    }
     const std::vector<std::string>& names() const { return names_; }
 
 private:
@@ -79,6 +88,41 @@ NameList required(std::optional<NameList> list) {
     if (!list) throw platform::adoError(platform::ado::adErrObjectClosed, "ADODB.Recordset");
     return std::move(*list);
 }
+
+struct IgnoringCase {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return platform::compareTextIgnoringCase(a, b) < 0;
+    }
+};
+
+// Per table, the names of one listing (its columns, or its indices with one
+// name per listed row); a table the server answered no result set for has
+// none. Tables match without regard to letter case.
+class TableListings {
+public:
+    std::optional<NameList>& of(const std::string& table) { return lists_[table]; }
+
+    // Every table's list at once, from rows of (table name, name) in the server's order.
+    void readAll(Connection& cn, const std::string& sql) {
+        Recordset rs;
+        rs.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
+        lists_.clear();
+        while (!rs.EOF()) {
+            std::optional<NameList>& list = lists_[platform::CStr(rs.Fields(size_t{0}).Value())];
+            if (!list) list.emplace();
+            list->add(platform::CStr(rs.Fields(size_t{1}).Value()));
+            rs.MoveNext();
+        }
+        rs.Close();
+        complete_ = true;
+    }
+    // Whether readAll has listed every table (a table it lacks has none of the names).
+    bool complete() const { return complete_; }
+
+private:
+    std::map<std::string, std::optional<NameList>, IgnoringCase> lists_;
+    bool complete_ = false;
+};
 
 void executeIgnoringErrors(Connection& cn, const std::string& sql, bool* succeeded = nullptr) {
     try {
@@ -193,9 +237,10 @@ private:
     }
 
     void synchroniseTable(const CatalogTable& table) {
-        indexListing_.reset();
+        tableIndices_ = nullptr;
         tableHasUniqueKey_ = false;
         const bool created = !tables_.contains(table.nombre);
+        tableCreated_ = created;
         if (created) {
             createTable(table);
         } else {
@@ -238,10 +283,10 @@ private:
         rs.Open("SELECT NOMBRE,TIPO,VALOR FROM tblCamposTabla WHERE TABLA=" + std::to_string(table.numero) +
                     " ORDER BY NUMERO;",
                 *db_.cnxEstBDs, platform::adOpenForwardOnly, platform::adLockReadOnly);
-        std::optional<NameList> columns;
+        NameList* columns = nullptr;
         while (!rs.EOF()) {
             const std::string name = trimBlanks(platform::CStr(rs.Fields("NOMBRE").Value()));
-            if (!columns) columns = readColumns(table);
+            if (!columns) columns = &columnListing(table);
             if (!columns->contains(name)) {
                 if (mysql_) label_.DoEvents();
                 db_.cnx->Execute("ALTER TABLE " + table.nombre + (mysql_ ? " ADD COLUMN " : " ADD ") + name + " " +
@@ -253,11 +298,22 @@ private:
         rs.Close();
     }
 
-    NameList readColumns(const CatalogTable& table) {
-        if (mysql_) return required(readListing(*db_.cnx, "SHOW COLUMNS FROM " + table.nombre, "FIELD"));
-        return required(readListing(
-            *db_.cnx, "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = '" + table.nombre + "'",
-            "COLUMN_NAME"));
+    // The table's columns as listed now; read when its first catalog column is checked.
+    NameList& columnListing(const CatalogTable& table) {
+        if (mysql_ && !columns_.complete()) {
+            columns_.readAll(*db_.cnx,
+                             "SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS "
+                             "WHERE TABLE_SCHEMA = DATABASE();");
+        }
+        std::optional<NameList>& list = columns_.of(table.nombre);
+        if (!mysql_) {
+            list = required(readListing(
+                *db_.cnx,
+                "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = '" + table.nombre + "'",
+                "COLUMN_NAME"));
+        }
+        if (!list) list.emplace();
+        return *list;
     }
 
     // The column type text; the XML_ and IMGBIT_ prefixes decide the type themselves.
@@ -319,17 +375,27 @@ private:
         return columns;
     }
 
-    // The table's index listing, one name per listed row (an index of several
-    // columns has several rows); none when the server returns no result set.
+    // The table's index listing as it stands now, one name per listed row (an
+    // index of several columns has several rows); none when the server returns
+    // no result set. Read when the table's indices are first looked at.
     std::optional<NameList>& indexListing(const CatalogTable& table) {
-        if (!indexListing_) {
-            if (mysql_) {
-                indexListing_.emplace(required(readListing(*db_.cnx, "SHOW INDEX FROM " + table.nombre, "KEY_NAME")));
-            } else {
-                indexListing_.emplace(readListing(*db_.cnx, "sp_helpIndex  " + table.nombre, "INDEX_NAME"));
-            }
+        if (tableIndices_) return *tableIndices_;
+        const bool wholeDatabase = mysql_ && !tableCreated_;
+        if (wholeDatabase && !indices_.complete()) {
+            indices_.readAll(*db_.cnx,
+                             "SELECT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS "
+                             "WHERE TABLE_SCHEMA = DATABASE();");
         }
-        return *indexListing_;
+        std::optional<NameList>& list = indices_.of(table.nombre);
+        if (!mysql_) {
+            list = readListing(*db_.cnx, "sp_helpIndex  " + table.nombre, "INDEX_NAME");
+        } else if (tableCreated_) {
+            list = required(readListing(*db_.cnx, "SHOW INDEX FROM " + table.nombre, "KEY_NAME"));
+        } else if (!list) {
+            list.emplace();
+        }
+        tableIndices_ = &list;
+        return list;
     }
 
     void createMySqlIndex(const CatalogTable& table, const CatalogIndex& index) {
@@ -379,7 +445,9 @@ private:
             });
             if (inCatalog) continue;
             label_.DoEvents();
-            executeIgnoringErrors(*db_.cnx, "DROP INDEX " + keyName + " ON " + table.nombre + ";");
+            bool dropped = false;
+            executeIgnoringErrors(*db_.cnx, "DROP INDEX " + keyName + " ON " + table.nombre + ";", &dropped);
+            if (dropped) indexListing(table)->remove(keyName);
         }
     }
 
@@ -447,7 +515,11 @@ private:
     std::string savedCaption_;
     NameList databases_;
     NameList tables_;
-    std::optional<std::optional<NameList>> indexListing_;  // of the table in work; read at first need
+    TableListings columns_;
+    TableListings indices_;
+    // Of the table in work:
+    std::optional<NameList>* tableIndices_ = nullptr;  // its index listing, once read
+    bool tableCreated_ = false;
     bool tableHasUniqueKey_ = false;
     std::vector<short> noSecondOffer_;
 };

@@ -26,6 +26,10 @@ using testsupport::CatalogFixture;
 using testsupport::ScratchDatabase;
 
 const char* const kFinalCaption = "Base de datos generada...";
+const char* const kColumnsListing =
+    "SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE();";
+const char* const kIndicesListing =
+    "SELECT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE();";
 
 std::string columns(const ScratchDatabase& database) {
     return database.query(
@@ -76,7 +80,8 @@ const char* const kArticulosCatalog = R"(
 // The server lists its tables in lower case; the catalog names them in mixed case.
 const char* const kArticulosSeed =
     "CREATE TABLE TBLARTICULOS (COD1_ART VARCHAR(20) NOT NULL DEFAULT '', DES1_ART VARCHAR(50) NOT NULL DEFAULT '', "
-    "VIEJA INT, KEY IX_Viejo (DES1_ART, VIEJA), KEY NUM_MOV (VIEJA), KEY ix_tblarticulos_des (VIEJA));"
+    "VIEJA INT, KEY IX_Viejo (DES1_ART, VIEJA), KEY NUM_MOV (VIEJA), KEY ix_tblarticulos_des (VIEJA), "
+    "UNIQUE KEY UQ_Viejo (VIEJA));"
     "CREATE TABLE tblOtra (A INT);";
 
 TEST_F(MySqlPassTest, CompletesTheDatabaseAndASecondPassChangesNothing) {
@@ -93,15 +98,16 @@ TEST_F(MySqlPassTest, CompletesTheDatabaseAndASecondPassChangesNothing) {
                             // A primary catalog index is a plain index on MySQL unless it is unique.
                             "CREATE INDEX PK_tblArticulos ON tblArticulos (COD1_ART);",
                             "CREATE UNIQUE INDEX UQ_tblArticulos_PRECIO ON tblArticulos (PRECIO,COD1_ART);",
-                            // A stale index is met once per column; the second drop fails unnoticed.
-                            "DROP INDEX IX_Viejo ON tblArticulos;", "DROP INDEX IX_Viejo ON tblArticulos;",
+                            // Stale indices go in the server's order (unique ones first); one
+                            // of several columns is met once per column, the second drop failing.
+                            "DROP INDEX UQ_Viejo ON tblArticulos;", "DROP INDEX IX_Viejo ON tblArticulos;",
+                            "DROP INDEX IX_Viejo ON tblArticulos;",
                             "CREATE TABLE IF NOT EXISTS tblEmpresa (COD_EMPRESA SMALLINT NOT NULL DEFAULT 0,"
                             "NOM_EMPRESA VARCHAR(30) NOT NULL DEFAULT '');",
                             "CREATE UNIQUE INDEX PK_tblEmpresa ON tblEmpresa (COD_EMPRESA);", "FLUSH TABLES;"));
-    // One column listing and one index listing per table, however many columns and indices.
-    EXPECT_THAT(recorder.statements(),
-                testing::IsSupersetOf({"SHOW DATABASES;", "SHOW TABLES;", "SHOW COLUMNS FROM tblArticulos",
-                                       "SHOW INDEX FROM tblArticulos", "SHOW INDEX FROM tblEmpresa"}));
+    // The database's columns and indices are listed once; a table created here has its indices listed.
+    EXPECT_THAT(recorder.statements(), testing::IsSupersetOf({"SHOW DATABASES;", "SHOW TABLES;", kColumnsListing,
+                                                              kIndicesListing, "SHOW INDEX FROM tblEmpresa"}));
     EXPECT_EQ(recorder.statements().size(), recorder.changes().size() + 5);
 
     // Existing columns keep their type; columns and tables the catalog lacks stay.
@@ -129,12 +135,36 @@ TEST_F(MySqlPassTest, CompletesTheDatabaseAndASecondPassChangesNothing) {
     EXPECT_EQ(outcome.caption, kFinalCaption);
 
     const std::string columnsAfterPass = columns(database);
-    const size_t changesOfFirstPass = recorder.changes().size();
+    const size_t statementsOfFirstPass = recorder.statements().size();
     run(database);
-    EXPECT_THAT(std::vector<std::string>(recorder.changes().begin() + changesOfFirstPass, recorder.changes().end()),
-                ElementsAre("FLUSH TABLES;"));
+    EXPECT_THAT(std::vector<std::string>(recorder.statements().begin() + static_cast<long>(statementsOfFirstPass),
+                                         recorder.statements().end()),
+                ElementsAre("SHOW DATABASES;", "SHOW TABLES;", kColumnsListing, kIndicesListing, "FLUSH TABLES;"));
     EXPECT_EQ(columns(database), columnsAfterPass);
     EXPECT_EQ(indices(database), indicesAfterPass);
+}
+
+// The listings kept by the pass answer as fresh ones would: a table the catalog
+// names twice is complete after the first time.
+TEST_F(MySqlPassTest, ATableNamedTwiceIsCompletedOnce) {
+    CatalogFixture catalog(R"(
+        table tblCajas
+          COD_CAJA  smallint
+          NUEVA     smallint
+          index IX_tblCajas_NUEVA: NUEVA
+        table TBLCAJAS
+          COD_CAJA  smallint
+          NUEVA     smallint
+          index IX_tblCajas_NUEVA: NUEVA
+    )");
+    ScratchDatabase database("CREATE TABLE tblCajas (COD_CAJA SMALLINT, KEY IX_Viejo (COD_CAJA));");
+
+    run(database);
+
+    EXPECT_THAT(recorder.changes(), ElementsAre(testing::StartsWith("ALTER TABLE "),
+                                                testing::StartsWith("CREATE INDEX IX_tblCajas_NUEVA ON "),
+                                                testing::StartsWith("DROP INDEX IX_Viejo ON "), "FLUSH TABLES;"));
+    EXPECT_EQ(indices(database), "tblcajas\tIX_tblCajas_NUEVA\t1\tNUEVA\n");
 }
 
 TEST_F(MySqlPassTest, TriesToDropAnUnlistedPrimaryKeyAndKeepsIt) {
@@ -371,9 +401,9 @@ TEST_F(MySqlPassTest, ShowsProgressAndYieldsBetweenItsStatementsInOrder) {
     EXPECT_THAT(op.trace(),
                 ElementsAre("yield", "sql: SHOW DATABASES;", "sql: SHOW TABLES;",
                             // an existing table: its missing column, its missing index, its stale index
-                            progressLine("tblArticulos"), "yield", "yield", "sql: SHOW COLUMNS FROM tblArticulos",
+                            progressLine("tblArticulos"), "yield", "yield", std::string("sql: ") + kColumnsListing,
                             "yield", "sql: ALTER TABLE tblArticulos ADD COLUMN PRECIO DECIMAL(13,4) NOT NULL DEFAULT 0.0000",
-                            "yield", "sql: SHOW INDEX FROM tblArticulos", "yield",
+                            "yield", std::string("sql: ") + kIndicesListing, "yield",
                             "sql: CREATE UNIQUE INDEX PK_tblArticulos ON tblArticulos (COD1_ART);", "yield",
                             "sql: DROP INDEX IX_Viejo ON tblArticulos;",
                             // a new table, its records, its index

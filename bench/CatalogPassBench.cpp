@@ -1,0 +1,244 @@
+// The catalog pass (clsBaseDatos::CrearBaseDeDatos) of the shipped catalog
+// against the MariaDB test server, over every database kind in turn (0, 11,
+// 12, 10), without default records:
+//   - the creating pass over an empty database,
+//   - the no-op pass over a database it has already completed,
+// and the floors they are compared with:
+//   - one read of the database's information_schema column listing, through
+//     the same kind of connection the pass opens,
+//   - the DDL the creating pass sent, replayed into an empty database by the
+//     mariadb client (the client's own start-up, measured on "SELECT 1;", is
+//     subtracted).
+// Goals: no-op pass <= 2x the listing read; creating pass <= 1.2x the replay.
+//
+// Needs the test server: source scripts/lib/mariadb.sh; mariadb_start DIR;
+// then run build/bin/catalog_pass_bench; mariadb_stop.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/clsBaseDatos.h"
+#include "database/modPrincipal.h"
+#include "platform/Connection.h"
+#include "platform/Operator.h"
+#include "platform/Providers.h"
+#include "platform/Recordset.h"
+#include "support/TestServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class SilentOperator : public platform::Operator {
+public:
+    void SetProgress(const std::string& text) override { progress_ = text; }
+    std::string Progress() const override { return progress_; }
+    void Refresh() override {}
+    void DoEvents() override {}
+    int MsgBox(const std::string& prompt, int, const std::string& title) override {
+        std::cerr << "unexpected box " << title << ": " << prompt << "\n";
+        std::abort();
+    }
+    void SetMousePointer(platform::MousePointer) override {}
+    void SetCaption(const std::string&) override {}
+
+private:
+    std::string progress_;
+};
+
+// Keeps what the pass executes on the test server, to replay it.
+class ExecutedStatements {
+public:
+    ExecutedStatements() {
+        platform::Connection::SetBackendFactory(
+            [sent = sent_](const std::string& connectionString) -> std::unique_ptr<platform::ConnectionBackend> {
+                if (connectionString.rfind("DSN=", 0) != 0) return nullptr;
+                return std::make_unique<Recorder>(platform::openProvider(connectionString, {}), sent);
+            });
+    }
+    ~ExecutedStatements() { platform::Connection::SetBackendFactory({}); }
+
+    std::string script() const {
+        std::string text;
+        for (const std::string& sql : *sent_) text += sql + (sql.ends_with(";") ? "\n" : ";\n");
+        return text;
+    }
+    size_t count() const { return sent_->size(); }
+
+private:
+    class Recorder : public platform::ConnectionBackend {
+    public:
+        Recorder(std::unique_ptr<platform::ConnectionBackend> real, std::shared_ptr<std::vector<std::string>> sent)
+            : real_(std::move(real)), sent_(std::move(sent)) {}
+        long execute(const std::string& sql) override {
+            sent_->push_back(sql);
+            return real_->execute(sql);
+        }
+        platform::ResultSet query(const std::string& sql) override { return real_->query(sql); }
+        void close() override { real_->close(); }
+
+    private:
+        std::unique_ptr<platform::ConnectionBackend> real_;
+        std::shared_ptr<std::vector<std::string>> sent_;
+    };
+
+    std::shared_ptr<std::vector<std::string>> sent_ = std::make_shared<std::vector<std::string>>();
+};
+
+// The main database's pass alone (kind 0), or the passes of every kind in turn.
+enum class Kinds { Main, All };
+
+void fullPass(const testsupport::ScratchDatabase& database, Kinds kinds = Kinds::All) {
+    SilentOperator label;
+    clsBaseDatos db;
+    const std::vector<std::uint8_t> selected =
+        kinds == Kinds::Main ? std::vector<std::uint8_t>{0} : std::vector<std::uint8_t>{0, 11, 12, 10};
+    for (std::uint8_t kind : selected) {
+        bool error = false;
+        db.CrearBaseDeDatos(database.connectionString(), 4, database.name(), error, label, false, kind);
+        if (error) {
+            std::cerr << "the pass set its error flag\n";
+            std::abort();
+        }
+    }
+}
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+Kinds kindsOf(const benchmark::State& state) { return state.range(0) == 0 ? Kinds::Main : Kinds::All; }
+
+void BM_CreatingPass(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto database = std::make_unique<testsupport::ScratchDatabase>();
+        state.ResumeTiming();
+        fullPass(*database, kindsOf(state));
+        state.PauseTiming();
+        database.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreatingPass)->ArgName("all_kinds")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+// The client's start-up and connection, the median of a few empty runs.
+double clientStartup(const std::string& database) {
+    std::vector<double> runs;
+    for (int i = 0; i < 7; ++i) {
+        Clock::time_point start = Clock::now();
+        testsupport::runSql("SELECT 1;", database);
+        runs.push_back(seconds(Clock::now() - start));
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+void BM_DdlReplayedByTheClient(benchmark::State& state) {
+    std::string ddl;
+    double startup = 0;
+    {
+        testsupport::ScratchDatabase database;
+        ExecutedStatements executed;
+        fullPass(database, kindsOf(state));
+        ddl = executed.script();
+        state.counters["statements"] = static_cast<double>(executed.count());
+        startup = clientStartup(database.name());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        testsupport::ScratchDatabase database;
+        state.ResumeTiming();
+        Clock::time_point start = Clock::now();
+        testsupport::runSql(ddl, database.name());
+        state.SetIterationTime(seconds(Clock::now() - start) - startup);
+    }
+    state.counters["client_startup_ms"] = startup * 1000;
+}
+BENCHMARK(BM_DdlReplayedByTheClient)->ArgName("all_kinds")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+void BM_NoOpPass(benchmark::State& state) {
+    testsupport::ScratchDatabase database;
+    fullPass(database);
+    for (auto _ : state) fullPass(database, kindsOf(state));
+}
+BENCHMARK(BM_NoOpPass)->ArgName("all_kinds")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The floor of the no-op pass: the database's column listing, read on an open
+// connection (arg 0) or with the connection opened for it, as the pass does (arg 1).
+void BM_InformationSchemaListing(benchmark::State& state) {
+    testsupport::ScratchDatabase database;
+    fullPass(database);
+    const std::string listing =
+        "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" +
+        database.name() + "';";
+    const bool connecting = state.range(0) == 1;
+    platform::Connection open;
+    if (!connecting) open.Open(database.connectionString());
+    for (auto _ : state) {
+        platform::Connection fresh;
+        if (connecting) fresh.Open(database.connectionString());
+        platform::Recordset rs;
+        rs.Open(listing, connecting ? fresh : open);
+        benchmark::DoNotOptimize(rs.RecordCount());
+        rs.Close();
+    }
+}
+BENCHMARK(BM_InformationSchemaListing)->ArgName("connecting")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Prints each pass against its floor once every benchmark has run.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printSummary() const {
+        std::cout << "\nagainst the floors (goal: creating <= 1.2x the replay, no-op <= 2x the listing):\n";
+        for (const char* kinds : {"all_kinds:0", "all_kinds:1"}) {
+            const std::string which = std::string(kinds) == "all_kinds:0" ? "main database (kind 0)" : "every kind";
+            ratio("creating pass, " + which, "BM_CreatingPass/" + std::string(kinds),
+                  "BM_DdlReplayedByTheClient/" + std::string(kinds));
+            ratio("no-op pass, " + which + ", vs the listing read", "BM_NoOpPass/" + std::string(kinds),
+                  "BM_InformationSchemaListing/connecting:0");
+            ratio("no-op pass, " + which + ", vs the listing with its connection", "BM_NoOpPass/" + std::string(kinds),
+                  "BM_InformationSchemaListing/connecting:1");
+        }
+    }
+
+private:
+    double timeOf(const std::string& prefix) const {
+        for (const auto& [name, time] : times_) {
+            if (name.rfind(prefix, 0) == 0) return time;
+        }
+        return 0;
+    }
+    void ratio(const std::string& what, const std::string& pass, const std::string& floor) const {
+        const double passTime = timeOf(pass);
+        const double floorTime = timeOf(floor);
+        if (passTime == 0 || floorTime == 0) return;
+        std::printf("  %-72s %8.2f ms / %8.2f ms = %5.2fx\n", what.c_str(), passTime, floorTime, passTime / floorTime);
+    }
+
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testsupport::isolateDataSources();
+    RutaAplicacion = SHIPPED_CATALOG_DIR;
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#include "console/FormaPaso.h"
+
+#include "database/clsBaseDatos.h"
+#include "platform/Connection.h"
+#include "platform/RunLog.h"
+
+void AnunciaPaso(ContextoPaso& contexto, const std::string& version) {
+    contexto.MuestraMensaje("Revisando estructura para versión " + version + "...");
+}
+
+bool PasaCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short TipoBD) {
+    if (TipoBD < 2 || TipoBD > 4) return true;
+    bool bExisteError = false;
+    contexto.objBaseDatos().CrearBaseDeDatos(CadenaConexion, TipoBD, contexto.NombreBD, bExisteError,
+                                             contexto.Operador, contexto.bRegistrosDefault, 0);
+    return !bExisteError;
+}
+
+void CierraConexionPaso(platform::Connection& cn) {
+    platform::silent([&] { cn.Close(); });
+}
+
+void ConcluyePaso(ContextoPaso& contexto, const std::string& version) {
+    contexto.MuestraMensaje("Estructura modificada a versión " + version);
+}

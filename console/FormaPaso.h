@@ -1,0 +1,35 @@
+#pragma once
+// The shape every version step shares, in the order a step runs it:
+//
+//   AnunciaPaso(contexto, "5.5");                        // "Revisando estructura para versión 5.5..."
+//   if (VerActual > 530 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
+//   platform::Connection cn;
+//   AbreConexionPaso(cn, CadenaConexion);
+//   ModificarEstructura55(cn, TipoBD, contexto.RutaLog);  // errors rise to the dispatcher
+//   ActualizaCamposVersion55(cn, contexto.RutaLog);
+//   CierraConexionPaso(cn);
+//   ConcluyePaso(contexto, "5.5");                       // "Estructura modificada a versión 5.5"
+//   return true;
+
+#include <string>
+
+#include "console/ContextoPaso.h"
+
+namespace platform {
+class Connection;
+}
+
+// Shows "Revisando estructura para versión <version>..." and repaints the window.
+void AnunciaPaso(ContextoPaso& contexto, const std::string& version);
+
+// The catalog pass of the main database (every catalog table of kind 0), with
+// or without default records as the run asked. Engines other than 2, 3 and 4
+// have no pass. False when the pass set its error flag: the step then returns
+// False at once, with no connection, procedure or closing text.
+bool PasaCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short TipoBD);
+
+// Closes the step's connection with errors ignored.
+void CierraConexionPaso(platform::Connection& cn);
+
+// Shows "Estructura modificada a versión <version>" and repaints the window.
+void ConcluyePaso(ContextoPaso& contexto, const std::string& version);

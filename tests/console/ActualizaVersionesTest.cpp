@@ -1,0 +1,220 @@
+// The dispatcher over the updater's own run tests with stand-in steps.
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+
+#include "PasosFalsos.h"
+#include "console/ActualizaVersiones.h"
+#include "platform/Error.h"
+#include "platform/Operator.h"
+#include "support/ScriptedOperator.h"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testsupport::PasosFalsos;
+
+namespace {
+
+std::vector<int> Filas(int desde, int hasta) {
+    std::vector<int> filas(static_cast<size_t>(hasta - desde + 1));
+    std::iota(filas.begin(), filas.end(), desde);
+    return filas;
+}
+
+platform::Error ErrorDePrueba() { return platform::Error(-2147217865, "Table 'x.tblNada' doesn't exist"); }
+
+class Despacho : public testing::Test {
+protected:
+    bool Corre(short F, short T, std::vector<short> tipos = {0}) {
+        return ActualizaVersiones(ventana, pasos.Tabla(), {std::move(tipos), "DSN=prueba", F, T, 4});
+    }
+
+    testsupport::ScriptedOperator operador;
+    ContextoPaso ventana{operador};
+    PasosFalsos pasos;
+};
+
+TEST(DespachoTabla, RunsTheRowsWhoseTestHolds) {
+    struct Caso {
+        short F, T;
+        std::vector<int> filas;
+    };
+    const Caso casos[] = {
+        {860, 993, Filas(31, 49)},
+        {993, 993, {49}},
+        {500, 993, Filas(1, 49)},
+        {510, 510, {}},             // a database at 5.2 with a catalog at 5.1
+        {972, 993, Filas(44, 49)},  // 9.7 runs up to a start of 975
+        {975, 993, Filas(44, 49)},
+        {978, 993, Filas(45, 49)},
+        {505, 993, Filas(2, 49)},   // rows 2 to 9 run from a start below their own version
+        {510, 993, Filas(3, 49)},
+        {580, 993, Filas(10, 49)},
+        {590, 993, Filas(10, 49)},  // from 5.9.0 on a row also runs from its own version
+        {599, 605, {16, 17}},
+        {500, 500, {1}},
+        {600, 700, Filas(17, 21)},  // 6.0 is code 605
+        {450, 993, Filas(1, 49)},
+        {860, 863, {31}},
+    };
+    for (const Caso& caso : casos) {
+        testsupport::ScriptedOperator operador;
+        ContextoPaso ventana{operador};
+        PasosFalsos pasos;
+        bool resultado = ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=prueba", caso.F, caso.T, 4});
+        EXPECT_EQ(pasos.FilasCorridas(), caso.filas) << "F=" << caso.F << " T=" << caso.T;
+        EXPECT_EQ(resultado, !caso.filas.empty());
+    }
+}
+
+TEST(DespachoTabla, EveryStepGetsTheSameArguments) {
+    testsupport::ScriptedOperator operador;
+    ContextoPaso ventana{operador};
+    PasosFalsos pasos;
+    ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=ventas", 860, 993, 3});
+    ASSERT_EQ(pasos.Llamadas().size(), 19u);
+    for (const auto& llamada : pasos.Llamadas()) {
+        EXPECT_EQ(llamada.CadenaConexion, "DSN=ventas");
+        EXPECT_EQ(llamada.VerActual, 860);
+        EXPECT_EQ(llamada.VerDestino, 993);
+        EXPECT_EQ(llamada.TipoBD, 3);
+    }
+}
+
+TEST_F(Despacho, TheResultIsTheLastStepsAndAFalseDoesNotStopTheChain) {
+    pasos.AlCorrer(47, [](ContextoPaso&) { return false; });
+    EXPECT_TRUE(Corre(980, 993));
+    EXPECT_EQ(pasos.FilasCorridas(), Filas(45, 49));
+
+    PasosFalsos::Accion falso = [](ContextoPaso&) { return false; };
+    pasos.AlCorrer(49, falso);
+    EXPECT_FALSE(Corre(993, 993));
+}
+
+TEST_F(Despacho, AddDefaultsComesFromTheBoxBeforeAnyStep) {
+    ventana.bRegistrosDefault = false;
+    ventana.chkRegDef.Value = true;
+    // A step may set it for the rest of the run (the 9.0 step does).
+    pasos.AlCorrer(48, [](ContextoPaso& c) {
+        c.bRegistrosDefault = false;
+        return true;
+    });
+    Corre(990, 993, {0, 11});
+    ASSERT_EQ(pasos.Llamadas().size(), 4u);
+    EXPECT_TRUE(pasos.Llamadas()[0].bRegistrosDefault);
+    EXPECT_FALSE(pasos.Llamadas()[2].bRegistrosDefault);
+    EXPECT_FALSE(pasos.Llamadas()[3].bRegistrosDefault);
+
+    ventana.chkRegDef.Value = false;
+    ventana.bRegistrosDefault = true;
+    Corre(993, 993);
+    EXPECT_FALSE(pasos.Llamadas().back().bRegistrosDefault);
+}
+
+TEST_F(Despacho, TickedKindsRunInBoxOrder) {
+    pasos.AlCorrer(0, [](ContextoPaso&) { return false; });
+    EXPECT_FALSE(Corre(992, 993, {0, 10}));
+    ASSERT_EQ(pasos.FilasCorridas(), (std::vector<int>{48, 49, 0}));
+    EXPECT_EQ(pasos.Llamadas()[2].tipo, 10);
+    EXPECT_EQ(pasos.Llamadas()[2].VerActual, 992);
+
+    EXPECT_FALSE(Corre(992, 993, {}));
+    EXPECT_EQ(pasos.Llamadas().size(), 3u);
+    EXPECT_TRUE(operador.boxes().empty());
+}
+
+// The title names the target and the version before the failing step: the
+// start for row 1, the row before for rows 2 to 44, the target from row 45 on.
+TEST(DespachoError, TitleNamesTheTargetAndTheVersionBeforeTheFailingStep) {
+    struct Caso {
+        int fila;
+        short F, T;
+        const char* titulo;
+    };
+    const Caso casos[] = {
+        {1, 450, 993, "Error al actualizar a v.9.9.3  a partir de v.4.5.0"},
+        {2, 500, 993, "Error al actualizar a v.9.9.3  a partir de v.5.0.0"},
+        {2, 505, 993, "Error al actualizar a v.9.9.3  a partir de v.5.0.0"},
+        {17, 599, 993, "Error al actualizar a v.9.9.3  a partir de v.5.9.9"},
+        {18, 605, 993, "Error al actualizar a v.9.9.3  a partir de v.6.0.5"},
+        {32, 860, 993, "Error al actualizar a v.9.9.3  a partir de v.8.6.0"},
+        {44, 960, 993, "Error al actualizar a v.9.9.3  a partir de v.9.6.0"},
+        {45, 960, 993, "Error al actualizar a v.9.9.3  a partir de v.9.9.3"},
+        {48, 990, 993, "Error al actualizar a v.9.9.3  a partir de v.9.9.3"},
+        {49, 993, 993, "Error al actualizar a v.9.9.3  a partir de v.9.9.3"},
+        {45, 970, 980, "Error al actualizar a v.9.8.0  a partir de v.9.8.0"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.fila);
+        testsupport::ScriptedOperator operador;
+        ContextoPaso ventana{operador};
+        PasosFalsos pasos;
+        pasos.AlCorrer(caso.fila, [](ContextoPaso&) -> bool { throw ErrorDePrueba(); });
+        operador.answerNextBox(platform::vbOK, "Error -2147217865\r\nTable 'x.tblNada' doesn't exist");
+        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11}, "DSN=x", caso.F, caso.T, 4}));
+        ASSERT_EQ(operador.boxes().size(), 1u);
+        EXPECT_EQ(operador.boxes()[0].title, caso.titulo);
+        EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
+        // Nothing after the failing step runs, nor the companion step of the next ticked box.
+        EXPECT_EQ(pasos.FilasCorridas().back(), caso.fila);
+    }
+}
+
+TEST_F(Despacho, AFailingCompanionStepEndsTheRunLikeAVersionStep) {
+    pasos.AlCorrer(0, [](ContextoPaso&) -> bool { throw ErrorDePrueba(); });
+    operador.answerNextBox(platform::vbOK, "Error -2147217865");
+    EXPECT_FALSE(Corre(630, 993, {11, 12}));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{0}));
+    EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.6.3.0");
+}
+
+TEST_F(Despacho, RefusesBeforeAnyStepWhenAStepOfTheRangeIsNotBuilt) {
+    pasos.SinPaso(33);
+    operador.answerNextBox(platform::vbOK);
+    EXPECT_FALSE(Corre(860, 993));
+    EXPECT_THAT(pasos.FilasCorridas(), IsEmpty());
+    ASSERT_EQ(operador.boxes().size(), 1u);
+    EXPECT_EQ(operador.boxes()[0].text,
+              "Esta versión del actualizador todavía no incluye el paso Actualiza88 (versión 8.8).");
+    EXPECT_EQ(operador.boxes()[0].title, "Actualizador de Bases de Datos");
+    EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
+
+    // A range that does not reach the missing step runs.
+    EXPECT_TRUE(Corre(890, 993));
+}
+
+TEST_F(Despacho, RefusesWhenTheCompanionStepIsNotBuilt) {
+    pasos.SinPaso(0);
+    operador.answerNextBox(platform::vbOK);
+    EXPECT_FALSE(Corre(993, 993, {0, 10}));
+    EXPECT_THAT(pasos.FilasCorridas(), IsEmpty());
+    EXPECT_EQ(operador.boxes()[0].text,
+              "Esta versión del actualizador todavía no incluye el paso ActualizaBaseProyecto (BD Consultorio).");
+}
+
+TEST(DespachoReal, TheUpdatersTableHasTheFortyNineRows) {
+    const auto& filas = PasosActualizador().Filas;
+    ASSERT_EQ(filas.size(), 49u);
+    EXPECT_STREQ(filas[0].Nombre, "Actualiza50");
+    EXPECT_STREQ(filas[9].Nombre, "Actualiza59");
+    EXPECT_STREQ(filas[9].Texto, "5.9.0");
+    EXPECT_EQ(filas[16].Version, 605);
+    EXPECT_STREQ(filas[46].Nombre, "Actualiza99");
+    EXPECT_STREQ(filas[48].Nombre, "Actualiza993");
+    for (size_t i = 1; i < filas.size(); ++i) EXPECT_LT(filas[i - 1].Version, filas[i].Version);
+}
+
+TEST(DespachoReal, NamesTheFirstStepItLacks) {
+    testsupport::ScriptedOperator operador;
+    ContextoPaso ventana{operador};
+    const TablaPasos& pasos = PasosActualizador();
+    // Each step is named by its row once its body exists; until then the run stops at the first missing one.
+    auto faltante = std::find_if(pasos.Filas.begin(), pasos.Filas.end(),
+                                 [](const FilaPaso& f) { return f.Corre(860, 993) && f.Paso == nullptr; });
+    if (faltante == pasos.Filas.end()) GTEST_SKIP() << "every step from 8.6 on is built";
+    operador.answerNextBox(platform::vbOK, std::string("el paso ") + faltante->Nombre + " (versión ");
+    EXPECT_FALSE(ActualizaVersiones(ventana, pasos, {{0}, "DSN=x", 860, 993, 4}));
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+// One update run from the window's choices, over stand-in steps, against the
+// real MariaDB: the version read and its fallbacks, the log name, the version
+// checks, the closing messages and their order.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PasosFalsos.h"
+#include "console/PasosVersion.h"
+#include "console/frmActIngreso.h"
+#include "database/modPrincipal.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/Error.h"
+#include "platform/Operator.h"
+#include "platform/RunLog.h"
+#include "support/RecordingBackend.h"
+#include "support/ScriptedOperator.h"
+#include "support/TestServer.h"
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testsupport::PasosFalsos;
+using testsupport::ScratchDatabase;
+using testsupport::ScriptedOperator;
+
+namespace {
+
+const platform::DateTime kInicio{2024, 2, 9, 7, 5, 3};
+const char* const kFinal = "Actualización de Bases de Datos Corvant Soft ®";
+
+class Corrida : public testing::Test {
+protected:
+    void SetUp() override {
+        carpeta_ = fs::temp_directory_path() / ("corrida-" + std::to_string(getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(carpeta_);
+        RutaAplicacion = carpeta_.string();
+        platform::setClockForTests([this] { return reloj; });
+        ventana.VerDestino = 993;
+    }
+    void TearDown() override {
+        platform::setClockForTests({});
+        fs::remove_all(carpeta_);
+    }
+
+    // MySQL chosen and the data source picked, as the operator does it.
+    void EligeDsn(const std::string& dsn) {
+        controles::Selecciona(ventana.optTipoBD, 1);
+        ventana.optTipoBD_Click(1);
+        ventana.cmbDSNList.Clear();
+        ventana.cmbDSNList.AddItem(dsn);
+        ventana.cmbDSNList.ListIndex = 0;
+        ventana.cmbDSNList_Click();
+    }
+    void MarcaSolo(int caja) {
+        for (int i = 0; i < 4; ++i) ventana.chkProyecto[i].Value = i == caja;
+    }
+    void Actualizar() { ventana.cmdOpc_Click(0); }
+
+    std::vector<std::string> Titulos() const {
+        std::vector<std::string> titulos;
+        for (const auto& caja : operador.boxes()) titulos.push_back(caja.title);
+        return titulos;
+    }
+    bool CambioElTitulo() const {
+        for (const auto& llamada : operador.calls()) {
+            if (llamada.kind == ScriptedOperator::Call::Caption && llamada.text == kFinal) return true;
+        }
+        return false;
+    }
+
+    fs::path carpeta_;
+    platform::DateTime reloj = kInicio;
+    ScriptedOperator operador;
+    PasosFalsos pasos;
+    frmActIngreso ventana{operador, pasos.Tabla()};
+};
+
+TEST_F(Corrida, ReadsTheHighestVersionCutToThreeDigits) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER VARCHAR(10), CXC_CENTRAL SMALLINT);"
+                       "INSERT INTO tblVersion VALUES ('860', 0), ('8631', 0);");
+    EligeDsn(bd.name());
+    operador.answerNextBox(platform::vbOK, "La base de datos fue actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    ASSERT_FALSE(pasos.Llamadas().empty());
+    EXPECT_EQ(pasos.Llamadas()[0].VerActual, 863);
+    EXPECT_EQ(pasos.Llamadas()[0].CadenaConexion, "DSN=" + bd.name());
+    EXPECT_EQ(pasos.Llamadas()[0].TipoBD, 4);
+    EXPECT_EQ(pasos.FilasCorridas().front(), 32);  // 8.7 is the first step from 8.6.3
+}
+
+TEST_F(Corrida, AVersionBeyondSixteenBitsIsReadWithoutOverflow) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER BIGINT, CXC_CENTRAL SMALLINT);"
+                       "INSERT INTO tblVersion VALUES (99312345, 0);");
+    EligeDsn(bd.name());
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(49));
+}
+
+TEST_F(Corrida, FallsBackByKindWhenTheVersionCannotBeRead) {
+    ScratchDatabase bd;  // no tblVersion
+    EligeDsn(bd.name());
+    struct Caso {
+        int caja;
+        short esperada;
+    };
+    for (Caso caso : {Caso{0, 983}, Caso{1, 630}, Caso{3, 500}, Caso{2, 983}}) {
+        MarcaSolo(caso.caja);
+        operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+        if (caso.caja == 0) operador.answerNextBox(platform::vbOK, "régimen");
+        Actualizar();
+        EXPECT_EQ(pasos.Llamadas().back().VerActual, caso.esperada) << "box " << caso.caja;
+    }
+}
+
+TEST_F(Corrida, ADatabaseThatCannotBeOpenedFallsBackAndItsFirstStepRaises) {
+    // A data source whose database does not exist: the version cannot be read,
+    // the run goes on at the target less 10, and a step that cannot open its
+    // connection ends the run with the dispatcher's box instead of reporting success.
+    testsupport::addDataSource("sin_base", "no_existe_esta_base");
+    EligeDsn("sin_base");
+    pasos.AlCorrer(46, [](ContextoPaso& contexto) {
+        platform::Connection cn;
+        AbreConexionPaso(cn, "DSN=sin_base");
+        contexto.MuestraMensaje("nunca");
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, "Unknown database");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(46));
+    EXPECT_EQ(pasos.Llamadas()[0].VerActual, 983);
+    EXPECT_THAT(Titulos(), ElementsAre("Error al actualizar a v.9.9.3  a partir de v.9.9.3"));
+    EXPECT_TRUE(CambioElTitulo());
+}
+
+TEST_F(Corrida, AnEmptyVersionTableIsBelowFive) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT, CXC_CENTRAL SMALLINT);");
+    EligeDsn(bd.name());
+    operador.answerNextBox(platform::vbOK, "No es posible hacer la actualización. La versión es anterior a la 5.0");
+    Actualizar();
+    EXPECT_THAT(pasos.Llamadas(), IsEmpty());
+    EXPECT_THAT(Titulos(), ElementsAre("Actualizador de Bases de Datos"));
+    EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
+    EXPECT_FALSE(CambioElTitulo());
+    EXPECT_EQ(ventana.RutaLog, (carpeta_ / "Log_20240209-070503.log").string());
+}
+
+TEST_F(Corrida, SuccessBoxesInOrderAndTheLogOnlyWhenItExists) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT, CXC_CENTRAL SMALLINT); INSERT INTO tblVersion VALUES (980, 0);");
+    EligeDsn(bd.name());
+    ventana.cmbRegimen.ListIndex = 2;
+    pasos.AlCorrer(49, [this](ContextoPaso& contexto) {
+        reloj.minute = 9;
+        reloj.second = 41;
+        contexto.bAvisoImpuestos = true;
+        platform::RegistroLog(contexto.RutaLog, "Error en Actualiza993 :", platform::Error(1146, "no existe"));
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK);
+    operador.answerNextBox(platform::vbOK);
+    operador.answerNextBox(platform::vbOK);
+    operador.answerNextBox(platform::vbOK);
+    Actualizar();
+    std::string log = (carpeta_ / "Log_20240209-070503.log").string();
+    auto cajas = operador.boxes();
+    ASSERT_EQ(cajas.size(), 4u);
+    EXPECT_EQ(cajas[0].text, "La base de datos fue actualizada a la versión 9.9.3\r\nHora inicio: 07:05:03\r\n"
+                             "Hora fin:     07:09:41");
+    EXPECT_EQ(cajas[0].title, "Actualizador");
+    EXPECT_EQ(cajas[0].style, platform::vbInformation);
+    EXPECT_EQ(cajas[1].text, "La empresa quedó registrada con régimen \r\nPERSONA FISICA CON ACTIVIDAD "
+                             "EMPRESARIAL\r\nSi desea modificarlo, ingrese a Corvant Soft - Tablas - Regímenes "
+                             "Fiscales.");
+    EXPECT_EQ(cajas[1].title, "Información");
+    EXPECT_EQ(cajas[1].style, platform::vbExclamation);
+    EXPECT_EQ(cajas[2].text, "SI MANEJA MOVIMIENTOS DEL MÓDULO DE COMPRAS, ES NECESARIO QUE EJECUTE LA UTILERÍA "
+                             "PARA ACTUALIZAR LOS CÓDIGOS DE IMPUESTOS.");
+    EXPECT_EQ(cajas[2].title, "Actualizador");
+    EXPECT_EQ(cajas[3].text, "Ocurrieron errores durante la actualización, ver el archivo " + log);
+    EXPECT_EQ(cajas[3].title, "Información");
+    EXPECT_EQ(cajas[3].style, platform::vbInformation);
+    EXPECT_TRUE(CambioElTitulo());
+    EXPECT_EQ(operador.Progress(), "");
+
+    // The next run writes no log: no log box, and the reminder was reset by the button.
+    reloj = {2024, 2, 9, 8, 0, 0};
+    pasos.AlCorrer(49, [](ContextoPaso&) { return true; });
+    operador.answerNextBox(platform::vbOK, "Hora inicio: 08:00:00");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    EXPECT_EQ(operador.boxes().size(), 6u);
+    EXPECT_EQ(ventana.RutaLog, (carpeta_ / "Log_20240209-080000.log").string());
+}
+
+TEST_F(Corrida, NoRegimeBoxWhenTheMainDatabaseIsNotTheFirstTicked) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (993);");
+    EligeDsn(bd.name());
+    ventana.chkProyecto[0].Value = false;
+    ventana.chkProyecto[1].Value = true;
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(0));
+    EXPECT_EQ(operador.boxes().size(), 1u);
+}
+
+TEST_F(Corrida, AFalseResultShowsOnlyTheClosing) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (993);");
+    EligeDsn(bd.name());
+    pasos.AlCorrer(49, [](ContextoPaso&) { return false; });
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(49));
+    EXPECT_THAT(operador.boxes(), IsEmpty());
+    EXPECT_TRUE(CambioElTitulo());
+}
+
+TEST_F(Corrida, ADatabaseAheadOfTheCatalogIsNotTouched) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (995);");
+    EligeDsn(bd.name());
+    operador.answerNextBox(platform::vbOK);
+    Actualizar();
+    EXPECT_THAT(pasos.Llamadas(), IsEmpty());
+    ASSERT_EQ(operador.boxes().size(), 1u);
+    EXPECT_EQ(operador.boxes()[0].text, "La base de datos ya se encuentra actualizada a la versión 9.9.3");
+    EXPECT_EQ(operador.boxes()[0].title, "Actualizador");
+    EXPECT_EQ(operador.boxes()[0].style, platform::vbInformation);
+    EXPECT_TRUE(CambioElTitulo());
+}
+
+TEST_F(Corrida, ADatabaseAtFivePointTwoOverACatalogAtFivePointOneStartsFromFivePointOne) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (520);");
+    EligeDsn(bd.name());
+    ventana.VerDestino = 510;
+    Actualizar();
+    EXPECT_THAT(pasos.Llamadas(), IsEmpty());  // no row holds for F 510, T 510
+    EXPECT_THAT(operador.boxes(), IsEmpty());
+    EXPECT_TRUE(CambioElTitulo());
+
+    ventana.VerDestino = 519;  // the special case only lowers the start
+    Actualizar();
+    EXPECT_THAT(pasos.Llamadas(), IsEmpty());
+}
+
+TEST_F(Corrida, ThePointerIsTheDefaultWhileTheStepsRun) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (993);");
+    EligeDsn(bd.name());
+    platform::MousePointer enElPaso = platform::vbHourglass;
+    bool botones = true;
+    pasos.AlCorrer(49, [&](ContextoPaso&) {
+        enElPaso = operador.pointer();
+        botones = ventana.cmdOpc[0].Enabled || ventana.cmdOpc[1].Enabled;
+        return false;
+    });
+    Actualizar();
+    EXPECT_EQ(enElPaso, platform::vbDefault);
+    EXPECT_FALSE(botones);
+    EXPECT_TRUE(ventana.cmdOpc[0].Enabled && ventana.cmdOpc[1].Enabled);
+    EXPECT_EQ(operador.pointer(), platform::vbDefault);
+}
+
+TEST_F(Corrida, NothingStartsOrClosesWhileARunIsUnderWay) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (993);");
+    EligeDsn(bd.name());
+    bool cerro = true;
+    bool descargada = false;
+    ventana.Descarga = [&] { descargada = true; };
+    pasos.AlCorrer(49, [&](ContextoPaso& contexto) {
+        contexto.objBaseDatos();
+        ventana.cmdOpc_Click(0);  // the operator clicks again while the catalog pass yields
+        ventana.cmdOpc_Click(1);
+        cerro = ventana.Form_QueryUnload();
+        return false;
+    });
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(49));
+    EXPECT_FALSE(cerro);
+    EXPECT_FALSE(descargada);
+    EXPECT_FALSE(ventana.EnCurso());
+    EXPECT_TRUE(ventana.Form_QueryUnload());
+}
+
+TEST_F(Corrida, NoDataSourcePickedEndsAtOnceWithoutAWord) {
+    controles::Selecciona(ventana.optTipoBD, 1);
+    ventana.optTipoBD_Click(1);
+    Actualizar();
+    EXPECT_THAT(pasos.Llamadas(), IsEmpty());
+    EXPECT_THAT(operador.boxes(), IsEmpty());
+    EXPECT_FALSE(CambioElTitulo());
+}
+
+TEST_F(Corrida, AnEmptyDatabaseNameOpensNothingAndCloses) {
+    EligeDsn("nadie");
+    ventana.txtNomBD.Text = "";
+    ventana.txtNomBD_Change();
+    // The previous run's log is still named; its file exists, so it is reported.
+    ventana.RutaLog = (carpeta_ / "Log_20240101-000000.log").string();
+    std::ofstream(ventana.RutaLog) << "\r\n";
+    operador.answerNextBox(platform::vbOK, "Log_20240101-000000.log");
+    Actualizar();
+    EXPECT_THAT(pasos.Llamadas(), IsEmpty());
+    EXPECT_TRUE(CambioElTitulo());
+    EXPECT_EQ(ventana.RutaLog, (carpeta_ / "Log_20240101-000000.log").string());
+}
+
+class CorridaSqlServer : public Corrida {
+protected:
+    void SetUp() override {
+        Corrida::SetUp();
+        controles::Selecciona(ventana.optTipoBD, 2);
+        ventana.optTipoBD_Click(2);
+        ventana.txtServerName.Text = "servidor";
+        ventana.txtDBName.Text = "Ventas";
+        ventana.txtInstanceNameSql.Text = "";
+        ventana.txtUserNameSql.Text = "sa";
+        ventana.txtUserPasswordSql.Text = "pw;Initial Catalog=otra";
+    }
+    testsupport::RecordingServer servidor;
+};
+
+TEST_F(CorridaSqlServer, ShowsTheBoxesThenConnectsWithTheExactString) {
+    servidor.answer("SELECT VER FROM tblVersion ORDER BY VER DESC;", testsupport::table({"VER"}, {{std::string("995")}}));
+    operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP: servidor\r\nNombre de Base de datos: Ventas\r\n"
+                                           "Nombre de Instancia: \r\n");
+    operador.answerNextBox(platform::vbOK, "ya se encuentra actualizada");
+    Actualizar();
+    EXPECT_EQ(operador.boxes()[0].title, "");
+    EXPECT_EQ(operador.boxes()[0].style, platform::vbOKOnly);
+    ASSERT_EQ(servidor.connections().size(), 1u);
+    EXPECT_EQ(servidor.connections()[0],
+              "Provider=SQLOLEDB.1; Password=\"pw;Initial Catalog=otra\"; Persist Security Info=True; User ID=sa; "
+              "Initial Catalog=Ventas; Data Source=servidor\\");
+    EXPECT_EQ(ventana.NombreBD, "Ventas");
+}
+
+TEST_F(CorridaSqlServer, AnEmptyBoxEndsTheRunAfterTheInformationBox) {
+    for (controles::TextBox* caja : {&ventana.txtDBName, &ventana.txtServerName, &ventana.txtUserPasswordSql,
+                                     &ventana.txtUserNameSql}) {
+        std::string antes = caja->Text;
+        caja->Text = "   ";
+        operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP: ");
+        Actualizar();
+        caja->Text = antes;
+    }
+    EXPECT_EQ(operador.boxes().size(), 4u);
+    EXPECT_THAT(servidor.connections(), IsEmpty());
+    EXPECT_FALSE(CambioElTitulo());
+}
+
+TEST(AbreConexionPaso, OpensWithoutLimitsOrRaises) {
+    ScratchDatabase bd;
+    platform::Connection cn;
+    AbreConexionPaso(cn, bd.connectionString());
+    EXPECT_EQ(cn.State(), platform::adStateOpen);
+    EXPECT_EQ(cn.ConnectionTimeout, 0);
+    EXPECT_EQ(cn.CommandTimeout, 0);
+    EXPECT_EQ(cn.CursorLocation, platform::adUseServer);
+
+    platform::Connection otra;
+    EXPECT_THROW(AbreConexionPaso(otra, "DSN=no_hay_tal_origen"), platform::Error);
+    EXPECT_EQ(otra.State(), platform::adStateClosed);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The first stretch of the version chain end to end: the real dispatcher, the
+// steps 5.0 to 5.2 with their catalog passes over the shipped catalog, the
+// migrations and the airtime refresh, on the 5.0 seed database in MariaDB.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/ActualizaVersiones.h"
+#include "console/PasosVersion.h"
+#include "migrations/Migracion.h"
+#include "migrations/PruebaMigracion.h"
+#include "platform/Operator.h"
+#include "support/CatalogFixture.h"
+#include "support/ScriptedOperator.h"
+#include "support/TestServer.h"
+
+namespace {
+
+using pruebas::Bitacora;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// The shipped catalog's sources, in the order the build reads them.
+std::string CatalogoDistribuido() {
+    std::vector<std::filesystem::path> archivos;
+    for (const auto& entrada : std::filesystem::directory_iterator(CATALOG_SOURCE_DIR)) {
+        if (entrada.path().extension() == ".cat") archivos.push_back(entrada.path());
+    }
+    std::sort(archivos.begin(), archivos.end());
+    std::string fuente;
+    for (const auto& archivo : archivos) {
+        std::ifstream entrada(archivo);
+        std::stringstream texto;
+        texto << entrada.rdbuf();
+        fuente += texto.str() + "\n";
+    }
+    return fuente;
+}
+
+// One run of the dispatcher over the main database, as the window starts it.
+class Corrida {
+public:
+    explicit Corrida(const testsupport::ScratchDatabase& db) {
+        ventana.NombreBD = db.name();
+        ventana.RutaLog = log.ruta();
+        ventana.txtRutaImagenes.Text = "C:\\Suite";
+    }
+
+    bool corre(const testsupport::ScratchDatabase& db, short F, short T) {
+        return ActualizaVersiones(ventana, PasosActualizador(), {{0}, db.connectionString(), F, T, 4});
+    }
+
+    // The versions whose steps announced themselves, in order.
+    std::vector<std::string> pasos() const {
+        std::vector<std::string> versiones;
+        const std::string inicio = "Revisando estructura para versión ";
+        for (const std::string& texto : operador.progressTexts()) {
+            // The catalog pass adds its table's name below the step's text.
+            if (texto.rfind(inicio, 0) == 0 && texto.find('\r') == std::string::npos) {
+                versiones.push_back(texto.substr(inicio.size()));
+            }
+        }
+        return versiones;
+    }
+
+    testsupport::ScriptedOperator operador;
+    ContextoPaso ventana{operador};
+    Bitacora log;
+};
+
+// Everything in the database, table by table, as text.
+std::string Contenido(const testsupport::ScratchDatabase& db) {
+    std::string tablas = db.query("SHOW TABLES;");
+    std::string todo;
+    std::istringstream lineas(tablas);
+    for (std::string tabla; std::getline(lineas, tabla);) {
+        todo += "== " + tabla + " " + pruebas::ColumnasDe(db.name(), tabla) + "\n";
+        std::istringstream filas(db.query("SELECT * FROM " + tabla + ";"));
+        std::vector<std::string> ordenadas;
+        for (std::string fila; std::getline(filas, fila);) ordenadas.push_back(fila);
+        std::sort(ordenadas.begin(), ordenadas.end());
+        for (const std::string& fila : ordenadas) todo += fila + "\n";
+    }
+    return todo;
+}
+
+class CadenaVersion5 : public testing::Test {
+protected:
+    CadenaVersion5() : programa(CatalogoDistribuido()), db(pruebas::SemillaV50()) {}
+
+    testsupport::CatalogFixture programa;
+    testsupport::ScratchDatabase db;
+};
+
+TEST_F(CadenaVersion5, FromTheSeedToVersion520) {
+    Corrida corrida(db);
+    ASSERT_TRUE(corrida.corre(db, 500, 520));
+    EXPECT_THAT(corrida.pasos(), ElementsAre("5.0...", "5.1...", "5.2..."));
+    EXPECT_EQ(corrida.operador.Progress(), "Estructura modificada a versión 5.2");
+    EXPECT_TRUE(corrida.operador.boxes().empty());
+
+    // The version rows: one row, the last written.
+    EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "520\t0\n");
+
+    // 5.0: the settings moved, the company's retired columns gone, widths, fills, tax types.
+    EXPECT_EQ(db.query("SELECT COD_SUCU, FACT_MOSTRA, CAMP_REDN, LIM_RENVTA, MOD_FECPED, TC_IDSITIO, TC_KEY, "
+                       "TC_EMPRESA, TA_ACT, TA_TIENDA, TA_URL, TA_FTP FROM tblParametrosGenerales;"),
+              "CEN\t1\t1\t25\t1\tsitio\\pruebas\tK3Y-2010\tCafé Ñandú\t1\t501\t" +
+                  std::string(migraciones::kDireccionTiempoAire) + "\t\\\\servidor\\tiempoaire\n");
+    EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblEmpresa"), "COD_EMPRESA NOM_EMP FEC_INI TC_KEY TC_EMPRESA");
+    EXPECT_EQ(db.query("SELECT FEC_INI FROM tblEmpresa;"), "0000-00-00\n");
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCatClientes", "NOM_CLI"), "varchar(100) NO");
+    EXPECT_EQ(db.query("SELECT NOM_CLI, FEC_ALTA FROM tblCatClientes ORDER BY COD_CLI;"),
+              "José Núñez Peña\t0000-00-00\nComercializadora del Bajío\t2009-11-30\n");
+    EXPECT_EQ(db.query("SELECT COD_IMP, TIPO_IMP FROM tblImpuestos ORDER BY COD_IMP;"),
+              "0\t0\n1\t1\n2\t2\n3\t1\n4\t1\n5\t1\n");
+    EXPECT_EQ(db.query("SELECT MUN_CID FROM tblCiudad ORDER BY COD_CID;"), "Mérida\nLeón de los Aldama\n\n");
+
+    // 5.1: TA_SALDO dropped, the menu option for profiles 0 to 3 and the users of types 0 and 1.
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblParametrosGenerales"), testing::Not(HasSubstr("TA_SALDO")));
+    EXPECT_EQ(db.query("SELECT COD_PERFIL, NOMBRE_OPCION FROM tblPlantillaMenus WHERE ORDEN_MENU=178 "
+                       "ORDER BY COD_PERFIL;"),
+              "0\tmnuTabAreaSurt\n1\tmnuTabAreas\n2\tmnuTabAreaSurt\n3\tmnuTabAreaSurt\n");
+    EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPV WHERE ORDEN_MENU=178 ORDER BY COD_USUARIO;"),
+              "ADMIN\nCAJA\\1\n");
+
+    // 5.2: the retired tables and column gone, the fiscal folio at 17, the flags filled.
+    EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblListasSeleccionables"), "");
+    EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblModificadores"), "");
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblFacturaElectronica", "FOLIO_FISCAL"), "varchar(17) NO");
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblFacturaElectronica"), testing::Not(HasSubstr("RUTA_PDF")));
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblCajas WHERE LIMITE_ALERTA IS NULL;"), "0\n");
+
+    // The airtime password was never cut: each change that would have cut it is in the log.
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCajas", "TA_PASSWORD"), "varchar(20) YES");
+    EXPECT_EQ(db.query("SELECT TA_PASSWORD FROM tblCajas ORDER BY COD_CAJ;"), "secreta\n\nclave#larga1\n");
+
+    std::vector<std::string> encabezados;
+    for (const auto& registro : corrida.log.registros()) {
+        encabezados.push_back(registro.encabezado + std::to_string(registro.numero));
+    }
+    const std::string recortaria = std::to_string(migraciones::kErrCambioRecortaria);
+    EXPECT_THAT(encabezados,
+                ElementsAre("Error en ModificarEstructura50 (Sin Tovrin.mdb) :" + recortaria,
+                            "Error en ActualizaCamposVersion51 :" + std::to_string(pruebas::kErrorEnComando),
+                            "Error en ModificarEstructura52 :" + recortaria));
+}
+
+TEST_F(CadenaVersion5, ASecondRunFromTheResultChangesNothing) {
+    {
+        Corrida primera(db);
+        ASSERT_TRUE(primera.corre(db, 500, 520));
+    }
+    const std::string antes = Contenido(db);
+    Corrida segunda(db);
+    segunda.corre(db, 520, 520);
+    EXPECT_TRUE(segunda.pasos().empty());
+    EXPECT_EQ(Contenido(db), antes);
+    EXPECT_TRUE(segunda.log.registros().empty());
+}
+
+TEST_F(CadenaVersion5, APassThatSetsItsErrorFlagEndsTheStepAfterTheStructureProcedure) {
+    Corrida corrida(db);
+    corrida.ventana.NombreBD = "otra_base";
+    corrida.operador.answerNextBox(platform::vbOK, "La base de datos no existe");
+    EXPECT_FALSE(Actualiza52(corrida.ventana, db.connectionString(), 510, 520, 4));
+    // The structure procedure ran and wrote its row; the value procedure and the closing text did not.
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "520\n");
+    EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblModificadores"), "");
+    EXPECT_EQ(corrida.operador.Progress(), "Base de datos generada...");
+}
+
+TEST(CadenaVersion5Pasos, TheStartAndTargetDecideWhichStepsRun) {
+    struct Caso {
+        short F, T;
+        std::vector<std::string> pasos;
+        const char* version;  // tblVersion afterwards
+    };
+    const Caso casos[] = {
+        {500, 520, {"5.0...", "5.1...", "5.2..."}, "520\n"},
+        {500, 510, {"5.0...", "5.1..."}, "510\n"},
+        {500, 500, {"5.0..."}, "500\n"},
+        {505, 520, {"5.1...", "5.2..."}, "520\n"},
+        {510, 520, {"5.2..."}, "520\n"},
+        {520, 520, {}, "500\n"},
+    };
+    testsupport::CatalogFixture programa(CatalogoDistribuido());
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.F) + " -> " + std::to_string(caso.T));
+        testsupport::ScratchDatabase db(pruebas::SemillaV50());
+        Corrida corrida(db);
+        EXPECT_EQ(corrida.corre(db, caso.F, caso.T), !caso.pasos.empty());
+        EXPECT_EQ(corrida.pasos(), caso.pasos);
+        EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), caso.version);
+    }
+}
+
+}  // namespace

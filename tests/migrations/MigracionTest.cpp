@@ -1,0 +1,235 @@
+// The shapes every migration procedure is written in, on the real MariaDB and
+// as the texts a recording SQL Server receives: the rule for going on after a
+// failed guard, the log records, column changes that would cut data, the
+// version row in one transaction, texts written back unchanged.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "migrations/Migracion.h"
+#include "migrations/PruebaMigracion.h"
+#include "support/RecordingBackend.h"
+#include "support/TestServer.h"
+
+namespace {
+
+using migraciones::Consulta;
+using migraciones::Migracion;
+using migraciones::OpcionMenu;
+using pruebas::Bitacora;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const char* const kSemilla = R"sql(
+CREATE TABLE tblVersion (VER INT NULL, CXC_CENTRAL SMALLINT NULL);
+INSERT INTO tblVersion VALUES (500, 0);
+CREATE TABLE tblTextos (ID INT PRIMARY KEY, ORIGEN VARCHAR(40) NULL, COPIA VARCHAR(40) NULL);
+INSERT INTO tblTextos VALUES (1, '\\\\servidor\\carpeta\\', NULL), (2, 'Peña', NULL);
+CREATE TABLE tblCajas (COD_CAJ SMALLINT PRIMARY KEY, TA_PASSWORD VARCHAR(20) NULL);
+INSERT INTO tblCajas VALUES (1, 'corta'), (2, NULL);
+CREATE TABLE tblPlantillaMenus (COD_PERFIL SMALLINT, ORDEN_MENU SMALLINT, NOMBRE_OPCION VARCHAR(50),
+  TITULO_OPCION VARCHAR(50), ES_RAMA_DE SMALLINT, MODULO_EDICION SMALLINT,
+  PRIMARY KEY (COD_PERFIL, ORDEN_MENU, MODULO_EDICION));
+INSERT INTO tblPlantillaMenus VALUES (1, 178, 'mnuOtra', 'Otra', 160, 10);
+CREATE TABLE tblUsuarios (COD_USU VARCHAR(10) NULL, TIP_USU SMALLINT NULL);
+INSERT INTO tblUsuarios VALUES ('ANA', 0), (NULL, 0), ('CAJA\\2', 1), ('JEFE', 0);
+CREATE TABLE tblMenusPV (COD_USUARIO VARCHAR(10), ORDEN_MENU SMALLINT, NOMBRE_OPCION VARCHAR(50),
+  PRIMARY KEY (COD_USUARIO, ORDEN_MENU));
+INSERT INTO tblMenusPV VALUES ('JEFE', 178, 'mnuTabAreaSurt');
+)sql";
+
+const OpcionMenu kOpcion{178, "mnuTabAreaSurt", "Áreas de Surtido", 160, 10};
+
+class MigracionMariaDB : public testing::Test {
+protected:
+    MigracionMariaDB() : db(kSemilla) { cn.Open(db.connectionString()); }
+
+    Migracion migracion(const char* procedimiento = "Prueba") { return Migracion(cn, 4, procedimiento, log.ruta()); }
+
+    testsupport::ScratchDatabase db;
+    platform::Connection cn;
+    Bitacora log;
+};
+
+TEST_F(MigracionMariaDB, LoggedStatementsAppendTheRecordUnderTheLabelAndGoOn) {
+    Migracion m = migracion("ModificarEstructura52");
+    EXPECT_FALSE(m.ejecuta("ALTER TABLE tblNoExiste DROP COLUMN X;"));
+    EXPECT_TRUE(m.ejecuta("UPDATE tblCajas SET TA_PASSWORD='x' WHERE COD_CAJ=2;"));
+    EXPECT_FALSE(m.ejecutaSilencioso("DROP TABLE tblNoExiste;"));
+    EXPECT_THROW(m.ejecutaSinControl("DROP TABLE tblNoExiste;"), platform::Error);
+
+    auto registros = log.registros();
+    ASSERT_EQ(registros.size(), 1u);
+    EXPECT_EQ(registros[0].encabezado, "Error en ModificarEstructura52 :");
+    EXPECT_EQ(registros[0].numero, pruebas::kSinTabla);
+    EXPECT_THAT(registros[0].descripcion, HasSubstr("tblnoexiste"));
+    EXPECT_EQ(db.query("SELECT TA_PASSWORD FROM tblCajas WHERE COD_CAJ=2;"), "x\n");
+}
+
+TEST_F(MigracionMariaDB, TextsReadBackKeepTheirBackslashesOnMySql) {
+    Migracion m = migracion();
+    Consulta textos = m.consulta("SELECT ID, ORIGEN FROM tblTextos ORDER BY ID;");
+    textos.paraCadaFila([&] {
+        std::int32_t id = 0;
+        std::string origen;
+        textos.lee(id, "ID");
+        textos.lee(origen, "ORIGEN");
+        m.ejecuta("UPDATE tblTextos SET COPIA='" + m.textoSql(origen) + "' WHERE ID=" + std::to_string(id) + ";");
+    });
+    textos.cierra();
+    EXPECT_EQ(db.query("SELECT COPIA = ORIGEN, COPIA FROM tblTextos ORDER BY ID;"),
+              "1\t\\\\servidor\\carpeta\\\n1\tPeña\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(MigracionMariaDB, AGuardThatCannotRunHoldsAndTheNeverOpenedCloseIsLogged) {
+    Migracion m = migracion();
+    m.insertaSiFalta("SELECT * FROM tblNoExiste WHERE ID=1;", "INSERT INTO tblNoExiste (ID) VALUES (1);");
+    EXPECT_THAT(log.numeros(),
+                ElementsAre(pruebas::kSinTabla, pruebas::kSinTabla, platform::ado::adErrObjectClosed));
+
+    // A query that cannot be read is not walked, and the NULL test inside a block holds.
+    Consulta fallida = m.consulta("SELECT COD_USU FROM tblNoExiste;");
+    int vueltas = 0;
+    fallida.paraCadaFila([&] { ++vueltas; });
+    EXPECT_EQ(vueltas, 0);
+    EXPECT_TRUE(fallida.tieneFilas());
+    EXPECT_TRUE(fallida.vacia());
+    EXPECT_TRUE(fallida.noEsNulo("COD_USU"));
+    std::string valor = "antes";
+    EXPECT_FALSE(fallida.lee(valor, "COD_USU"));
+    EXPECT_EQ(valor, "antes");
+    EXPECT_EQ(log.registros().size(), 6u);  // the query, the NULL test and the read
+}
+
+TEST_F(MigracionMariaDB, ReadsConvertToTheVariableAndAFailedReadKeepsItsValue) {
+    Migracion m = migracion();
+    Consulta usuarios = m.consulta("SELECT COD_USU, TIP_USU FROM tblUsuarios WHERE COD_USU IS NULL;");
+    ASSERT_TRUE(usuarios.tieneFilas());
+    std::string codigo = "previo";
+    std::uint8_t tipo = 9;
+    EXPECT_FALSE(usuarios.noEsNulo("COD_USU"));
+    EXPECT_FALSE(usuarios.lee(codigo, "COD_USU"));
+    EXPECT_TRUE(usuarios.lee(tipo, "TIP_USU"));
+    EXPECT_FALSE(usuarios.lee(tipo, "NO_EXISTE"));
+    usuarios.cierra();
+    EXPECT_EQ(codigo, "previo");
+    EXPECT_EQ(tipo, 0);
+    EXPECT_THAT(log.numeros(), ElementsAre(platform::vb::errInvalidUseOfNull, platform::ado::adErrItemNotFound));
+}
+
+TEST_F(MigracionMariaDB, MenuOptionTemplatesAreAddedOncePerProfileAndUsersWithoutATest) {
+    Migracion m = migracion();
+    m.agregaPlantilla(kOpcion, {0, 1});
+    m.agregaPlantilla(kOpcion, {0, 1});
+    m.agregaUsuarios("SELECT COD_USU FROM tblUsuarios WHERE TIP_USU<2;", kOpcion);
+
+    EXPECT_EQ(db.query("SELECT COD_PERFIL, NOMBRE_OPCION, TITULO_OPCION, ES_RAMA_DE FROM tblPlantillaMenus "
+                       "ORDER BY COD_PERFIL;"),
+              "0\tmnuTabAreaSurt\tÁreas de Surtido\t160\n1\tmnuOtra\tOtra\t160\n");
+    EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPV ORDER BY COD_USUARIO;"), "ANA\nCAJA\\2\nJEFE\n");
+    // The user without a code gets no row; the user who had it already is refused by the key.
+    auto registros = log.registros();
+    ASSERT_EQ(registros.size(), 2u);
+    EXPECT_EQ(registros[0].numero, platform::vb::errInvalidUseOfNull);
+    EXPECT_EQ(registros[1].numero, pruebas::kIntegridad);
+}
+
+TEST_F(MigracionMariaDB, AColumnChangeThatWouldCutStoredTextIsSkippedAndLogged) {
+    db.exec("INSERT INTO tblCajas VALUES (3, 'doce-letras!');");
+    Migracion m = migracion("ModificarEstructura50 (Sin Tovrin.mdb)");
+    m.cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);
+
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCajas", "TA_PASSWORD"), "varchar(20) YES");
+    EXPECT_EQ(db.query("SELECT TA_PASSWORD FROM tblCajas WHERE COD_CAJ=3;"), "doce-letras!\n");
+    auto registros = log.registros();
+    ASSERT_EQ(registros.size(), 1u);
+    EXPECT_EQ(registros[0].encabezado, "Error en ModificarEstructura50 (Sin Tovrin.mdb) :");
+    EXPECT_EQ(registros[0].numero, migraciones::kErrCambioRecortaria);
+    EXPECT_EQ(registros[0].descripcion,
+              "No se cambió tblCajas.TA_PASSWORD a 10 caracteres: guarda valores de hasta 12 caracteres, que se "
+              "recortarían.");
+
+    // Values that fit: the change is made (the NULL becomes an empty text under NOT NULL).
+    m.cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 12);
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCajas", "TA_PASSWORD"), "varchar(12) NO");
+    EXPECT_EQ(db.query("SELECT TA_PASSWORD FROM tblCajas ORDER BY COD_CAJ;"), "corta\n\ndoce-letras!\n");
+    EXPECT_EQ(log.registros().size(), 1u);
+}
+
+TEST_F(MigracionMariaDB, TheVersionRowIsReplacedInOneTransaction) {
+    Migracion m = migracion();
+    db.exec("INSERT INTO tblVersion VALUES (440, 0);");
+    m.escribeVersion(510);
+    EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "510\t0\n");
+    EXPECT_TRUE(log.registros().empty());
+
+    // An insert that fails leaves the rows that were there.
+    db.exec("ALTER TABLE tblVersion DROP COLUMN CXC_CENTRAL;");
+    m.escribeVersion(520);
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "510\n");
+    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kErrorEnComando));
+
+    // The connection goes on committing statement by statement afterwards.
+    m.ejecuta("INSERT INTO tblVersion (VER) VALUES (1);");
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblVersion;"), "2\n");
+}
+
+TEST_F(MigracionMariaDB, OnAClosedConnectionEveryStatementIsLoggedAndNothingRises) {
+    cn.Close();
+    Migracion m = migracion();
+    m.insertaSiFalta("SELECT * FROM tblCajas;", "INSERT INTO tblCajas VALUES (9, '');");
+    m.agregaUsuarios("SELECT COD_USU FROM tblUsuarios;", kOpcion);
+    m.escribeVersion(500);
+    const long cerrada = platform::ado::adErrObjectClosed;
+    const long invalida = platform::ado::adErrInvalidConnection;
+    EXPECT_THAT(log.numeros(), ElementsAre(invalida, cerrada, cerrada,  // query, insert, close
+                                           invalida, cerrada,           // user query, close
+                                           cerrada, cerrada));          // the version row's two statements
+}
+
+// The same shapes as SQL Server and Access receive them.
+class MigracionTextos : public testing::Test {
+protected:
+    MigracionTextos() { cn.Open(pruebas::kCadenaSqlServer); }
+
+    testsupport::RecordingServer servidor;
+    platform::Connection cn;
+    Bitacora log;
+};
+
+TEST_F(MigracionTextos, ColumnChangesUseTheEnginesWordsAndSendNoGuardQuery) {
+    Migracion(cn, 3, "P", log.ruta()).cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);
+    Migracion(cn, 2, "P", log.ruta()).cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);
+    Migracion(cn, 3, "P", log.ruta())
+        .cambiaColumna("tblCatArticulos", "PTO_MAR", {"CURRENCY;", "MONEY NOT NULL;", "DECIMAL(13,4) NOT NULL;"});
+    EXPECT_THAT(servidor.statements(),
+                ElementsAre("ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(10) NOT NULL;",
+                            "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD TEXT(10);",
+                            "ALTER TABLE tblCatArticulos ALTER COLUMN PTO_MAR MONEY NOT NULL;"));
+}
+
+TEST_F(MigracionTextos, TextsKeepTheirBackslashesUnchangedOutsideMySql) {
+    EXPECT_EQ(Migracion(cn, 3, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\XmlCfdi");
+    EXPECT_EQ(Migracion(cn, 2, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\XmlCfdi");
+    EXPECT_EQ(Migracion(cn, 4, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\\\XmlCfdi");
+    EXPECT_EQ(Migracion(cn, 4, "P", log.ruta()).textoSql("O'Brien"), "O'Brien");
+}
+
+TEST_F(MigracionTextos, TestThenInsertAndTheVersionRow) {
+    servidor.answer("SELECT * FROM tblPlantillaMenus WHERE (ORDEN_MENU=178) AND (COD_PERFIL=1) AND (MODULO_EDICION=10);",
+                    testsupport::table({"COD_PERFIL"}, {{std::int16_t{1}}}));
+    Migracion m(cn, 3, "P", log.ruta());
+    m.agregaPlantilla(kOpcion, {0, 1});
+    m.escribeVersion(510);
+    EXPECT_THAT(servidor.statements(),
+                ElementsAre("SELECT * FROM tblPlantillaMenus WHERE (ORDEN_MENU=178) AND (COD_PERFIL=0) AND "
+                            "(MODULO_EDICION=10);",
+                            "INSERT INTO tblPlantillaMenus (COD_PERFIL,ORDEN_MENU,NOMBRE_OPCION,TITULO_OPCION,"
+                            "ES_RAMA_DE,MODULO_EDICION) VALUES (0,178,'mnuTabAreaSurt','Áreas de Surtido',160,10);",
+                            "SELECT * FROM tblPlantillaMenus WHERE (ORDEN_MENU=178) AND (COD_PERFIL=1) AND "
+                            "(MODULO_EDICION=10);",
+                            "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (510,0);"));
+    EXPECT_TRUE(log.registros().empty());
+}
+
+}  // namespace

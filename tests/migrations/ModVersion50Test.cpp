@@ -1,0 +1,333 @@
+// Migration 5.0 on the 5.0 seed database (MariaDB) and as the texts SQL
+// Server and Access receive: the move of the company settings, the retired
+// company columns (kept when the move failed), widths, fills, tax types.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "migrations/Migracion.h"
+#include "migrations/PruebaMigracion.h"
+#include "migrations/version5/modVersion50.h"
+#include "support/RecordingBackend.h"
+#include "support/TestServer.h"
+
+namespace {
+
+using pruebas::Bitacora;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+
+const std::string kDireccion = migraciones::kDireccionTiempoAire;
+
+// The general-parameters row as one line: the settings in the insert's order.
+const char* const kConsultaParametros =
+    "SELECT COD_SUCU,FACT_MOSTRA,FACT_POREMP,NOTA_FACTURA,CAMP_REDN,CAD_ACT,DIAS_CAD,HORAS_CAD,LIM_RENVTA,MOD_FECPED,"
+    "CP_RESTPRES,LDV_CLIENTE,LDA,LDC_TIPODOC,LDC_MONEDA,LDC_SUCURSAL,LDC_PRESUP,TC_SERVICIO,TC_IDSITIO,TC_KEY,"
+    "TC_EMPRESA,TA_ACT,TA_AGR,TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,TA_URL,TA_FTP,CFD_FACT,CONX_CXC,BD_CXC,"
+    "FE_WEBSERVURL,FE_EMPRESA,FE_DOMINIO,FE_USUARIO,FE_CONTRASENA,FE_EMAILPV FROM tblParametrosGenerales;";
+
+// Joins values the way the client prints a row.
+std::string Fila(std::initializer_list<std::string> valores) {
+    std::string fila;
+    for (const std::string& valor : valores) fila += valor + "\t";
+    fila.back() = '\n';
+    return fila;
+}
+
+class ModVersion50 : public testing::Test {
+protected:
+    ModVersion50() : db(pruebas::SemillaV50()) { cn.Open(db.connectionString()); }
+
+    void migra(short VerActual = 500) { ModificarEstructura50(cn, 4, VerActual, log.ruta()); }
+    std::string columnasEmpresa() const { return pruebas::ColumnasDe(db.name(), "tblEmpresa"); }
+
+    testsupport::ScratchDatabase db;
+    platform::Connection cn;
+    Bitacora log;
+};
+
+TEST_F(ModVersion50, MovesTheCompanySettingsIntoANewParametersRow) {
+    migra();
+    EXPECT_EQ(db.query(kConsultaParametros),
+              Fila({"CEN", "1", "1", "0", "1", "1", "30", "12", "25", "1", "1", "1", "0", "1", "0", "1", "0", "2",
+                    "sitio\\pruebas", "K3Y-2010", "Café Ñandú", "1", "90", "2", "10", "0", "501", kDireccion,
+                    "\\\\servidor\\tiempoaire", "0", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(columnasEmpresa(), "COD_EMPRESA NOM_EMP FEC_INI TC_KEY TC_EMPRESA");
+    EXPECT_EQ(db.query("SELECT NOM_EMP, FEC_INI, TC_KEY FROM tblEmpresa;"),
+              "Abarrotes Doña Lupe, S.A. de C.V.\t0000-00-00\tK3Y-2010\n");
+    EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "500\t0\n");
+}
+
+TEST_F(ModVersion50, WidensNamesAndKeepsAPasswordColumnThatWouldBeCut) {
+    migra();
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCatClientes", "NOM_CLI"), "varchar(100) NO");
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCatProveedor", "NOM_PROV"), "varchar(100) NO");
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCajas", "TA_PASSWORD"), "varchar(20) YES");
+    EXPECT_EQ(db.query("SELECT TA_PASSWORD FROM tblCajas ORDER BY COD_CAJ;"), "secreta\n\nclave#larga1\n");
+    // The one failure of the whole migration on the seed is the skipped change.
+    auto registros = log.registros();
+    ASSERT_EQ(registros.size(), 1u);
+    EXPECT_EQ(registros[0].encabezado, "Error en ModificarEstructura50 (Sin Tovrin.mdb) :");
+    EXPECT_EQ(registros[0].numero, migraciones::kErrCambioRecortaria);
+    EXPECT_THAT(registros[0].descripcion, HasSubstr("tblCajas.TA_PASSWORD a 10 caracteres"));
+}
+
+TEST_F(ModVersion50, FillsEmptyColumnsAndTypesTheTaxes) {
+    migra();
+    EXPECT_EQ(db.query("SELECT MUN_CID FROM tblCiudad ORDER BY COD_CID;"), "Mérida\nLeón de los Aldama\n\n");
+    EXPECT_EQ(db.query("SELECT COD_CLI, NUM_EXT, NUM_INT, MAIL_CFD, FEC_ALTA FROM tblCatClientes ORDER BY COD_CLI;"),
+              "C001\t12\t\t\t0000-00-00\nC002\t\tB\t\t2009-11-30\n");
+    EXPECT_EQ(db.query("SELECT NUM_CLI FROM tblCatProveedor ORDER BY COD_PROV;"), "\n8812\n");
+    EXPECT_EQ(db.query("SELECT TA_USUARIO, TA_PASSWORD, TA_EQUIPO FROM tblCajas WHERE COD_CAJ=2;"), "\t\t\n");
+    EXPECT_EQ(db.query("SELECT ART_PROV FROM tblArtiProveedor ORDER BY COD_PROV;"), "\nLN-1\n");
+    // 0 exempt; "IVA" anywhere gives 1 and wins over "IEPS" (2); lower case and no description keep 1.
+    EXPECT_EQ(db.query("SELECT COD_IMP, TIPO_IMP FROM tblImpuestos ORDER BY COD_IMP;"),
+              "0\t0\n1\t1\n2\t2\n3\t1\n4\t1\n5\t1\n");
+}
+
+TEST_F(ModVersion50, AnExistingParametersRowOnlyHasItsEmptySettingsFilled) {
+    db.exec("UPDATE tblEmpresa SET COD_SUCU='NTE';"
+            "INSERT INTO tblParametrosGenerales (COD_SUCU, FACT_MOSTRA, TA_URL, CONX_CXC, BD_CXC, TC_KEY, FE_EMPRESA) "
+            "VALUES ('XX', 0, '', 'servidor', 'cxc', 'vieja', 'Emisora');");
+    migra();
+    // A branch that is not a main one gives way to the first main branch; CONX_CXC and BD_CXC are emptied.
+    EXPECT_EQ(db.query("SELECT COD_SUCU, FACT_MOSTRA, CAMP_REDN, TC_IDSITIO, TA_URL, TA_FTP, CONX_CXC, BD_CXC, "
+                       "LIM_RENVTA, MOD_FECPED, TC_KEY, TC_EMPRESA, FE_EMPRESA, FE_DOMINIO FROM tblParametrosGenerales;"),
+              Fila({"CEN", "0", "1", "sitio\\pruebas", "", "\\\\servidor\\tiempoaire", "", "", "NULL", "NULL",
+                    "K3Y-2010", "Café Ñandú", "Emisora", ""}));
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblParametrosGenerales;"), "1\n");
+}
+
+TEST_F(ModVersion50, WithoutACompanyRowTheStartingValuesAreWritten) {
+    db.exec("DELETE FROM tblEmpresa; UPDATE tblSucursales SET ES_PRINCIPAL=0;");
+    migra();
+    EXPECT_EQ(db.query(kConsultaParametros),
+              Fila({"", "0", "0", "0", "1", "0", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0", "", "",
+                    "", "0", "0", "0", "0", "0", "0", kDireccion, "", "0", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(columnasEmpresa(), "COD_EMPRESA NOM_EMP FEC_INI TC_KEY TC_EMPRESA");
+}
+
+// A setting that does not reach the general parameters keeps the company columns for the next run.
+TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKept) {
+    struct Caso {
+        const char* nombre;
+        const char* preparacion;
+        long falla;  // the failure that made the copy incomplete
+    };
+    const Caso casos[] = {
+        {"a quote breaks the insert", "UPDATE tblEmpresa SET TA_FTP='ftp://o''hara';", pruebas::kErrorEnComando},
+        {"a byte setting out of range", "UPDATE tblEmpresa SET FACT_MOSTRA=300;", platform::vb::errOverflow},
+        {"a fill that fails", "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');"
+                              "UPDATE tblEmpresa SET TC_IDSITIO='o''hara';", pruebas::kErrorEnComando},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        testsupport::ScratchDatabase base(pruebas::SemillaV50());
+        base.exec(caso.preparacion);
+        platform::Connection conexion;
+        conexion.Open(base.connectionString());
+        Bitacora bitacora;
+        ModificarEstructura50(conexion, 4, 500, bitacora.ruta());
+
+        EXPECT_THAT(pruebas::ColumnasDe(base.name(), "tblEmpresa"), HasSubstr("TA_FTP TA_SALDO CFD_FACT"));
+        auto numeros = bitacora.numeros();
+        EXPECT_THAT(numeros, ElementsAre(migraciones::kErrCambioRecortaria, caso.falla,
+                                         migraciones::kErrCopiaIncompleta));
+        EXPECT_EQ(base.query("SELECT COUNT(*) FROM tblImpuestos WHERE TIPO_IMP IS NULL;"), "0\n");
+        EXPECT_EQ(base.query("SELECT VER FROM tblVersion;"), "500\n");
+    }
+}
+
+TEST_F(ModVersion50, ASecondCallLogsTheGoneColumnsAndChangesNoSetting) {
+    migra();
+    const std::string antes = db.query(kConsultaParametros);
+    migra();
+    EXPECT_EQ(db.query(kConsultaParametros), antes);
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
+
+    int lecturas = 0, borrados = 0;
+    for (const auto& registro : log.registros()) {
+        if (registro.numero == platform::ado::adErrItemNotFound) ++lecturas;
+        if (registro.descripcion.find("Can't DROP") != std::string::npos) ++borrados;
+    }
+    EXPECT_EQ(borrados, 31);
+    // The reads of the retired columns: four without a NULL test, 23 with a test and a read each.
+    EXPECT_EQ(lecturas, 4 + 2 * 23);
+}
+
+// The statements as SQL Server and Access receive them.
+class ModVersion50Textos : public testing::Test {
+protected:
+    ModVersion50Textos() {
+        using platform::Variant;
+        servidor.answer("SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;",
+                        testsupport::table({"COD_SUCU", "FACT_MOSTRA", "FACT_POREMP", "NOTA_FACTURA", "CAMP_REDN",
+                                            "CAD_ACT", "DIAS_CAD", "HORAS_CAD", "LDV_CLIENTE", "LDA", "LDC_TIPODOC",
+                                            "LDC_MONEDA", "LDC_SUCURSAL", "LDC_PRESUP", "LIM_RENVTA", "MOD_FECPED",
+                                            "CP_RESTPRES", "TC_SERVICIO", "TC_IDSITIO", "TA_ACT", "TA_AGR",
+                                            "TA_IMPTO", "TA_GRUPO", "TA_CADENA", "TA_TIENDA", "TA_URL", "TA_FTP",
+                                            "TC_KEY", "TC_EMPRESA"},
+                                           {{Variant{std::string("SUC1")}, Variant{std::int16_t{1}},
+                                             Variant{std::int16_t{0}}, Variant{std::int16_t{1}},
+                                             Variant{std::int16_t{0}}, Variant{std::int16_t{1}},
+                                             Variant{std::int16_t{15}}, Variant{std::int16_t{6}},
+                                             Variant{std::int16_t{1}}, Variant{std::int16_t{1}},
+                                             Variant{std::int16_t{0}}, Variant{std::int16_t{1}},
+                                             Variant{std::int16_t{0}}, Variant{std::int16_t{1}},
+                                             Variant{std::int16_t{-5}}, platform::Null{},
+                                             Variant{std::int16_t{0}}, Variant{std::int16_t{3}},
+                                             Variant{std::string("sitio\\a")}, Variant{std::int16_t{1}},
+                                             Variant{std::int16_t{90}}, Variant{std::int16_t{2}},
+                                             Variant{std::int16_t{10}}, Variant{std::int16_t{1}},
+                                             Variant{std::int16_t{7}}, Variant{std::string("")},
+                                             Variant{std::string("ftp.mx")}, Variant{std::string("K")},
+                                             platform::Null{}}}));
+        servidor.answer("SELECT COD_SUCU FROM tblSucursales WHERE (COD_SUCU='SUC1') AND (ES_PRINCIPAL<>0);",
+                        testsupport::table({"COD_SUCU"}, {{Variant{std::string("SUC1")}}}));
+        servidor.answer("SELECT * FROM tblImpuestos WHERE COD_IMP<>0;",
+                        testsupport::table({"COD_IMP", "DES_IMP"},
+                                           {{Variant{std::int16_t{3}}, Variant{std::string("IEPS")}},
+                                            {Variant{std::int16_t{7}}, Variant{std::string("IVA e IEPS")}},
+                                            {Variant{std::int16_t{9}}, Variant{std::string("ISH")}}}));
+        cn.Open(pruebas::kCadenaSqlServer);
+    }
+
+    std::vector<std::string> enviadas(short TipoBD) {
+        ModificarEstructura50(cn, TipoBD, 500, log.ruta());
+        return servidor.statements();
+    }
+
+    // Everything after the settings were written: the same on every engine.
+    static std::vector<std::string> Cola() {
+        std::vector<std::string> cola = {
+            "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;",
+            "UPDATE tblParametrosGenerales SET TC_KEY='K', TC_EMPRESA='';",
+        };
+        for (const char* columna :
+             {"COD_SUCU", "FACT_MOSTRA", "FACT_POREMP", "NOTA_FACTURA", "CAMP_REDN", "CAD_ACT", "DIAS_CAD",
+              "HORAS_CAD", "LIM_RENVTA", "MOD_FECPED", "CP_RESTPRES", "LDV_CLIENTE", "LDA", "LDC_TIPODOC",
+              "LDC_MONEDA", "LDC_SUCURSAL", "LDC_PRESUP", "TC_SERVICIO", "TC_IDSITIO", "TA_ACT", "TA_AGR", "TA_IMPTO",
+              "TA_GRUPO", "TA_CADENA", "TA_TIENDA", "TA_URL", "TA_FTP", "TA_SALDO", "CFD_FACT", "CFD_NCRE",
+              "CFD_NCAR"}) {
+            cola.push_back(std::string("ALTER TABLE tblEmpresa DROP COLUMN ") + columna + ";");
+        }
+        for (const char* sql : {
+                 "UPDATE tblCiudad SET MUN_CID=DES_CID WHERE MUN_CID IS NULL;",
+                 "UPDATE tblCatClientes SET NUM_EXT='' WHERE NUM_EXT IS NULL;",
+                 "UPDATE tblCatClientes SET NUM_INT='' WHERE NUM_INT IS NULL;",
+                 "UPDATE tblCatClientes SET MAIL_CFD='' WHERE MAIL_CFD IS NULL;",
+                 "UPDATE tblCatProveedor SET NUM_CLI='' WHERE NUM_CLI IS NULL;",
+                 "UPDATE tblImpuestos SET TIPO_IMP=0 WHERE COD_IMP=0;",
+                 "UPDATE tblImpuestos SET TIPO_IMP=1 WHERE COD_IMP<>0;",
+                 "SELECT * FROM tblImpuestos WHERE COD_IMP<>0;",
+                 "UPDATE tblImpuestos SET TIPO_IMP=2 WHERE COD_IMP=3;",
+                 "UPDATE tblImpuestos SET TIPO_IMP=1 WHERE COD_IMP=7;",
+                 "UPDATE tblCajas SET TA_USUARIO='' WHERE TA_USUARIO IS NULL;",
+                 "UPDATE tblCajas SET TA_PASSWORD='' WHERE TA_PASSWORD IS NULL;",
+                 "UPDATE tblCajas SET TA_EQUIPO='' WHERE TA_EQUIPO IS NULL;",
+                 "UPDATE tblArtiProveedor SET ART_PROV='' WHERE ART_PROV IS NULL;",
+                 "DELETE FROM tblVersion;",
+                 "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (500,0);",
+             }) {
+            cola.push_back(sql);
+        }
+        return cola;
+    }
+
+    testsupport::RecordingServer servidor;
+    platform::Connection cn;
+    Bitacora log;
+};
+
+TEST_F(ModVersion50Textos, SqlServerInsertsTheParametersRow) {
+    std::vector<std::string> esperadas = {
+        "ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI VARCHAR(100) NOT NULL;",
+        "ALTER TABLE tblCatProveedor ALTER COLUMN NOM_PROV VARCHAR(100) NOT NULL;",
+        "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(10) NOT NULL;",
+        "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;",
+        "SELECT COD_SUCU FROM tblSucursales WHERE (COD_SUCU='SUC1') AND (ES_PRINCIPAL<>0);",
+        "SELECT * FROM tblParametrosGenerales;",
+        "INSERT INTO tblParametrosGenerales (COD_SUCU,FACT_MOSTRA,FACT_POREMP,NOTA_FACTURA,CAMP_REDN,CAD_ACT,DIAS_CAD,"
+        "HORAS_CAD,LIM_RENVTA,MOD_FECPED,CP_RESTPRES,LDV_CLIENTE,LDA,LDC_TIPODOC,LDC_MONEDA,LDC_SUCURSAL,LDC_PRESUP,"
+        "TC_SERVICIO,TC_IDSITIO,TC_KEY,TC_EMPRESA,TA_ACT,TA_AGR,TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,TA_URL,TA_FTP,"
+        "CFD_FACT,CONX_CXC,BD_CXC,FE_WEBSERVURL,FE_EMPRESA,FE_DOMINIO,FE_USUARIO,FE_CONTRASENA,FE_EMAILPV) VALUES "
+        "('SUC1',1,0,1,1,1,15,6,-5,1,0,1,1,0,1,0,1,3,'sitio\\a','','',1,90,2,10,1,7,'" +
+            kDireccion + "','ftp.mx',0,'','','','','','','','');",
+    };
+    for (const std::string& sql : Cola()) esperadas.push_back(sql);
+    EXPECT_THAT(enviadas(3), ElementsAreArray(esperadas));
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(ModVersion50Textos, AccessChangesColumnsWithItsOwnTypes) {
+    auto sql = enviadas(2);
+    ASSERT_GE(sql.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(sql.begin(), sql.begin() + 3),
+                ElementsAre("ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI TEXT(100);",
+                            "ALTER TABLE tblCatProveedor ALTER COLUMN NOM_PROV TEXT(100);",
+                            "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD TEXT(10);"));
+    EXPECT_THAT(std::vector<std::string>(sql.end() - Cola().size(), sql.end()), ElementsAreArray(Cola()));
+}
+
+TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
+    servidor.answer("SELECT * FROM tblParametrosGenerales;",
+                    testsupport::table({"COD_SUCU"}, {{platform::Variant{std::string("X")}}}));
+    std::vector<std::string> esperadas = {
+        "ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI VARCHAR(100) NOT NULL;",
+        "ALTER TABLE tblCatProveedor ALTER COLUMN NOM_PROV VARCHAR(100) NOT NULL;",
+        "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(10) NOT NULL;",
+        "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;",
+        "SELECT COD_SUCU FROM tblSucursales WHERE (COD_SUCU='SUC1') AND (ES_PRINCIPAL<>0);",
+        "SELECT * FROM tblParametrosGenerales;",
+        "UPDATE tblParametrosGenerales SET COD_SUCU='SUC1';",
+        "UPDATE tblParametrosGenerales SET FACT_MOSTRA=1 WHERE FACT_MOSTRA IS NULL;",
+        "UPDATE tblParametrosGenerales SET FACT_POREMP=0 WHERE FACT_POREMP IS NULL;",
+        "UPDATE tblParametrosGenerales SET NOTA_FACTURA=1 WHERE NOTA_FACTURA IS NULL;",
+        "UPDATE tblParametrosGenerales SET CAMP_REDN=1 WHERE CAMP_REDN IS NULL;",
+        "UPDATE tblParametrosGenerales SET CAD_ACT=1 WHERE CAD_ACT IS NULL;",
+        "UPDATE tblParametrosGenerales SET DIAS_CAD=15 WHERE DIAS_CAD IS NULL;",
+        "UPDATE tblParametrosGenerales SET HORAS_CAD=6 WHERE HORAS_CAD IS NULL;",
+        "UPDATE tblParametrosGenerales SET LDV_CLIENTE=1 WHERE LDV_CLIENTE IS NULL;",
+        "UPDATE tblParametrosGenerales SET LDA=1 WHERE LDA IS NULL;",
+        "UPDATE tblParametrosGenerales SET LDC_TIPODOC=0 WHERE LDC_TIPODOC IS NULL;",
+        "UPDATE tblParametrosGenerales SET LDC_MONEDA= 1 WHERE LDC_MONEDA IS NULL;",
+        "UPDATE tblParametrosGenerales SET LDC_SUCURSAL=0 WHERE LDC_SUCURSAL IS NULL;",
+        "UPDATE tblParametrosGenerales SET LDC_PRESUP=1 WHERE LDC_PRESUP IS NULL;",
+        "UPDATE tblParametrosGenerales SET TC_SERVICIO=3 WHERE TC_SERVICIO IS NULL;",
+        "UPDATE tblParametrosGenerales SET TC_IDSITIO='sitio\\a' WHERE TC_IDSITIO IS NULL;",
+        "UPDATE tblParametrosGenerales SET TC_KEY='' WHERE TC_KEY IS NULL;",
+        "UPDATE tblParametrosGenerales SET TC_EMPRESA='' WHERE TC_EMPRESA IS NULL;",
+        "UPDATE tblParametrosGenerales SET TA_ACT=1 WHERE TA_ACT IS NULL;",
+        "UPDATE tblParametrosGenerales SET TA_AGR=90 WHERE TA_AGR IS NULL;",
+        "UPDATE tblParametrosGenerales SET TA_IMPTO=2 WHERE TA_IMPTO IS NULL;",
+        "UPDATE tblParametrosGenerales SET TA_GRUPO=10 WHERE TA_GRUPO IS NULL;",
+        "UPDATE tblParametrosGenerales SET TA_CADENA=1 WHERE TA_CADENA IS NULL;",
+        "UPDATE tblParametrosGenerales SET TA_TIENDA=7 WHERE TA_TIENDA IS NULL;",
+        "UPDATE tblParametrosGenerales SET TA_URL='" + kDireccion + "' WHERE TA_URL IS NULL;",
+        "UPDATE tblParametrosGenerales SET TA_FTP='ftp.mx' WHERE TA_FTP IS NULL;",
+        "UPDATE tblParametrosGenerales SET CFD_FACT = 0 WHERE CFD_FACT IS NULL;",
+        "UPDATE tblParametrosGenerales SET FE_WEBSERVURL = '' WHERE FE_WEBSERVURL IS NULL;",
+        "UPDATE tblParametrosGenerales SET FE_EMPRESA = '' WHERE FE_EMPRESA IS NULL;",
+        "UPDATE tblParametrosGenerales SET FE_DOMINIO = '' WHERE FE_DOMINIO IS NULL;",
+        "UPDATE tblParametrosGenerales SET FE_USUARIO = '' WHERE FE_USUARIO IS NULL;",
+        "UPDATE tblParametrosGenerales SET FE_CONTRASENA ='' WHERE FE_CONTRASENA IS NULL;",
+        "UPDATE tblParametrosGenerales SET FE_EMAILPV = '' WHERE FE_EMAILPV IS NULL;",
+        "UPDATE tblParametrosGenerales SET CONX_CXC = '', BD_CXC = '';",
+    };
+    for (const std::string& sql : Cola()) esperadas.push_back(sql);
+    EXPECT_THAT(enviadas(3), ElementsAreArray(esperadas));
+}
+
+TEST_F(ModVersion50Textos, OlderVersionsReadFewerCompanyColumnsAndSkipTheTerminalCopy) {
+    ModificarEstructura50(cn, 3, 420, log.ruta());
+    const auto& sql = servidor.statements();
+    EXPECT_EQ(std::count(sql.begin(), sql.end(), "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;"), 1);
+    // Below 430 the limit, order date, budget and terminal settings keep their starting values;
+    // below 500 the airtime settings do.
+    EXPECT_THAT(sql[6], HasSubstr("VALUES ('SUC1',1,0,1,1,1,15,6,0,1,0,1,1,0,1,0,1,0,'','','',0,0,0,0,0,0,'" +
+                                  kDireccion + "','',0,"));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The steps 5.0 to 5.2 as SQL Server receives them, started below their
+// structure tests so that no catalog pass runs: what each step adds to its
+// procedures, its connections and its texts.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "console/PasosVersion.h"
+#include "migrations/PruebaMigracion.h"
+#include "platform/Connection.h"
+#include "support/RecordingBackend.h"
+#include "support/ScriptedOperator.h"
+
+namespace {
+
+using pruebas::Bitacora;
+using testing::ElementsAre;
+
+class PasosVersion5 : public testing::Test {
+protected:
+    PasosVersion5() {
+        ventana.RutaLog = log.ruta();
+        // Airtime sales off: the refresh rebuilds carriers and amounts only.
+        servidor.answer("SELECT TA_AGR,TA_IMPTO,TA_ACT FROM tblParametrosGenerales;",
+                        testsupport::table({"TA_AGR", "TA_IMPTO", "TA_ACT"},
+                                           {{std::int16_t{0}, std::int16_t{0}, std::int16_t{0}}}));
+    }
+
+    std::vector<std::string> ultimas(size_t cuantas) const {
+        const auto& todas = servidor.statements();
+        return {todas.end() - static_cast<long>(std::min(cuantas, todas.size())), todas.end()};
+    }
+
+    std::vector<std::string> textos() const {
+        std::vector<std::string> textos = operador.progressTexts();
+        textos.erase(std::unique(textos.begin(), textos.end()), textos.end());
+        return textos;
+    }
+
+    testsupport::RecordingServer servidor;
+    testsupport::ScriptedOperator operador;
+    ContextoPaso ventana{operador};
+    Bitacora log;
+};
+
+TEST_F(PasosVersion5, FiveZeroWidensAndFillsAgainUnderItsOwnLabelAfterTheAirtimeRefresh) {
+    const std::string ampliaClientes = "ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI VARCHAR(100) NOT NULL;";
+    servidor.fail(ampliaClientes, testsupport::sqlServerError("42000", 5074, "The index depends on column 'NOM_CLI'."));
+
+    EXPECT_TRUE(Actualiza50(ventana, pruebas::kCadenaSqlServer, 450, 500, 3));
+    EXPECT_THAT(ultimas(5),
+                ElementsAre(ampliaClientes, "ALTER TABLE tblCatProveedor ALTER COLUMN NOM_PROV VARCHAR(100) NOT NULL;",
+                            "UPDATE tblCajas SET TA_USUARIO='' WHERE TA_USUARIO IS NULL;",
+                            "UPDATE tblCajas SET TA_PASSWORD='' WHERE TA_PASSWORD IS NULL;",
+                            "UPDATE tblCajas SET TA_EQUIPO='' WHERE TA_EQUIPO IS NULL;"));
+    std::vector<std::string> encabezados;
+    for (const auto& registro : log.registros()) encabezados.push_back(registro.encabezado);
+    EXPECT_THAT(encabezados, ElementsAre("Error en ModificarEstructura50 (Sin Tovrin.mdb) :", "Error en Actualiza50 :"));
+    EXPECT_THAT(textos(), ElementsAre("Revisando estructura para versión 5.0...", "Estructura modificada a versión 5.0"));
+    EXPECT_EQ(servidor.connections().size(), 1u);
+}
+
+TEST_F(PasosVersion5, FiveOneDropsTheAirtimeBalanceQuietlyFirst) {
+    servidor.fail("ALTER TABLE tblParametrosGenerales DROP COLUMN TA_SALDO;",
+                  testsupport::sqlServerError("42S22", 4924, "ALTER TABLE DROP COLUMN failed because column "
+                                                             "'TA_SALDO' does not exist in table."));
+    EXPECT_TRUE(Actualiza51(ventana, pruebas::kCadenaSqlServer, 460, 510, 3));
+    ASSERT_FALSE(servidor.statements().empty());
+    EXPECT_EQ(servidor.statements().front(), "ALTER TABLE tblParametrosGenerales DROP COLUMN TA_SALDO;");
+    EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (510,0);");
+    EXPECT_TRUE(log.registros().empty());
+    EXPECT_THAT(textos(), ElementsAre("Revisando estructura para versión 5.1...", "Estructura modificada a versión 5.1"));
+}
+
+TEST_F(PasosVersion5, FiveTwoRunsItsStructureProcedureOnAConnectionOfItsOwnFirst) {
+    EXPECT_TRUE(Actualiza52(ventana, pruebas::kCadenaSqlServer, 500, 520, 3));
+    const auto& sql = servidor.statements();
+    ASSERT_EQ(sql.size(), 7u + 11u);
+    EXPECT_EQ(sql[0], "DROP TABLE tblListasSeleccionables;");
+    EXPECT_EQ(sql[7], "UPDATE tblParametrosGenerales SET ACT_PRECOM=0 WHERE ACT_PRECOM IS NULL;");
+    EXPECT_EQ(servidor.connections().size(), 2u);
+    EXPECT_THAT(textos(), ElementsAre("Revisando estructura para versión 5.2...", "Estructura modificada a versión 5.2"));
+}
+
+TEST_F(PasosVersion5, AConnectionThatCannotOpenIsIgnoredForTheStructureAndEndsTheStepAfterwards) {
+    // The structure block ignores its errors; the opening for the value procedure does not.
+    servidor.failOpen(testsupport::sqlServerError("08001", 0, "Unable to connect to data source"));
+    EXPECT_THROW(Actualiza52(ventana, pruebas::kCadenaSqlServer, 500, 520, 3), platform::Error);
+    EXPECT_TRUE(servidor.statements().empty());
+    EXPECT_EQ(operador.Progress(), "Revisando estructura para versión 5.2...");
+}
+
+}  // namespace

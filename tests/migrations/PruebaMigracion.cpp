@@ -1,0 +1,88 @@
+#include "migrations/PruebaMigracion.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include "support/TestServer.h"
+
+namespace pruebas {
+
+namespace {
+
+std::string LeeArchivo(const std::filesystem::path& ruta) {
+    std::ifstream archivo(ruta, std::ios::binary);
+    std::stringstream texto;
+    texto << archivo.rdbuf();
+    return texto.str();
+}
+
+std::vector<std::string> Lineas(const std::string& texto) {
+    std::vector<std::string> lineas;
+    size_t inicio = 0;
+    for (size_t fin; (fin = texto.find("\r\n", inicio)) != std::string::npos; inicio = fin + 2) {
+        lineas.push_back(texto.substr(inicio, fin - inicio));
+    }
+    return lineas;
+}
+
+}  // namespace
+
+std::string SemillaV50() { return LeeArchivo(std::string(FIXTURES_DIR) + "/suite_v50.sql"); }
+
+Bitacora::Bitacora() {
+    static std::atomic<int> contador{0};
+    carpeta_ = std::filesystem::temp_directory_path() /
+               ("bitacora-" + std::to_string(getpid()) + "-" + std::to_string(++contador));
+    std::filesystem::create_directories(carpeta_);
+    ruta_ = (carpeta_ / "Log_20240101-120000.log").string();
+}
+
+Bitacora::~Bitacora() {
+    std::error_code ignorado;
+    std::filesystem::remove_all(carpeta_, ignorado);
+}
+
+std::vector<Registro> Bitacora::registros() const {
+    std::vector<Registro> registros;
+    const std::vector<std::string> lineas = Lineas(LeeArchivo(ruta_));
+    for (size_t i = 0; i + 2 < lineas.size(); i += 3) {
+        const std::string& cabeza = lineas[i + 1];
+        const size_t corte = cabeza.rfind(" :");
+        Registro registro;
+        registro.encabezado = cabeza.substr(0, corte + 2);
+        registro.numero = std::stol(cabeza.substr(corte + 2));
+        registro.descripcion = lineas[i + 2];
+        registros.push_back(registro);
+    }
+    return registros;
+}
+
+std::vector<long> Bitacora::numeros() const {
+    std::vector<long> numeros;
+    for (const Registro& registro : registros()) numeros.push_back(registro.numero);
+    return numeros;
+}
+
+std::string DefinicionColumna(const std::string& baseDatos, const std::string& tabla, const std::string& columna) {
+    std::string fila = testsupport::querySql(
+        "SELECT COLUMN_TYPE, IS_NULLABLE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + baseDatos +
+        "' AND TABLE_NAME=LOWER('" + tabla + "') AND COLUMN_NAME='" + columna + "';");
+    for (char& c : fila) {
+        if (c == '\t') c = ' ';
+    }
+    if (!fila.empty() && fila.back() == '\n') fila.pop_back();
+    return fila;
+}
+
+std::string ColumnasDe(const std::string& baseDatos, const std::string& tabla) {
+    std::string nombres = testsupport::querySql(
+        "SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY ORDINAL_POSITION SEPARATOR ' ') FROM information_schema.COLUMNS "
+        "WHERE TABLE_SCHEMA='" + baseDatos + "' AND TABLE_NAME=LOWER('" + tabla + "');");
+    if (!nombres.empty() && nombres.back() == '\n') nombres.pop_back();
+    return nombres == "NULL" ? "" : nombres;
+}
+
+}  // namespace pruebas

@@ -1,0 +1,55 @@
+#pragma once
+// What the migration tests share: the 5.0 seed database, the run's log file
+// read back record by record, and the statements a recording SQL Server saw.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pruebas {
+
+// The text of tests/fixtures/suite_v50.sql.
+std::string SemillaV50();
+
+// One record of the run's log: the heading before the number, the number, the description.
+struct Registro {
+    std::string encabezado;  // "Error en ModificarEstructura52 :"
+    long numero = 0;
+    std::string descripcion;
+};
+
+// A log file in a folder of the test's own, removed afterwards.
+class Bitacora {
+public:
+    Bitacora();
+    ~Bitacora();
+    Bitacora(const Bitacora&) = delete;
+    Bitacora& operator=(const Bitacora&) = delete;
+
+    const std::string& ruta() const { return ruta_; }
+    // The records appended so far (none when no file was written).
+    std::vector<Registro> registros() const;
+    // The numbers of the records, in order.
+    std::vector<long> numeros() const;
+
+private:
+    std::filesystem::path carpeta_;
+    std::string ruta_;
+};
+
+// A column's type and nullability on MariaDB, as "varchar(20) YES".
+std::string DefinicionColumna(const std::string& baseDatos, const std::string& tabla, const std::string& columna);
+// The names of a table's columns, in order, joined by blanks ("" when the table is missing).
+std::string ColumnasDe(const std::string& baseDatos, const std::string& tabla);
+
+// A SQL Server connection string the recording server accepts.
+inline const char* const kCadenaSqlServer =
+    "Provider=SQLOLEDB.1; Password=pw; Persist Security Info=True; User ID=sa; Initial Catalog=suite; "
+    "Data Source=servidor\\instancia";
+
+// ADO's numbers for the provider failures the tests provoke.
+constexpr long kSinTabla = -2147217865;       // 42S02, the table does not exist
+constexpr long kErrorEnComando = -2147217900;  // 42xxx, unknown column, syntax (a quote in a value)
+constexpr long kIntegridad = -2147217873;      // 23xxx, duplicate key
+
+}  // namespace pruebas
