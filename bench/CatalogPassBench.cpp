@@ -1,15 +1,17 @@
 // The catalog pass (clsBaseDatos::CrearBaseDeDatos) of the shipped catalog
-// against the MariaDB test server, over every database kind in turn (0, 11,
-// 12, 10), without default records:
+// against the MariaDB test server, without default records, for the main
+// database (all_kinds:0) and for every kind in turn, 0, 11, 12, 10, over one
+// database (all_kinds:1):
 //   - the creating pass over an empty database,
 //   - the no-op pass over a database it has already completed,
 // and the floors they are compared with:
-//   - one read of the database's information_schema column listing, through
-//     the same kind of connection the pass opens,
+//   - one read of the database's information_schema column listing, on an
+//     open connection (connecting:0) and with its own connection (connecting:1),
 //   - the DDL the creating pass sent, replayed into an empty database by the
-//     mariadb client (the client's own start-up, measured on "SELECT 1;", is
-//     subtracted).
+//     mariadb client (the client's own start-up, the median of runs of
+//     "SELECT 1;", is subtracted).
 // Goals: no-op pass <= 2x the listing read; creating pass <= 1.2x the replay.
+// The ratios are printed at the end.
 //
 // Needs the test server: source scripts/lib/mariadb.sh; mariadb_start DIR;
 // then run build/bin/catalog_pass_bench; mariadb_stop.
@@ -126,7 +128,13 @@ void BM_CreatingPass(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CreatingPass)->ArgName("all_kinds")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_CreatingPass)
+    ->ArgName("all_kinds")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
 
 // The client's start-up and connection, the median of a few empty runs.
 double clientStartup(const std::string& database) {
@@ -161,14 +169,26 @@ void BM_DdlReplayedByTheClient(benchmark::State& state) {
     }
     state.counters["client_startup_ms"] = startup * 1000;
 }
-BENCHMARK(BM_DdlReplayedByTheClient)->ArgName("all_kinds")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_DdlReplayedByTheClient)
+    ->ArgName("all_kinds")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
 
 void BM_NoOpPass(benchmark::State& state) {
     testsupport::ScratchDatabase database;
     fullPass(database);
     for (auto _ : state) fullPass(database, kindsOf(state));
 }
-BENCHMARK(BM_NoOpPass)->ArgName("all_kinds")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_NoOpPass)
+    ->ArgName("all_kinds")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // The floor of the no-op pass: the database's column listing, read on an open
 // connection (arg 0) or with the connection opened for it, as the pass does (arg 1).
@@ -190,7 +210,13 @@ void BM_InformationSchemaListing(benchmark::State& state) {
         rs.Close();
     }
 }
-BENCHMARK(BM_InformationSchemaListing)->ArgName("connecting")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_InformationSchemaListing)
+    ->ArgName("connecting")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // Prints each pass against its floor once every benchmark has run.
 class SummaryReporter : public benchmark::ConsoleReporter {

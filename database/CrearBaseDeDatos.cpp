@@ -55,9 +55,8 @@ public:
     }
     void add(std::string name) { names_.push_back(std::move(name)); }
     void remove(const std::string& name) {
-        std::erase_if(names_, [&](const std::string& listed) {
-            return platform::compareTextIgnoringCase(listed, name) == 0;
-        });
+        std::erase_if(names_,
+                      [&](const std::string& listed) { return platform::compareTextIgnoringCase(listed, name) == 0; });
     }
     const std::vector<std::string>& names() const { return names_; }
 
@@ -124,12 +123,13 @@ private:
     bool complete_ = false;
 };
 
-void executeIgnoringErrors(Connection& cn, const std::string& sql, bool* succeeded = nullptr) {
+// Runs a statement whose failure the pass ignores; tells whether it went through.
+bool executeIgnoringErrors(Connection& cn, const std::string& sql) {
     try {
         cn.Execute(sql);
-        if (succeeded) *succeeded = true;
+        return true;
     } catch (const platform::Error&) {
-        if (succeeded) *succeeded = false;
+        return false;
     }
 }
 
@@ -151,7 +151,11 @@ struct CatalogIndex {
 class clsBaseDatos::Paso {
 public:
     Paso(clsBaseDatos& db, platform::Operator& label, long engine, bool agregaDefault, std::uint8_t kind)
-        : db_(db), label_(label), engine_(engine), mysql_(engine == kMySql), agregaDefault_(agregaDefault),
+        : db_(db),
+          label_(label),
+          engine_(engine),
+          mysql_(engine == kMySql),
+          agregaDefault_(agregaDefault),
           kind_(kind) {}
 
     void run(const std::string& connectionString, const std::string& databaseName, bool& bExisteError) {
@@ -210,7 +214,8 @@ private:
                 operation();
                 return true;
             } catch (const platform::Error& error) {
-                int answer = label_.MsgBox(error.Description(), platform::vbRetryCancel, std::to_string(error.Number()));
+                int answer =
+                    label_.MsgBox(error.Description(), platform::vbRetryCancel, std::to_string(error.Number()));
                 if (answer != platform::vbRetry) return false;
             }
         }
@@ -227,7 +232,8 @@ private:
         Recordset& rs = recordset(db_.rsTablas);
         rs.Open(tablesQuery(), *db_.cnxEstBDs, platform::adOpenForwardOnly, platform::adLockReadOnly);
         while (!rs.EOF()) {
-            CatalogTable table{platform::CInt(rs.Fields("NUMERO").Value()), platform::CStr(rs.Fields("NOMBRE").Value())};
+            CatalogTable table{platform::CInt(rs.Fields("NUMERO").Value()),
+                               platform::CStr(rs.Fields("NOMBRE").Value())};
             showProgress(table.nombre);
             synchroniseTable(table);
             rs.MoveNext();
@@ -425,9 +431,7 @@ private:
             keyed ? "ALTER TABLE " + table.nombre + " ADD CONSTRAINT " + index.nombre +
                         (index.principal ? " PRIMARY KEY" : " UNIQUE") + " (" + index.columnas + ");"
                   : "CREATE INDEX " + index.nombre + " ON " + table.nombre + " (" + index.columnas + ");";
-        bool created = false;
-        executeIgnoringErrors(*db_.cnx, sql, &created);
-        if (!created) return;
+        if (!executeIgnoringErrors(*db_.cnx, sql)) return;
         if (!listing) listing.emplace();
         listing->add(index.nombre);
         tableHasUniqueKey_ = tableHasUniqueKey_ || keyed;
@@ -445,9 +449,9 @@ private:
             });
             if (inCatalog) continue;
             label_.DoEvents();
-            bool dropped = false;
-            executeIgnoringErrors(*db_.cnx, "DROP INDEX " + keyName + " ON " + table.nombre + ";", &dropped);
-            if (dropped) indexListing(table)->remove(keyName);
+            if (executeIgnoringErrors(*db_.cnx, "DROP INDEX " + keyName + " ON " + table.nombre + ";")) {
+                indexListing(table)->remove(keyName);
+            }
         }
     }
 

@@ -106,9 +106,9 @@ void insertRecord(Connection& catalog, Connection& target, short table, const st
     std::string registroText;
     for (char c : registro) registroText += c == '\'' ? "''" : std::string(1, c);
     Recordset values;
-    values.Open("SELECT *" + std::string(kDefaultsSource) + std::to_string(table) + " AND REGISTRO='" +
-                    registroText + "';",
-                catalog, platform::adOpenForwardOnly, platform::adLockReadOnly);
+    values.Open(
+        "SELECT *" + std::string(kDefaultsSource) + std::to_string(table) + " AND REGISTRO='" + registroText + "';",
+        catalog, platform::adOpenForwardOnly, platform::adLockReadOnly);
     std::vector<std::string> columns;
     std::vector<std::string> literals;
     while (!values.EOF()) {

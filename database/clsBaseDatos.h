@@ -63,7 +63,7 @@ public:
     static std::string TipoCampoSQLServer(short TipoCampo, short Longitud);
 
 private:
-    class Paso;  // one pass of CrearBaseDeDatos
+    class Paso;                           // one pass of CrearBaseDeDatos
     friend class clsBaseDatosTestAccess;  // tests reach the private members through it
 
     // Inserts the catalog's default records of the catalog table Tabla into the

@@ -398,24 +398,24 @@ TEST_F(MySqlPassTest, ShowsProgressAndYieldsBetweenItsStatementsInOrder) {
 
     run(database, true);
 
-    EXPECT_THAT(op.trace(),
-                ElementsAre("yield", "sql: SHOW DATABASES;", "sql: SHOW TABLES;",
-                            // an existing table: its missing column, its missing index, its stale index
-                            progressLine("tblArticulos"), "yield", "yield", std::string("sql: ") + kColumnsListing,
-                            "yield", "sql: ALTER TABLE tblArticulos ADD COLUMN PRECIO DECIMAL(13,4) NOT NULL DEFAULT 0.0000",
-                            "yield", std::string("sql: ") + kIndicesListing, "yield",
-                            "sql: CREATE UNIQUE INDEX PK_tblArticulos ON tblArticulos (COD1_ART);", "yield",
-                            "sql: DROP INDEX IX_Viejo ON tblArticulos;",
-                            // a new table, its records, its index
-                            progressLine("tblEmpresa"), "yield", "yield", "yield",
-                            "sql: CREATE TABLE IF NOT EXISTS tblEmpresa (COD_EMPRESA SMALLINT NOT NULL DEFAULT 0);",
-                            "sql: INSERT INTO tblEmpresa (COD_EMPRESA) VALUES (1);", "yield",
-                            "sql: SHOW INDEX FROM tblEmpresa", "yield",
-                            "sql: CREATE UNIQUE INDEX PK_tblEmpresa ON tblEmpresa (COD_EMPRESA);",
-                            // every table's records once all tables are done, then the flush
-                            progressLine("Agregando registros default..."), "yield",
-                            "sql: INSERT INTO tblEmpresa (COD_EMPRESA) VALUES (1);", "sql: FLUSH TABLES;",
-                            "progress: Base de datos generada...", "yield"));
+    EXPECT_THAT(
+        op.trace(),
+        ElementsAre("yield", "sql: SHOW DATABASES;", "sql: SHOW TABLES;",
+                    // an existing table: its missing column, its missing index, its stale index
+                    progressLine("tblArticulos"), "yield", "yield", std::string("sql: ") + kColumnsListing, "yield",
+                    "sql: ALTER TABLE tblArticulos ADD COLUMN PRECIO DECIMAL(13,4) NOT NULL DEFAULT 0.0000", "yield",
+                    std::string("sql: ") + kIndicesListing, "yield",
+                    "sql: CREATE UNIQUE INDEX PK_tblArticulos ON tblArticulos (COD1_ART);", "yield",
+                    "sql: DROP INDEX IX_Viejo ON tblArticulos;",
+                    // a new table, its records, its index
+                    progressLine("tblEmpresa"), "yield", "yield", "yield",
+                    "sql: CREATE TABLE IF NOT EXISTS tblEmpresa (COD_EMPRESA SMALLINT NOT NULL DEFAULT 0);",
+                    "sql: INSERT INTO tblEmpresa (COD_EMPRESA) VALUES (1);", "yield", "sql: SHOW INDEX FROM tblEmpresa",
+                    "yield", "sql: CREATE UNIQUE INDEX PK_tblEmpresa ON tblEmpresa (COD_EMPRESA);",
+                    // every table's records once all tables are done, then the flush
+                    progressLine("Agregando registros default..."), "yield",
+                    "sql: INSERT INTO tblEmpresa (COD_EMPRESA) VALUES (1);", "sql: FLUSH TABLES;",
+                    "progress: Base de datos generada...", "yield"));
 }
 
 }  // namespace

@@ -78,12 +78,12 @@ TEST_F(SqlServerPassTest, SendsTheStatementsOfEachBranch) {
              server.answer("EXEC sp_tables;", spTables({"tblOtra"}));
              server.answer("sp_helpIndex  tblEmpresa", kNoResultSet);
          },
-         true, 0,
+         true,
+         0,
          {"sql: EXEC sp_tables;", progressLine("tblEmpresa"), "yield",
           "sql: CREATE TABLE tblEmpresa (COD_EMPRESA SMALLINT NOT NULL DEFAULT(0),NOM_EMP VARCHAR(60) NOT NULL "
           "DEFAULT(''),XML_DATOS nvarchar(max),IMGBIT_LOGO nvarchar(max),xml_otro DATE);",
-          "sql: INSERT INTO tblEmpresa (COD_EMPRESA,NOM_EMP) VALUES (1,'GENERAL');",
-          "sql: sp_helpIndex  tblEmpresa",
+          "sql: INSERT INTO tblEmpresa (COD_EMPRESA,NOM_EMP) VALUES (1,'GENERAL');", "sql: sp_helpIndex  tblEmpresa",
           "sql: ALTER TABLE tblEmpresa ADD CONSTRAINT PK_tblEmpresa PRIMARY KEY (COD_EMPRESA);", "yield",
           "sql: ALTER TABLE tblEmpresa ADD CONSTRAINT UQ_tblEmpresa_NOM UNIQUE (NOM_EMP);", "yield",
           "sql: CREATE INDEX IX_tblEmpresa_XML ON tblEmpresa (COD_EMPRESA,xml_otro);",
@@ -106,7 +106,8 @@ TEST_F(SqlServerPassTest, SendsTheStatementsOfEachBranch) {
                            columnNames({"cod1_art", "DES1_ART"}));
              server.answer("sp_helpIndex  tblArticulos", helpIndex({"pk_tblarticulos"}));
          },
-         false, 0,
+         false,
+         0,
          {"sql: EXEC sp_tables;", progressLine("tblArticulos"), "yield",
           "sql: SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = 'tblArticulos'",
           "sql: ALTER TABLE tblArticulos ADD PRECIO DECIMAL(13,4) NOT NULL DEFAULT(0.0000)",
@@ -132,7 +133,8 @@ TEST_F(SqlServerPassTest, SendsTheStatementsOfEachBranch) {
              server.fail("ALTER TABLE tblMontosTA ADD CONSTRAINT PK_tblMontosTA PRIMARY KEY (COD_EMPRESA,CLAVE_TA);",
                          testsupport::sqlServerError("42000", 1505, "CREATE UNIQUE INDEX terminated."));
          },
-         true, 0,
+         true,
+         0,
          {"sql: EXEC sp_tables;", progressLine("tblMontosTA"), "yield",
           "sql: SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = 'tblMontosTA'",
           "sql: sp_helpIndex  tblMontosTA",
@@ -148,7 +150,9 @@ TEST_F(SqlServerPassTest, SendsTheStatementsOfEachBranch) {
               default 1
                 EVENTO=ALTA
          )",
-         [](RecordingServer& server) { server.answer("EXEC sp_tables;", spTables({})); }, true, 0,
+         [](RecordingServer& server) { server.answer("EXEC sp_tables;", spTables({})); },
+         true,
+         0,
          {"sql: EXEC sp_tables;", progressLine("tblBitacora"), "yield",
           "sql: CREATE TABLE tblBitacora (EVENTO VARCHAR(30) NOT NULL DEFAULT(''));",
           "sql: INSERT INTO tblBitacora (EVENTO) VALUES ('ALTA');", progressLine("Agregando registros default..."),
@@ -167,7 +171,9 @@ TEST_F(SqlServerPassTest, SendsTheStatementsOfEachBranch) {
             table tblOtro bd=5
               A  smallint
          )",
-         [](RecordingServer& server) { server.answer("EXEC sp_tables;", spTables({})); }, false, 12,
+         [](RecordingServer& server) { server.answer("EXEC sp_tables;", spTables({})); },
+         false,
+         12,
          {"sql: EXEC sp_tables;", progressLine("tblDp_Config"), "yield",
           "sql: CREATE TABLE tblDp_Config (Version_Dp VARCHAR(10) NOT NULL DEFAULT(''));",
           progressLine("tblDp_Usuarios"), "yield",
@@ -253,8 +259,8 @@ TEST_F(SqlServerPassTest, RetryAfterAFailedListingReadsItAgainOnTheOpenConnectio
     EXPECT_THAT(op.trace(),
                 ElementsAre("sql: EXEC sp_tables;", "box -2147467259: [FreeTDS][SQL Server]Communication link failure",
                             "sql: EXEC sp_tables;", progressLine("tblA"), "yield",
-                            "sql: SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = 'tblA'",
-                            kFinal, "yield"));
+                            "sql: SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = 'tblA'", kFinal,
+                            "yield"));
     EXPECT_EQ(server.connections().size(), 1u);
     EXPECT_FALSE(outcome.bExisteError);
 }

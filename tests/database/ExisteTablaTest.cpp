@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -61,6 +63,18 @@ TEST(ExisteTabla, AListingThatFailsRisesToTheCaller) {
     platform::Connection cn;
     cn.Open("Provider=SQLOLEDB.1;Data Source=SERVIDOR;Initial Catalog=Suite");
     EXPECT_THROW(ExisteTablaACUsuarios(cn, 3), platform::Error);
+
+    // MariaDB refuses "SHOW TABLES;" on a connection without a database.
+    const std::string noDatabase = "sin_base_" + std::to_string(::getpid());
+    testsupport::addDataSource(noDatabase, "");
+    platform::Connection unselected;
+    unselected.Open("DSN=" + noDatabase);
+    try {
+        ExisteTablaDpUsuarios(unselected, 4);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.NativeError(), 1046);  // no database selected
+    }
 
     platform::Connection closed;
     try {

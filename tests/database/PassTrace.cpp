@@ -35,8 +35,8 @@ MariaDbRecorder::MariaDbRecorder()
     : statements_(std::make_shared<std::vector<std::string>>()),
       changes_(std::make_shared<std::vector<std::string>>()) {
     platform::Connection::SetBackendFactory(
-        [all = statements_, changes = changes_](
-            const std::string& connectionString) -> std::unique_ptr<platform::ConnectionBackend> {
+        [all = statements_,
+         changes = changes_](const std::string& connectionString) -> std::unique_ptr<platform::ConnectionBackend> {
             if (connectionString.rfind("DSN=", 0) != 0) return nullptr;
             return std::make_unique<RecordingOdbc>(platform::openProvider(connectionString, {}), all, changes);
         });
