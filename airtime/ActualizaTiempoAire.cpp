@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "airtime/TiempoAire.h"
+#include "database/TextoSql.h"
 #include "database/clsBaseDatos.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
@@ -54,18 +55,9 @@ std::string ClaveMonto(char letra, int monto) {
     return letra + cifras;
 }
 
-// An apostrophe in the folder would end the quoted path early and the insert
-// would fail after the carriers were already deleted: it is doubled.
-std::string DuplicaApostrofos(const std::string& texto) {
-    std::string resultado;
-    for (char c : texto) {
-        resultado += c;
-        if (c == '\'') resultado += '\'';
-    }
-    return resultado;
-}
-
-// The folder of the carriers' pictures as SQL text inside quotes.
+// The folder of the carriers' pictures as SQL text inside quotes. An apostrophe
+// in the folder would end the quoted path early and the insert would fail
+// after the carriers were already deleted: it is doubled.
 std::string RutaImagenesEmpresas(const clsBaseDatos& objBaseDatos, const std::string& RutaImagenes, short TipoBD) {
     if (RutaImagenes.empty()) return {};
     std::string ruta = RutaImagenes + "\\Imagenes\\";

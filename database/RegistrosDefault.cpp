@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "database/clsBaseDatos.h"
+#include "database/TextoSql.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
@@ -75,12 +76,12 @@ std::string withoutSlashes(std::string text) {
 // A text literal that stores the value exactly: quotes doubled, and on MySQL,
 // where a backslash starts an escape, backslashes doubled too.
 std::string quoted(const std::string& value, std::uint8_t engine) {
-    std::string literal = "'";
+    std::string text;
     for (char c : value) {
-        if (c == '\'' || (c == '\\' && engine == kMySql)) literal += c;
-        literal += c;
+        if (c == '\\' && engine == kMySql) text += c;
+        text += c;
     }
-    return literal + "'";
+    return "'" + DuplicaApostrofos(text) + "'";
 }
 
 // The SQL literal of a default value; column is the name as the catalog holds it.
@@ -103,8 +104,7 @@ std::string joined(const std::vector<std::string>& items) {
 // One default record: its columns and values in the order the catalog gives them.
 void insertRecord(Connection& catalog, Connection& target, short table, const std::string& tableName,
                   const std::string& registro, std::uint8_t engine) {
-    std::string registroText;
-    for (char c : registro) registroText += c == '\'' ? "''" : std::string(1, c);
+    const std::string registroText = DuplicaApostrofos(registro);
     Recordset values;
     values.Open(
         "SELECT *" + std::string(kDefaultsSource) + std::to_string(table) + " AND REGISTRO='" + registroText + "';",

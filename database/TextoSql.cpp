@@ -1,6 +1,8 @@
 // The members of clsBaseDatos that turn values into engine-specific SQL text.
 #include <cstdio>
 
+#include "database/TextoSql.h"
+
 #include "database/clsBaseDatos.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -111,4 +113,13 @@ std::string clsBaseDatos::TipoCampoSQLServer(short TipoCampo, short Longitud) {
         case 15: return "nvarchar(max)";
         default: return "";
     }
+}
+
+std::string DuplicaApostrofos(const std::string& texto) {
+    std::string resultado;
+    for (char c : texto) {
+        resultado += c;
+        if (c == '\'') resultado += '\'';
+    }
+    return resultado;
 }
