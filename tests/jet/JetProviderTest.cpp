@@ -393,3 +393,29 @@ TEST(JetProviderFiles, AFileThatCrashesTheParserIsAnUnrecognizedFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JetProviderFiles, ACatalogWrittenAgainIsReadAgainAndAnOpenConnectionKeepsWhatItRead) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "EstBDs.mdb";
+    auto writeVersion = [&](const std::string& version) {
+        jetwriter::writeDatabase(path, {{"tblVersion", {{"VER", ColumnType::Text, 10}}, {{version}}}});
+    };
+    auto versionOf = [](platform::ConnectionBackend& catalog) {
+        return renderRows(catalog.query("SELECT VER FROM tblVersion"));
+    };
+
+    writeVersion("980");
+    auto first = platform::jet::openJetProvider(path.string());
+    auto second = platform::jet::openJetProvider(path.string());
+    first->close();
+    EXPECT_EQ(versionOf(*second), std::vector<std::string>{"'980'"});
+
+    writeVersion("993");
+    auto third = platform::jet::openJetProvider(path.string());
+    EXPECT_EQ(versionOf(*third), std::vector<std::string>{"'993'"});
+    EXPECT_EQ(versionOf(*second), std::vector<std::string>{"'980'"});
+}
+
+}  // namespace
