@@ -11,12 +11,25 @@
 MARIADB_ODBC_LIB=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so
 FREETDS_ODBC_LIB=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so
 
-# A loopback port nobody listens on, read from /proc so no extra tool is needed.
+# The local ports of every TCP socket on this machine, whatever its state.
+mariadb__ports_in_use() {
+  local f address
+  for f in /proc/net/tcp /proc/net/tcp6; do
+    [[ -r $f ]] || continue
+    while read -r _ address _; do
+      [[ $address == *:* ]] && echo $((16#${address##*:}))
+    done < <(tail -n +2 "$f")
+  done
+}
+
+# A loopback port no socket uses, below the kernel's range for client ports
+# so that no outgoing connection can take it while the server starts.
 mariadb__free_port() {
-  local used port
-  used=$(awk 'NR>1 && $4=="0A" {split($2,a,":"); print strtonum("0x" a[2])}' /proc/net/tcp /proc/net/tcp6 2>/dev/null | sort -u)
+  local used port low
+  used=$(mariadb__ports_in_use | sort -u)
+  read -r low _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || low=32768
   for _ in $(seq 100); do
-    port=$((20000 + RANDOM % 40000))
+    port=$((10000 + RANDOM % (low - 10000)))
     grep -qx "$port" <<<"$used" || { echo "$port"; return 0; }
   done
   echo "no free port found" >&2
@@ -27,23 +40,12 @@ mariadb__client() {
   mariadb --no-defaults --socket="$MARIADB_TEST_SOCKET" -uroot "$@"
 }
 
-mariadb_start() {
+# Starts mariadbd on MARIADB_TEST_PORT and waits until it answers.
+# Returns 2 when the port was taken, 1 on any other failure.
+mariadb__launch() {
   local base=$1
-  local data=$base/data
-  mkdir -p "$base" || return 1
-  export MARIADB_TEST_SOCKET=$base/mysqld.sock
-  export MARIADB_TEST_PORT=${MARIADB_TEST_PORT:-$(mariadb__free_port)} || return 1
-  export MARIADB_TEST_USER=suiteadmin MARIADB_TEST_PASSWORD=suitepw
-  export MARIADB_TEST_DRIVER="MariaDB Unicode"
-
-  if ! mariadb-install-db --no-defaults --user=root --datadir="$data" \
-        --auth-root-authentication-method=normal --skip-test-db >"$base/install.log" 2>&1; then
-    echo "mariadb-install-db failed:" >&2
-    cat "$base/install.log" >&2
-    return 1
-  fi
-
-  mariadbd --no-defaults --user=root --datadir="$data" --socket="$MARIADB_TEST_SOCKET" \
+  : >"$base/error.log"
+  mariadbd --no-defaults --user=root --datadir="$base/data" --socket="$MARIADB_TEST_SOCKET" \
     --port="$MARIADB_TEST_PORT" --bind-address=127.0.0.1 --skip-name-resolve \
     --pid-file="$base/mysqld.pid" --log-error="$base/error.log" \
     --skip-log-bin --innodb-buffer-pool-size=128M --innodb-log-file-size=8M \
@@ -54,23 +56,47 @@ mariadb_start() {
 
   local i
   for i in $(seq 300); do
-    if mariadb-admin --no-defaults --socket="$MARIADB_TEST_SOCKET" -uroot ping >/dev/null 2>&1; then
-      break
-    fi
+    mariadb-admin --no-defaults --socket="$MARIADB_TEST_SOCKET" -uroot ping >/dev/null 2>&1 && return 0
     if ! kill -0 "$MARIADB_TEST_PID" 2>/dev/null; then
-      echo "The MariaDB test server did not start:" >&2
-      grep -E '\[ERROR\]' "$base/error.log" >&2 || cat "$base/error.log" >&2
       unset MARIADB_TEST_PID
+      grep -q 'Address already in use' "$base/error.log" && return 2
       return 1
     fi
     sleep 0.1
   done
-  if ((i == 300)); then
-    echo "The MariaDB test server did not answer within 30 s:" >&2
-    cat "$base/error.log" >&2
-    mariadb_stop
+  echo "The MariaDB test server did not answer within 30 s." >&2
+  mariadb_stop
+  return 1
+}
+
+mariadb_start() {
+  local base=$1
+  mkdir -p "$base" || return 1
+  export MARIADB_TEST_SOCKET=$base/mysqld.sock
+  export MARIADB_TEST_USER=suiteadmin MARIADB_TEST_PASSWORD=suitepw
+  export MARIADB_TEST_DRIVER="MariaDB Unicode"
+
+  if ! mariadb-install-db --no-defaults --user=root --datadir="$base/data" \
+        --auth-root-authentication-method=normal --skip-test-db >"$base/install.log" 2>&1; then
+    echo "mariadb-install-db failed:" >&2
+    cat "$base/install.log" >&2
     return 1
   fi
+
+  # A port chosen here can still be taken by someone else before the server
+  # binds it: then another is tried. A port given by the caller is used as is.
+  local chosen=${MARIADB_TEST_PORT:-} attempt status
+  for attempt in 1 2 3 4 5; do
+    export MARIADB_TEST_PORT=${chosen:-$(mariadb__free_port)} || return 1
+    status=0
+    mariadb__launch "$base" || status=$?
+    ((status == 0)) && break
+    if ((status != 2)) || [[ -n $chosen ]] || ((attempt == 5)); then
+      echo "The MariaDB test server did not start:" >&2
+      grep -E '\[ERROR\]' "$base/error.log" >&2 || cat "$base/error.log" >&2
+      return 1
+    fi
+  done
 
   mariadb__client <<SQL || return 1
 CREATE USER '$MARIADB_TEST_USER'@'localhost' IDENTIFIED BY '$MARIADB_TEST_PASSWORD';
