@@ -14,6 +14,7 @@
 #include "jetwriter/JetWriter.h"
 #include "platform/Error.h"
 #include "platform/jet/JetProvider.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -21,22 +22,7 @@ namespace fs = std::filesystem;
 using jetwriter::ColumnType;
 using platform::Variant;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "jetprovider-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testsupport::TempFolder;
 
 // Stored order is deliberately not key order: answers without ORDER BY must keep it.
 std::vector<jetwriter::Table> catalogTables() {

@@ -12,6 +12,7 @@
 
 #include "jet/JetReaders.h"
 #include "jetwriter/JetWriter.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -25,21 +26,7 @@ using jetwriter::Value;
 constexpr std::size_t kPageSize = 4096;
 constexpr std::size_t kPagesOneUsageMapRowLists = 59 * 8;  // the bitmap of a 64-byte usage-map row
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jetwriter-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::TempFolder;
 
 // What every reader should give back for one table.
 struct ExpectedTable {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/Errors.h"
 #include "platform/Connection.h"
 #include "support/TestServer.h"
 
@@ -16,16 +17,7 @@ CREATE TABLE tblVersion (VER INT NULL, CXC_CENTRAL SMALLINT NULL) ENGINE=InnoDB;
 INSERT INTO tblVersion VALUES (500, 0);
 )sql";
 
-template <typename Call>
-long errorNumberOf(Call call) {
-    try {
-        call();
-    } catch (const Error& error) {
-        return error.Number();
-    }
-    ADD_FAILURE() << "no platform::Error was raised";
-    return 0;
-}
+using testsupport::errorNumber;
 
 class ConnectionTransactionTest : public testing::Test {
 protected:
@@ -75,19 +67,19 @@ TEST_F(ConnectionTransactionTest, ClosingWithAnOpenTransactionRollsItBack) {
 }
 
 TEST_F(ConnectionTransactionTest, TransactionsOutOfTurnRaiseAdoErrors) {
-    EXPECT_EQ(errorNumberOf([&] { cn.CommitTrans(); }), -2147168242);
-    EXPECT_EQ(errorNumberOf([&] { cn.RollbackTrans(); }), -2147168242);
+    EXPECT_EQ(errorNumber([&] { cn.CommitTrans(); }), -2147168242);
+    EXPECT_EQ(errorNumber([&] { cn.RollbackTrans(); }), -2147168242);
     cn.BeginTrans();
-    EXPECT_EQ(errorNumberOf([&] { cn.BeginTrans(); }), -2147168237);
+    EXPECT_EQ(errorNumber([&] { cn.BeginTrans(); }), -2147168237);
     cn.CommitTrans();
 
     Connection closed;
-    EXPECT_EQ(errorNumberOf([&] { closed.BeginTrans(); }), ado::adErrObjectClosed);
-    EXPECT_EQ(errorNumberOf([&] { closed.CommitTrans(); }), ado::adErrObjectClosed);
+    EXPECT_EQ(errorNumber([&] { closed.BeginTrans(); }), ado::adErrObjectClosed);
+    EXPECT_EQ(errorNumber([&] { closed.CommitTrans(); }), ado::adErrObjectClosed);
     cn.BeginTrans();
     cn.Close();
     cn.Open(db.connectionString());
-    EXPECT_EQ(errorNumberOf([&] { cn.CommitTrans(); }), -2147168242) << "a new session starts without one";
+    EXPECT_EQ(errorNumber([&] { cn.CommitTrans(); }), -2147168242) << "a new session starts without one";
 }
 
 }  // namespace

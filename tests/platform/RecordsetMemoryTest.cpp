@@ -4,20 +4,14 @@
 
 #include <functional>
 
+#include "support/Errors.h"
 #include "platform/Recordset.h"
 
 namespace {
 
 using namespace platform;
 
-long errorNumber(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& error) {
-        return error.Number();
-    }
-    return 0;
-}
+using testsupport::errorNumber;
 
 // The scratch table of an order's lines: text, currency and integer fields.
 class ScratchTable : public testing::Test {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "support/Errors.h"
 #include "platform/Error.h"
 #include "platform/Variant.h"
 
@@ -11,14 +12,7 @@ namespace {
 
 using namespace platform;
 
-long errorNumber(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& error) {
-        return error.Number();
-    }
-    return 0;
-}
+using testsupport::errorNumber;
 
 TEST(VariantConversion, TextOfEveryKind) {
     struct Case {
