@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/VentanaDirectorios.h"
+#include "database/modPrincipal.h"
 #include "platform/Error.h"
 
 namespace {
@@ -331,8 +332,7 @@ void VentanaActIngreso::Maneja(const std::function<void()>& manejador) {
     try {
         manejador();
     } catch (const platform::Error& error) {
-        operador_->MsgBox("Ocurrió un error:\r\n" + error.Description(), platform::vbExclamation,
-                          "Error " + std::to_string(error.Number()));
+        MuestraError(*operador_, error.Number(), error.Description());
     } catch (const std::exception& error) {
         operador_->MsgBox(std::string("Ocurrió un error:\r\n") + error.what(), platform::vbExclamation, "Error");
     }

@@ -1,5 +1,6 @@
 #include "console/FormaPaso.h"
 
+#include "airtime/TiempoAire.h"
 #include "database/clsBaseDatos.h"
 #include "platform/Connection.h"
 #include "platform/RunLog.h"
@@ -22,4 +23,10 @@ void CierraConexionPaso(platform::Connection& cn) {
 
 void ConcluyePaso(ContextoPaso& contexto, const std::string& version) {
     contexto.MuestraMensaje("Estructura modificada a versión " + version);
+}
+
+void VerificaTiempoAire(ContextoPaso& contexto, platform::Connection& cn, short TipoBD, short VerDestino) {
+    contexto.MuestraMensaje("Verificando tiempo aire...");
+    ActualizaTiempoAire(cn, contexto.RutaImagenes(), TipoBD, VerDestino);
+    contexto.MuestraMensaje("Verificación de tiempo aire completada");
 }

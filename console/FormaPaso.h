@@ -33,3 +33,9 @@ void CierraConexionPaso(platform::Connection& cn);
 
 // Shows "Estructura modificada a versión <version>" and repaints the window.
 void ConcluyePaso(ContextoPaso& contexto, const std::string& version);
+
+// The airtime refresh of the steps from 8.0 on, between its two texts:
+// "Verificando tiempo aire...", the refresh on the step's connection, then
+// "Verificación de tiempo aire completada", each text with a repaint. The
+// refresh's errors rise to the dispatcher.
+void VerificaTiempoAire(ContextoPaso& contexto, platform::Connection& cn, short TipoBD, short VerDestino);

@@ -22,6 +22,16 @@ public:
     clsBaseDatos(const clsBaseDatos&) = delete;
     clsBaseDatos& operator=(const clsBaseDatos&) = delete;
 
+    // Replaces the caller's connection by a new one with server-side cursors,
+    // opened on the shared connection string, with the hourglass pointer
+    // meanwhile. A failing open is shown in MuestraError's box and goes no
+    // further: the caller then holds the new connection, closed. Returns "".
+    std::string AbrirConexion(std::unique_ptr<platform::Connection>& cnxConexion, platform::Operator& pantalla);
+    // Closes the connection when it is open and releases it. Returns "".
+    std::string CerrarConexion(std::unique_ptr<platform::Connection>& cnxConexion);
+    // One exclamation box per provider error of the connection, in order. Returns "".
+    std::string ColeccionErrores(const platform::Connection& cnxCadena, platform::Operator& pantalla);
+
     // The SQL literal of a date (kind 0), a date with the current clock time
     // (kind 2) or a time (any other kind), delimiters included, for the engine
     // code given: 2 Access, 4 MySQL, anything else SQL Server.
@@ -31,6 +41,9 @@ public:
     // Stores the engine code narrowed to 16 bits; a value outside the range
     // raises the overflow error and leaves the held value unchanged.
     void ManejadorDatos(long vNewValue);
+
+    // The shared connection string of modPrincipal.
+    std::string CadenaDeConexion() const;
 
     // Doubles every backslash of Cadena in place unless the engine code is 2.
     // Callers use the changed text; the result is empty except on engine 2.
@@ -62,8 +75,33 @@ public:
     static std::string TipoCampoMySQL(short TipoCampo, short Longitud);
     static std::string TipoCampoSQLServer(short TipoCampo, short Longitud);
 
+    std::string RutaEstructura() const { return rutaEstructura_; }
+    void RutaEstructura(const std::string& vNewValue) { rutaEstructura_ = vNewValue; }
+
+    // Copies the rows of every source table whose name begins with "tbl" into
+    // the destination table of the same name (emptied first, except tblMenus),
+    // skipping the tables that the progress database "YQTMP.MDB" of the program
+    // folder lists as copied, and listing each table it finishes there. A row
+    // that cannot be inserted asks the operator to abort, retry or skip it and
+    // leaves a record in "YQError.log". Values are written as MySQL literals.
+    // HayError is true afterwards only when the operator aborted; any other
+    // failure rises to the caller.
+    void ImportarRegistros(const std::string& cnxStringOrigen, const std::string& cnxStringDestino,
+                           platform::Operator& lblMensaje);
+
+    // The folder (with its trailing backslash) and the file name of an Access data source.
+    std::string AccessDirDatos() const { return accessDirDatos_; }
+    void AccessDirDatos(const std::string& NuevoValor) { accessDirDatos_ = NuevoValor; }
+    std::string AccessNomArchivo() const { return accessNomArchivo_; }
+    void AccessNomArchivo(const std::string& NuevoValor) { accessNomArchivo_ = NuevoValor; }
+    // Splits the "Data Source=" of a connection string into AccessDirDatos and
+    // AccessNomArchivo. A data source not followed by ";" raises 5 (invalid
+    // argument) and changes neither.
+    void AccessDirectorioArchivo(const std::string& CadenaDeConexion);
+
 private:
     class Paso;                           // one pass of CrearBaseDeDatos
+    class Importacion;                    // one call of ImportarRegistros
     friend class clsBaseDatosTestAccess;  // tests reach the private members through it
 
     // Inserts the catalog's default records of the catalog table Tabla into the
@@ -72,10 +110,15 @@ private:
     void AgregaRegistrosDefault(platform::Connection& cnxEstBDs, platform::Connection& cnx, short Tabla,
                                 std::uint8_t TipoBD);
 
+    // A text ready to go between the quotes of a literal: apostrophes become
+    // acute accents, double quotes right double quotation marks, and (unless
+    // the engine code is 2) backslashes are doubled. Changes Texto in place.
+    std::string ConvierteComillas(std::string& Texto, short TipoBD) const;
+
     // The connection string of the structure catalog in the program folder.
     static std::string CadenaEstBDs();
 
-    std::string RutaEstructura;
+    std::string rutaEstructura_;
     std::unique_ptr<platform::Connection> cnxEstBDs;
     std::unique_ptr<platform::Connection> cnx;
     std::unique_ptr<platform::Recordset> rsTablas;
@@ -83,7 +126,7 @@ private:
     std::unique_ptr<platform::Recordset> rsIndices;
     std::unique_ptr<platform::Recordset> rsCamposIndice;
     std::int16_t manejadorDatos_ = 0;
-    std::string AccessDirDatos;
-    std::string AccessNomArchivo;
+    std::string accessDirDatos_;
+    std::string accessNomArchivo_;
     bool hayError_ = false;
 };

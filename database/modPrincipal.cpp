@@ -1,10 +1,17 @@
 #include "database/modPrincipal.h"
 
+#include "platform/Operator.h"
 #include "platform/ProfileFile.h"
 #include "platform/Recordset.h"
 #include "platform/RecordsetFilter.h"
 
 std::string RutaAplicacion;
+
+std::string CadenaConexionCompartida;
+
+void MuestraError(platform::Operator& pantalla, long Numero, const std::string& Descripcion) {
+    pantalla.MsgBox("Ocurrió un error:\r\n" + Descripcion, platform::vbExclamation, "Error " + std::to_string(Numero));
+}
 
 namespace {
 

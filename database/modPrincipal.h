@@ -5,10 +5,19 @@
 
 namespace platform {
 class Connection;
-}
+class Operator;
+}  // namespace platform
 
 // The program folder, stored at start-up; the catalog and the logs live there.
 extern std::string RutaAplicacion;
+
+// The connection string that clsBaseDatos::AbrirConexion opens with and
+// CadenaDeConexion returns. Nothing in the updater assigns it: it stays empty.
+extern std::string CadenaConexionCompartida;
+
+// The error box: "Ocurrió un error:" and the description on the next line,
+// titled "Error " and the number, with the exclamation icon and an OK button.
+void MuestraError(platform::Operator& pantalla, long Numero, const std::string& Descripcion);
 
 // One value of a section of the suite's settings file "TOVRIN.INI" in the
 // folder given: "(error)" when the file, the section or the key is missing.

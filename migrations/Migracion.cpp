@@ -1,5 +1,6 @@
 #include "migrations/Migracion.h"
 
+#include "database/TextoSql.h"
 #include "database/clsBaseDatos.h"
 
 namespace migraciones {
@@ -7,6 +8,14 @@ namespace migraciones {
 TipoPorMotor TextoDeAncho(int ancho) {
     const std::string n = std::to_string(ancho);
     return {"TEXT(" + n + ");", "VARCHAR(" + n + ") NOT NULL;", "VARCHAR(" + n + ") NOT NULL;"};
+}
+
+std::string LlenaNulosSql(const std::string& tabla, const std::string& columna, const std::string& valor) {
+    return "UPDATE " + tabla + " SET " + columna + "=" + valor + " WHERE (" + columna + " IS NULL);";
+}
+
+std::string LlenaFechaCeroSql(const std::string& tabla, const std::string& columna, const std::string& valor) {
+    return "UPDATE " + tabla + " SET " + columna + "=" + valor + " WHERE (" + columna + "='0000-00-00');";
 }
 
 std::string OpcionMenu::consultaPlantilla(int perfil) const {
@@ -22,9 +31,38 @@ std::string OpcionMenu::insercionPlantilla(int perfil) const {
 }
 
 std::string OpcionMenu::insercionUsuario(const std::string& codigoUsuario) const {
-    const char* tabla = modulo == 11 ? "tblMenusFF" : "tblMenusPV";
-    return std::string("INSERT INTO ") + tabla + " (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES ('" + codigoUsuario +
-           "'," + std::to_string(orden) + ",'" + nombre + "');";
+    return std::string("INSERT INTO ") + TablaMenusUsuario(modulo) + " (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES ('" +
+           codigoUsuario + "'," + std::to_string(orden) + ",'" + nombre + "');";
+}
+
+std::string OpcionMenu::consultaPlantillaPorNombre(int perfil) const {
+    return "SELECT * FROM tblPlantillaMenus WHERE (NOMBRE_OPCION='" + nombre + "') AND (COD_PERFIL=" +
+           std::to_string(perfil) + ") AND (MODULO_EDICION=" + std::to_string(modulo) + ") ORDER BY ORDEN_MENU;";
+}
+
+std::string OpcionMenu::cuentaUsuarios() const {
+    return std::string("SELECT COUNT(COD_USUARIO) AS TOT_REGS FROM ") + TablaMenusUsuario(modulo) +
+           " WHERE (ORDEN_MENU=" + std::to_string(orden) + ") AND (NOMBRE_OPCION='" + nombre + "');";
+}
+
+std::string OpcionMenu::consultaUsuario(const std::string& codigoUsuario) const {
+    return std::string("SELECT * FROM ") + TablaMenusUsuario(modulo) + " WHERE ORDEN_MENU=" + std::to_string(orden) +
+           " AND COD_USUARIO='" + codigoUsuario + "';";
+}
+
+const char* TablaMenusUsuario(int modulo) {
+    switch (modulo) {
+        case 11: return "tblMenusFF";
+        case 20: return "tblMenusCP";
+        case 70: return "tblMenusPol";
+        default: return "tblMenusPV";
+    }
+}
+
+std::string ClaveSql(const std::string& valor, short TipoBD) {
+    std::string texto = DuplicaApostrofos(valor);
+    if (TipoBD != kAccess && TipoBD != kSqlServer) clsBaseDatos().ConvierteBackSlash(texto, kMySql);
+    return texto;
 }
 
 Migracion::Migracion(platform::Connection& cn, short TipoBD, std::string_view procedimiento,
@@ -34,7 +72,22 @@ Migracion::Migracion(platform::Connection& cn, short TipoBD, std::string_view pr
 Migracion::Migracion(platform::Connection& cn, short TipoBD, platform::LoggingHandler manejador)
     : cn_(cn), TipoBD_(TipoBD), manejador_(std::move(manejador)) {}
 
-bool Migracion::ejecuta(const std::string& sql) const { return manejador_.logged(cn_, sql); }
+Migracion::Migracion(platform::Connection& cn, short TipoBD, std::nullopt_t sinManejador)
+    : cn_(cn), TipoBD_(TipoBD), manejador_(sinManejador) {}
+
+Migracion Migracion::Silenciosa(platform::Connection& cn, short TipoBD) { return Migracion(cn, TipoBD, std::nullopt); }
+
+std::string Migracion::fechaFija(std::string fecha) const {
+    if (!esAccess()) return "'" + fecha + "'";
+    for (char& c : fecha) {
+        if (c == '-') c = '/';
+    }
+    return "#" + fecha + "#";
+}
+
+bool Migracion::ejecuta(const std::string& sql) const {
+    return registra([&] { cn_.Execute(sql); });
+}
 
 bool Migracion::ejecutaSilencioso(const std::string& sql) const { return platform::silent(cn_, sql); }
 
@@ -53,8 +106,18 @@ bool Migracion::llenaNulos(const std::string& tabla, const std::string& columna,
 }
 
 void Migracion::cambiaColumna(const std::string& tabla, const std::string& columna, const TipoPorMotor& tipo) const {
+    ejecuta(cambioColumna(tabla, columna, tipo));
+}
+
+void Migracion::cambiaColumnaSinControl(const std::string& tabla, const std::string& columna,
+                                        const TipoPorMotor& tipo) const {
+    ejecutaSinControl(cambioColumna(tabla, columna, tipo));
+}
+
+std::string Migracion::cambioColumna(const std::string& tabla, const std::string& columna,
+                                     const TipoPorMotor& tipo) const {
     const std::string& tipoMotor = esAccess() ? tipo.access : esSqlServer() ? tipo.sqlServer : tipo.mySql;
-    ejecuta("ALTER TABLE " + tabla + " " + palabraCambio() + " " + columna + " " + tipoMotor);
+    return "ALTER TABLE " + tabla + " " + palabraCambio() + " " + columna + " " + tipoMotor;
 }
 
 namespace {
@@ -75,19 +138,35 @@ long LargoMayor(platform::Connection& cn, const std::string& tabla, const std::s
 
 }  // namespace
 
+std::optional<platform::Error> Migracion::recortaria(const std::string& tabla, const std::string& columna,
+                                                     int ancho) const {
+    if (!esMySql()) return std::nullopt;
+    long largo = LargoMayor(cn_, tabla, columna);
+    if (largo <= ancho) return std::nullopt;
+    return platform::Error(kErrCambioRecortaria,
+                           "No se cambió " + tabla + "." + columna + " a " + std::to_string(ancho) +
+                               " caracteres: guarda valores de hasta " + std::to_string(largo) +
+                               " caracteres, que se recortarían.",
+                           "Actualizador");
+}
+
 void Migracion::cambiaAnchoTexto(const std::string& tabla, const std::string& columna, int ancho) const {
-    if (esMySql()) {
-        long largo = LargoMayor(cn_, tabla, columna);
-        if (largo > ancho) {
-            anota(platform::Error(kErrCambioRecortaria,
-                                  "No se cambió " + tabla + "." + columna + " a " + std::to_string(ancho) +
-                                      " caracteres: guarda valores de hasta " + std::to_string(largo) +
-                                      " caracteres, que se recortarían.",
-                                  "Actualizador"));
-            return;
-        }
+    if (auto error = recortaria(tabla, columna, ancho)) {
+        anota(*error);
+        return;
     }
     cambiaColumna(tabla, columna, TextoDeAncho(ancho));
+}
+
+void Migracion::cambiaAnchoTextoSinControl(const std::string& tabla, const std::string& columna, int ancho) const {
+    if (auto error = recortaria(tabla, columna, ancho)) throw *error;
+    cambiaColumnaSinControl(tabla, columna, TextoDeAncho(ancho));
+}
+
+void Migracion::llenaFechaVacia(const std::string& tabla, const std::string& columna) const {
+    const std::string vacia = fechaFija("1800-01-01");
+    ejecuta(LlenaNulosSql(tabla, columna, vacia));
+    if (esMySql()) ejecuta(LlenaFechaCeroSql(tabla, columna, vacia));
 }
 
 void Migracion::agregaPlantilla(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const {
@@ -104,12 +183,76 @@ void Migracion::agregaUsuarios(const std::string& consultaUsuarios, const Opcion
     usuarios.cierra();
 }
 
-void Migracion::escribeVersion(int codigo) const {
+void Migracion::agregaUsuarios(const std::string& consultaUsuarios, std::initializer_list<OpcionMenu> opciones) const {
+    Consulta usuarios = consulta(consultaUsuarios);
+    usuarios.paraCadaFila([&] {
+        std::string codigo;
+        if (!usuarios.lee(codigo, "COD_USU")) return;
+        for (const OpcionMenu& opcion : opciones) ejecuta(opcion.insercionUsuario(textoSql(codigo)));
+    });
+    usuarios.cierra();
+}
+
+void Migracion::agregaUsuariosSiFalta(const std::string& consultaUsuarios,
+                                      std::initializer_list<OpcionMenu> opciones) const {
+    Consulta usuarios = consulta(consultaUsuarios);
+    usuarios.paraCadaFila([&] {
+        std::string codigo;
+        if (!usuarios.lee(codigo, "COD_USU")) return;
+        for (const OpcionMenu& opcion : opciones) {
+            insertaSiFalta(opcion.consultaUsuario(textoSql(codigo)), opcion.insercionUsuario(textoSql(codigo)));
+        }
+    });
+    usuarios.cierra();
+}
+
+void Migracion::aseguraPlantilla(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const {
+    for (int perfil : perfiles) {
+        insertaSiFalta(opcion.consultaPlantillaPorNombre(perfil), opcion.insercionPlantilla(perfil));
+    }
+}
+
+void Migracion::otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const {
+    std::string lista;
+    for (int perfil : perfiles) lista += (lista.empty() ? "" : ",") + std::to_string(perfil);
+    Consulta cuenta = consulta(opcion.cuentaUsuarios());
+    bool nadie = cuenta.tieneFilas();
+    if (nadie && cuenta.abierta()) {
+        std::int32_t total = 0;
+        if (cuenta.lee(total, "TOT_REGS")) nadie = total == 0;
+    }
+    if (nadie) agregaUsuarios("SELECT COD_USU FROM tblUsuarios WHERE TIP_USU IN (" + lista + ");", opcion);
+    cuenta.cierra();
+}
+
+namespace {
+
+std::string InsercionVersion(int codigo) {
+    return "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (" + std::to_string(codigo) + ",0);";
+}
+
+}  // namespace
+
+void Migracion::escribeVersion(int codigo) const { escribeFilaVersion(InsercionVersion(codigo)); }
+
+void Migracion::escribeVersionSinControl(int codigo) const {
+    const bool enTransaccion = platform::silent([&] { cn_.BeginTrans(); });
+    try {
+        ejecutaSinControl("DELETE FROM tblVersion;");
+        ejecutaSinControl(InsercionVersion(codigo));
+    } catch (const platform::Error&) {
+        if (enTransaccion) platform::silent([&] { cn_.RollbackTrans(); });
+        throw;
+    }
+    if (enTransaccion) cn_.CommitTrans();
+}
+
+void Migracion::escribeFilaVersion(const std::string& insercion) const {
     // A connection that cannot start a transaction (a closed one) still sends
     // both statements, whose own failures are logged.
     const bool enTransaccion = platform::silent([&] { cn_.BeginTrans(); });
     const bool borrada = ejecuta("DELETE FROM tblVersion;");
-    const bool escrita = ejecuta("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (" + std::to_string(codigo) + ",0);");
+    const bool escrita = ejecuta(insercion);
     if (!enTransaccion) return;
     if (borrada && escrita) {
         registra([&] { cn_.CommitTrans(); });

@@ -12,6 +12,8 @@
 // "Error en <label> :<number>" to the run's log and the procedure goes on with
 // its next statement. Silent (ejecutaSilencioso): a failure is dropped.
 // Untrapped (ejecutaSinControl): a failure rises to the step and ends the run.
+// A procedure that runs wholly under a silent handler is a Migracion::Silenciosa,
+// whose ejecuta and reads drop their failures.
 //
 // Going on after a failed test: a test that guards a block (does the query
 // return rows, is the field NULL) counts as holding when it cannot be
@@ -27,6 +29,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -51,6 +54,12 @@ constexpr long kErrCopiaIncompleta = -2147221504 + 2;   // data not copied, so i
 // The airtime service's address, written as the default of TA_URL: the scheme
 // and the host name only, no path and no trailing slash.
 inline constexpr const char* kDireccionTiempoAire = "https://tiempoaire.example.com";
+
+// Card provider 4's test site: the bare host name of its test server (no
+// scheme, no path), written into SITIO_PROVTC of provider 4 and into
+// TC_IDSITIO of the parameters rows that use that provider. A host of the
+// reserved example domain, so that no database points at a real third party.
+inline constexpr const char* kSitioPruebasProveedor4 = "pruebas.proveedortc4.example.com";
 
 // A column type in each engine's words, closing ";" included.
 struct TipoPorMotor {
@@ -79,7 +88,31 @@ struct OpcionMenu {
     // "INSERT INTO tblMenusPV (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES ('u',o,'nombre');",
     // the user's code already made SQL text (Migracion::textoSql).
     std::string insercionUsuario(const std::string& codigoUsuario) const;
+    // The template check by name, which finds the option at any place: "SELECT * FROM tblPlantillaMenus
+    // WHERE (NOMBRE_OPCION='nombre') AND (COD_PERFIL=p) AND (MODULO_EDICION=m) ORDER BY ORDEN_MENU;"
+    std::string consultaPlantillaPorNombre(int perfil) const;
+    // "SELECT COUNT(COD_USUARIO) AS TOT_REGS FROM <per-user table> WHERE (ORDEN_MENU=o) AND (NOMBRE_OPCION='nombre');"
+    std::string cuentaUsuarios() const;
+    // "SELECT * FROM tblMenusPV WHERE ORDEN_MENU=o AND COD_USUARIO='u';" (the module's per-user
+    // table), the user's code already made SQL text.
+    std::string consultaUsuario(const std::string& codigoUsuario) const;
 };
+
+// The per-user menu table of a module: tblMenusFF (11), tblMenusCP (20),
+// tblMenusPol (70), tblMenusPV (10 and any other).
+const char* TablaMenusUsuario(int modulo);
+
+// A text read from the database that names a row (a folio, a code), ready to
+// go between quotes whole: apostrophes doubled on every engine and, on MySQL,
+// backslashes too, so that the statement reaches the row it means.
+std::string ClaveSql(const std::string& valor, short TipoBD);
+
+// The fill as most procedures write it, its condition in parentheses:
+// "UPDATE <tabla> SET <columna>=<valor> WHERE (<columna> IS NULL);". The caller
+// runs it in the statement's regime.
+std::string LlenaNulosSql(const std::string& tabla, const std::string& columna, const std::string& valor);
+// The same over MySQL's zero date: "UPDATE <tabla> SET <columna>=<valor> WHERE (<columna>='0000-00-00');".
+std::string LlenaFechaCeroSql(const std::string& tabla, const std::string& columna, const std::string& valor);
 
 class Consulta;
 
@@ -89,6 +122,9 @@ public:
     Migracion(platform::Connection& cn, short TipoBD, std::string_view procedimiento, const std::string& RutaLog);
     // Any other heading (the companion-database passes write their own).
     Migracion(platform::Connection& cn, short TipoBD, platform::LoggingHandler manejador);
+    // A procedure under a silent handler: every failure is dropped, its own
+    // refusals (a column change that would cut data) included; nothing is logged.
+    static Migracion Silenciosa(platform::Connection& cn, short TipoBD);
 
     platform::Connection& cn() const { return cn_; }
     short TipoBD() const { return TipoBD_; }
@@ -97,6 +133,8 @@ public:
     bool esMySql() const { return !esAccess() && !esSqlServer(); }
     // The engine's word for a column change: "MODIFY" on MySQL, "ALTER COLUMN" elsewhere.
     const char* palabraCambio() const { return esMySql() ? "MODIFY" : "ALTER COLUMN"; }
+    // A fixed date ("1800-01-01") as the procedures write it: "#1800/01/01#" on Access, "'1800-01-01'" elsewhere.
+    std::string fechaFija(std::string fecha) const;
 
     // One statement in each regime. True when it ran.
     bool ejecuta(const std::string& sql) const;
@@ -106,10 +144,13 @@ public:
     // Any other step of the procedure under its handler (a read, a test).
     template <std::invocable Paso>
     bool registra(Paso&& paso) const {
-        return manejador_.logged(std::forward<Paso>(paso));
+        if (!manejador_) return platform::silent(std::forward<Paso>(paso));
+        return manejador_->logged(std::forward<Paso>(paso));
     }
     // Appends a record of the procedure's own making.
-    void anota(const platform::Error& error) const { manejador_.record(error); }
+    void anota(const platform::Error& error) const {
+        if (manejador_) manejador_->record(error);
+    }
 
     // A query on cn, forward-only and read-only; a failure to open is logged.
     Consulta consulta(const std::string& sql) const;
@@ -128,10 +169,36 @@ public:
     void agregaPlantilla(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const;
     // The option's row for every user the query returns (its COD_USU), without a test.
     void agregaUsuarios(const std::string& consultaUsuarios, const OpcionMenu& opcion) const;
+    // The template check by name for each profile given: the option's template
+    // row is inserted where no row of its name is in that profile and module.
+    void aseguraPlantilla(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const;
+    // The first grant: while nobody holds the option at its place, every user
+    // of the profiles given ("... WHERE TIP_USU IN (0,1);") gets its row. A count
+    // that cannot be read counts as nobody; one that returns no row as somebody.
+    void otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const;
+    // The rows of each option given for every user the query returns (its
+    // COD_USU), without a test: a user's rows in the order given, then the next user's.
+    void agregaUsuarios(const std::string& consultaUsuarios, std::initializer_list<OpcionMenu> opciones) const;
+    // The same, each row only when the user lacks it (OpcionMenu::consultaUsuario returns no row).
+    void agregaUsuariosSiFalta(const std::string& consultaUsuarios, std::initializer_list<OpcionMenu> opciones) const;
+    // The empty date where a date column has none: LlenaNulosSql with
+    // fechaFija("1800-01-01") and, on MySQL, LlenaFechaCeroSql as well; both logged.
+    void llenaFechaVacia(const std::string& tabla, const std::string& columna) const;
+    // cambiaColumna and cambiaAnchoTexto with the change untrapped: its failure
+    // rises to the step, and on MySQL a change that would cut stored values
+    // rises as kErrCambioRecortaria instead of being made (SQL Server refuses it itself).
+    void cambiaColumnaSinControl(const std::string& tabla, const std::string& columna, const TipoPorMotor& tipo) const;
+    void cambiaAnchoTextoSinControl(const std::string& tabla, const std::string& columna, int ancho) const;
     // Leaves one row in tblVersion: "DELETE FROM tblVersion;" and
     // "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (<codigo>,0);" in one
     // transaction, so a failed insert never leaves the table empty.
     void escribeVersion(int codigo) const;
+    // The same with the INSERT given whole, for a row that names other columns
+    // ("INSERT INTO tblVersion (VER) VALUES (580);").
+    void escribeFilaVersion(const std::string& insercion) const;
+    // escribeVersion with both statements untrapped: the first failure rises
+    // to the step, after a failed insert has been rolled back.
+    void escribeVersionSinControl(int codigo) const;
 
     // A text read from the database, ready to go between quotes: on MySQL every backslash doubled.
     std::string textoSql(std::string valor) const;
@@ -139,9 +206,14 @@ public:
 private:
     friend class Consulta;
 
+    Migracion(platform::Connection& cn, short TipoBD, std::nullopt_t sinManejador);
+    std::string cambioColumna(const std::string& tabla, const std::string& columna, const TipoPorMotor& tipo) const;
+    // The refusal of a change to `ancho` characters that would cut stored values (MySQL only).
+    std::optional<platform::Error> recortaria(const std::string& tabla, const std::string& columna, int ancho) const;
+
     platform::Connection& cn_;
     short TipoBD_;
-    platform::LoggingHandler manejador_;
+    std::optional<platform::LoggingHandler> manejador_;  // none: silent
 };
 
 // The recordset of one query under its procedure's handler.

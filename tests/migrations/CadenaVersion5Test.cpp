@@ -111,7 +111,18 @@ TEST_F(CadenaVersion5, FromTheSeedToVersion520) {
                        "TC_EMPRESA, TA_ACT, TA_TIENDA, TA_URL, TA_FTP FROM tblParametrosGenerales;"),
               "CEN\t1\t1\t25\t1\tsitio\\pruebas\tK3Y-2010\tCafé Ñandú\t1\t501\t" +
                   std::string(migraciones::kDireccionTiempoAire) + "\t\\\\servidor\\tiempoaire\n");
-    EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblEmpresa"), "COD_EMPRESA NOM_EMP FEC_INI TC_KEY TC_EMPRESA");
+    // The company keeps its own columns (and those later catalogs add) and loses the retired ones.
+    const std::string columnasEmpresa = " " + pruebas::ColumnasDe(db.name(), "tblEmpresa") + " ";
+    for (const char* conservada : {"COD_EMPRESA", "NOM_EMP", "FEC_INI", "TC_KEY", "TC_EMPRESA"}) {
+        EXPECT_THAT(columnasEmpresa, HasSubstr(std::string(" ") + conservada + " "));
+    }
+    for (const char* retirada :
+         {"COD_SUCU", "FACT_MOSTRA", "FACT_POREMP", "NOTA_FACTURA", "CAMP_REDN", "CAD_ACT", "DIAS_CAD", "HORAS_CAD",
+          "LIM_RENVTA", "MOD_FECPED", "CP_RESTPRES", "LDV_CLIENTE", "LDA", "LDC_TIPODOC", "LDC_MONEDA",
+          "LDC_SUCURSAL", "LDC_PRESUP", "TC_SERVICIO", "TC_IDSITIO", "TA_ACT", "TA_AGR", "TA_IMPTO", "TA_GRUPO",
+          "TA_CADENA", "TA_TIENDA", "TA_URL", "TA_FTP", "TA_SALDO", "CFD_FACT", "CFD_NCRE", "CFD_NCAR"}) {
+        EXPECT_THAT(columnasEmpresa, testing::Not(HasSubstr(std::string(" ") + retirada + " ")));
+    }
     EXPECT_EQ(db.query("SELECT FEC_INI FROM tblEmpresa;"), "0000-00-00\n");
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCatClientes", "NOM_CLI"), "varchar(100) NO");
     EXPECT_EQ(db.query("SELECT NOM_CLI, FEC_ALTA FROM tblCatClientes ORDER BY COD_CLI;"),

@@ -174,6 +174,23 @@ TEST_F(MigracionMariaDB, TheVersionRowIsReplacedInOneTransaction) {
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblVersion;"), "2\n");
 }
 
+TEST_F(MigracionMariaDB, AVersionRowOfItsOwnOrUntrappedIsAlsoReplacedInOneTransaction) {
+    Migracion m = migracion();
+    m.escribeFilaVersion("INSERT INTO tblVersion (VER) VALUES (580);");
+    EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "580\tNULL\n");
+    m.escribeVersionSinControl(550);
+    EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "550\t0\n");
+    EXPECT_TRUE(log.registros().empty());
+
+    // The untrapped row's failure rises, after the delete has been undone, and is not logged.
+    db.exec("ALTER TABLE tblVersion DROP COLUMN CXC_CENTRAL;");
+    EXPECT_THROW(m.escribeVersionSinControl(560), platform::Error);
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "550\n");
+    EXPECT_TRUE(log.registros().empty());
+    m.ejecuta("INSERT INTO tblVersion (VER) VALUES (1);");
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblVersion;"), "2\n");
+}
+
 TEST_F(MigracionMariaDB, OnAClosedConnectionEveryStatementIsLoggedAndNothingRises) {
     cn.Close();
     Migracion m = migracion();

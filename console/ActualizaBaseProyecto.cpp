@@ -1,0 +1,94 @@
+// The general step of a companion database: its catalog pass for its own
+// kind, then the work written for that kind.
+#include <cstdint>
+
+#include "console/CodigoVersion.h"
+#include "console/FormaPaso.h"
+#include "console/PasosVersion.h"
+#include "console/modAdministrador.h"
+#include "console/modConsultorio.h"
+#include "database/clsBaseDatos.h"
+#include "migrations/Migracion.h"
+#include "platform/Connection.h"
+
+namespace {
+
+using migraciones::Migracion;
+
+constexpr short kConsultorio = 10;
+constexpr short kAdministrador = 11;
+constexpr short kDependencia = 12;
+
+const char* const kQuitaIndicePlantilla = "DROP INDEX idxIdPerfil_IdOpcion ON tblAC_PlantillaMenus;";
+
+// The catalog pass for the kind's own tables (MySQL and SQL Server only).
+// False when it set its error flag.
+bool PasaCatalogoProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, const std::string& CadenaConexion,
+                          short TipoBD) {
+    if (TipoBD != 3 && TipoBD != 4) return true;
+    bool bExisteError = false;
+    contexto.objBaseDatos().CrearBaseDeDatos(CadenaConexion, TipoBD, contexto.NombreBD, bExisteError,
+                                             contexto.Operador, contexto.bRegistrosDefault,
+                                             static_cast<std::uint8_t>(EstructuraBaseDeDatos));
+    return !bExisteError;
+}
+
+// The annex passes connect by themselves; an error that escapes one is logged
+// and the next test follows.
+void PasesConsultorio(ContextoPaso& contexto, const Migracion& m, const std::string& CadenaConexion, short VerActual,
+                      short VerDestino, short TipoBD) {
+    if (VerActual == 500) {
+        m.registra([&] { ModificarEstructura50_CA(CadenaConexion, TipoBD, contexto.NombreBD, contexto.Operador); });
+    }
+    if (VerActual <= 910 && VerDestino >= 910) {
+        m.registra([&] {
+            ModificarEstructura91_CA(CadenaConexion, TipoBD, contexto.NombreBD, contexto.Operador, contexto.RutaLog);
+        });
+    }
+    if (VerActual <= 992 && VerDestino >= 992) {
+        m.registra([&] {
+            ModificarEstructura992_CA(CadenaConexion, TipoBD, contexto.NombreBD, contexto.Operador, contexto.RutaLog);
+        });
+    }
+}
+
+void PasesAdministrador(ContextoPaso& contexto, const Migracion& m, short VerActual) {
+    m.ejecuta(kQuitaIndicePlantilla);
+    if (VerActual == 500) m.registra([&] { ModificarEstructura70_AC(m.cn(), m.TipoBD()); });
+    m.registra([&] { ModificarEstructura80_AC(m.cn(), m.TipoBD(), VerActual, contexto.RutaLog); });
+    m.registra([&] { ModificarEstructura89_AC(m.cn(), m.TipoBD(), VerActual, contexto.RutaLog); });
+}
+
+void LlenaConfiguracionDependencia(const Migracion& m) {
+    m.ejecuta("UPDATE tblDp_Config SET Enviar_DEV=0 WHERE (Enviar_DEV IS NULL);");
+    m.ejecuta("UPDATE tblDp_Config SET Dp_CEDIS=0 WHERE (Dp_CEDIS IS NULL);");
+    m.ejecuta("UPDATE tblDp_Config SET Dp_NVE=0 WHERE (Dp_NVE IS NULL);");
+    m.ejecuta("UPDATE tblDp_Config SET Dp_FAC=0 WHERE (Dp_FAC IS NULL);");
+    m.ejecuta("UPDATE tblDp_Config SET CC_Activa=0 WHERE (CC_Activa IS NULL);");
+    m.ejecuta("UPDATE tblDp_Config SET CC_Timer=30 WHERE (CC_Timer IS NULL) OR (CC_Timer=0);");
+}
+
+}  // namespace
+
+bool ActualizaBaseProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, const std::string& CadenaConexion,
+                           short VerActual, short VerDestino, short TipoBD) {
+    contexto.MuestraMensaje("Revisando estructura para versión " + TextoVersionTresDigitos(VerActual) + "...");
+    platform::Connection cn;
+    const Migracion m(cn, TipoBD, "Actualiza BD", contexto.RutaLog);
+    if (EstructuraBaseDeDatos == kAdministrador) {
+        m.registra([&] { AbreConexionPaso(cn, CadenaConexion); });
+        m.ejecuta(kQuitaIndicePlantilla);
+        m.registra([&] { cn.Close(); });
+    }
+    if (!PasaCatalogoProyecto(contexto, EstructuraBaseDeDatos, CadenaConexion, TipoBD)) return false;
+    platform::silent([&] { AbreConexionPaso(cn, CadenaConexion); });
+    switch (EstructuraBaseDeDatos) {
+        case kConsultorio: PasesConsultorio(contexto, m, CadenaConexion, VerActual, VerDestino, TipoBD); break;
+        case kAdministrador: PasesAdministrador(contexto, m, VerActual); break;
+        case kDependencia: LlenaConfiguracionDependencia(m); break;
+        default: break;
+    }
+    CierraConexionPaso(cn);
+    contexto.MuestraMensaje("Estructura modificada a versión " + TextoVersionTresDigitos(VerDestino) + ".");
+    return true;
+}

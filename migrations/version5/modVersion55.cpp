@@ -1,0 +1,177 @@
+#include "migrations/version5/modVersion55.h"
+
+#include <utility>
+#include <vector>
+
+#include "migrations/Migracion.h"
+
+namespace {
+
+using migraciones::Consulta;
+using migraciones::Migracion;
+
+// The marked packages that tblModificadores lists as a modifier.
+const char* const kPaquetesMarcadosListados =
+    "SELECT DISTINCT COD1_PAQ FROM tblEncPaquetes INNER JOIN tblModificadores ON tblEncPaquetes.COD1_PAQ= "
+    "tblModificadores.COD_ART WHERE REC_MODIF<>0";
+
+// The package lines whose article is a marked package and that have a modifier flag set.
+const char* const kRenglonesConPaqueteMarcado =
+    "SELECT tblRenPaquetes.COD1_PAQ AS PAQPADRE, tblEncPaquetes.COD1_PAQ AS PAQMODIF FROM tblEncPaquetes INNER JOIN "
+    "tblRenPaquetes ON tblEncPaquetes.COD1_PAQ= tblRenPaquetes.COD1_ART WHERE REC_MODIF<>0 AND (MODIF_OPC<>0 OR "
+    "MODIF_INT<>0 OR MODIF_LISTA<>0)";
+
+// The scratch table of one pass (an in-memory recordset of text fields of 20
+// characters): a pass collects its codes here before it changes any row.
+class Apartado {
+public:
+    explicit Apartado(std::initializer_list<const char*> campos) {
+        rs_.CursorLocation = platform::adUseClient;
+        for (const char* campo : campos) rs_.Fields().Append(campo, platform::adVarWChar, 20);
+        rs_.Open();
+    }
+
+    // Copies every row of the query: each scratch field from the query's column
+    // paired with it. The first failure rises.
+    void copia(platform::Connection& cn, const std::string& sql,
+               const std::vector<std::pair<const char*, const char*>>& campos) {
+        platform::Recordset consulta;
+        consulta.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
+        while (!consulta.EOF()) {
+            rs_.AddNew();
+            for (const auto& [campo, columna] : campos) rs_.Fields(campo).SetValue(consulta.Fields(columna).Value());
+            rs_.Update();
+            consulta.MoveNext();
+        }
+        consulta.Close();
+    }
+
+    // Runs `cuerpo` at each scratch row, from the first.
+    template <std::invocable Cuerpo>
+    void recorre(Cuerpo&& cuerpo) {
+        if (rs_.BOF() && rs_.EOF()) return;
+        for (rs_.MoveFirst(); !rs_.EOF(); rs_.MoveNext()) cuerpo();
+    }
+
+    platform::Variant valor(const char* campo) { return rs_.Fields(campo).Value(); }
+
+    void cierra() { rs_.Close(); }
+
+private:
+    platform::Recordset rs_;
+};
+
+// A modifier flag or mark is set when it is neither zero nor NULL.
+bool Puesta(const platform::Variant& valor) { return !platform::isNull(valor) && platform::CDbl(valor) != 0; }
+
+// Whether the line's article is a package that is still marked. One whose
+// header cannot be read counts as marked.
+bool EsPaqueteMarcado(const Migracion& m, Consulta& renglon) {
+    std::string articulo;
+    if (!renglon.lee(articulo, "COD1_ART")) return true;
+    Consulta encabezado =
+        m.consulta("SELECT REC_MODIF FROM tblEncPaquetes WHERE COD1_PAQ='" + m.textoSql(articulo) + "';");
+    bool marcado = !encabezado.abierta();
+    if (encabezado.abierta() && encabezado.tieneFilas()) {
+        if (!m.registra([&] { marcado = Puesta(encabezado.recordset().Fields("REC_MODIF").Value()); })) marcado = true;
+    }
+    encabezado.cierra();
+    return marcado;
+}
+
+// Whether the package keeps its mark: a line with a modifier flag set, or a
+// line holding a package still marked. A package whose lines cannot be
+// examined keeps it.
+bool ConservaMarca(const Migracion& m, const std::string& paqueteSql) {
+    Consulta renglones = m.consulta(
+        "SELECT COD1_ART,MODIF_OPC,MODIF_INT,MODIF_LISTA FROM tblRenPaquetes WHERE "
+        "COD1_PAQ='" +
+        paqueteSql + "';");
+    bool conserva = !renglones.abierta();
+    renglones.paraCadaFila([&] {
+        if (conserva) return;
+        platform::Recordset& rs = renglones.recordset();
+        const bool leidas = m.registra([&] {
+            conserva = Puesta(rs.Fields("MODIF_OPC").Value()) || Puesta(rs.Fields("MODIF_INT").Value()) ||
+                       Puesta(rs.Fields("MODIF_LISTA").Value());
+        });
+        if (!leidas) conserva = true;
+        if (!conserva) conserva = EsPaqueteMarcado(m, renglones);
+    });
+    renglones.cierra();
+    return conserva;
+}
+
+// A scratch value as SQL text; a NULL one fails (logged) and gives nothing.
+bool ValorSql(const Migracion& m, Apartado& apartado, const char* campo, std::string& texto) {
+    return m.registra([&] { texto = m.textoSql(platform::CStr(apartado.valor(campo))); });
+}
+
+// Pass 1: a listed marked package with no flagged line and no line holding a
+// marked package loses its mark, at once, so later packages see it unmarked.
+void DesmarcaPaquetes(const Migracion& m, Apartado& listados) {
+    listados.recorre([&] {
+        std::string paquete;
+        if (!ValorSql(m, listados, "COD_PAQ", paquete)) return;
+        if (ConservaMarca(m, paquete)) return;
+        m.ejecuta("UPDATE tblEncPaquetes SET REC_MODIF=0 WHERE COD1_PAQ='" + paquete + "';");
+    });
+}
+
+// Pass 2: the packages that kept their mark are no longer listed as modifiers.
+// A pass whose collection fails (logged) changes nothing.
+void RetiraListados(const Migracion& m) {
+    Apartado marcados({"COD_PAQ"});
+    if (!m.registra([&] { marcados.copia(m.cn(), kPaquetesMarcadosListados, {{"COD_PAQ", "COD1_PAQ"}}); })) return;
+    marcados.recorre([&] {
+        std::string paquete;
+        if (ValorSql(m, marcados, "COD_PAQ", paquete)) {
+            m.ejecuta("DELETE FROM tblModificadores WHERE COD_ART='" + paquete + "';");
+        }
+    });
+}
+
+// Pass 3: the lines holding a marked package lose their three modifier flags.
+void LimpiaRenglones(const Migracion& m) {
+    Apartado renglones({"COD_ART", "COD_PAQ"});
+    const bool recolectados = m.registra([&] {
+        renglones.copia(m.cn(), kRenglonesConPaqueteMarcado, {{"COD_PAQ", "PAQPADRE"}, {"COD_ART", "PAQMODIF"}});
+    });
+    if (!recolectados) return;
+    renglones.recorre([&] {
+        std::string paquete;
+        std::string articulo;
+        if (ValorSql(m, renglones, "COD_PAQ", paquete) && ValorSql(m, renglones, "COD_ART", articulo)) {
+            m.ejecuta("UPDATE tblRenPaquetes SET MODIF_OPC=0,MODIF_INT=0,MODIF_LISTA=0 WHERE COD1_PAQ='" + paquete +
+                      "' AND COD1_ART='" + articulo + "';");
+        }
+    });
+}
+
+}  // namespace
+
+void ModificarEstructura55(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+    const Migracion m(cn, TipoBD, "ModificarEstructura55", RutaLog);
+    m.cambiaAnchoTexto("tblParametrosGenerales", "FE_CONTRASENA", 255);
+    m.ejecuta("ALTER TABLE tblEmpresa DROP COLUMN TC_PROV;");
+    m.ejecuta("ALTER TABLE tblEmpresa DROP COLUMN TC_ID;");
+    m.ejecuta("ALTER TABLE tblEmpresa DROP COLUMN DIR2_EMP;");
+    m.ejecuta("UPDATE tblCiudad SET MUN_CID=DES_CID WHERE MUN_CID='';");
+    m.ejecuta("UPDATE tblParametrosGenerales SET FE_PAC=0;");
+    m.escribeVersion(550);
+}
+
+void ActualizaCamposVersion55(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+    const Migracion m(cn, TipoBD, "ActualizaCamposVersion55", RutaLog);
+    Apartado listados({"COD_PAQ"});
+    // Collecting the first pass logs nothing; when it fails no pass runs.
+    if (!platform::silent([&] { listados.copia(cn, kPaquetesMarcadosListados, {{"COD_PAQ", "COD1_PAQ"}}); })) {
+        m.escribeVersionSinControl(550);
+        return;
+    }
+    DesmarcaPaquetes(m, listados);
+    listados.cierra();
+    RetiraListados(m);
+    LimpiaRenglones(m);
+    m.escribeVersion(550);
+}

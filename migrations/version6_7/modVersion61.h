@@ -1,0 +1,19 @@
+#pragma once
+// Migration 6.1 (it writes the version code 614): the e-invoice mail column
+// widened, invoice-line lots, expiry dates and unit prices completed, the
+// card-payment columns filled, card providers 2 and 3 and every card
+// promotion removed, and the service profile and user HOST ensured.
+
+#include <string>
+
+namespace platform {
+class Connection;
+}
+
+// The stored password of the user HOST, written unchanged into both of its
+// password columns (the form the suite stores its passwords in).
+inline constexpr const char* kPasswordHost = "Hd5KpWn7TsQ=";
+
+// Logs every failing statement and read under "Error en ModificarEstructura61 :";
+// nothing rises to the step. Writes version 614.
+void ModificarEstructura61(platform::Connection& cn, short TipoBD, const std::string& RutaLog);

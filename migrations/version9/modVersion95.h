@@ -1,0 +1,33 @@
+#pragma once
+// Migrations 9.5 to 9.5.2. 9.5 recodes the taxes' EN_IMPORTE where the run
+// did not already do it at 9.4, gives the new local-tax and tax-0 columns 0
+// where they are empty and writes version 950; 9.5.1 sets the widths of the
+// FTP connection columns and writes 951; 9.5.2 makes the general parameters'
+// TA_FTP a date text and writes 952 before its check.
+
+#include <string>
+
+namespace platform {
+class Connection;
+}
+
+// Logs under "Error en ModificarEstructura95 :"; nothing rises to the step.
+// The recoding runs only when VerActual is above 940: a run that starts at 9.4
+// or below has just recoded at 9.4, and a second pass would corrupt the codes.
+void ModificarEstructura95(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+                           const std::string& RutaLog);
+
+// Logs under "Error en ModificarEstructura951 :"; the versions are taken and not read.
+void ModificarEstructura951(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+                            const std::string& RutaLog);
+
+// Logs the fills and the version row under "Error en ModificarEstructura952 :".
+// The read of the first row's TA_FTP and the reset of every row when it is no
+// date run untrapped: their errors rise to the step, after version 952 is
+// written. The versions are taken and not read.
+void ModificarEstructura952(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+                            const std::string& RutaLog);
+
+// Whether a TA_FTP text holds a date: it has a "-" and converts to a date
+// other than the date type's zero (1899-12-30 00:00:00).
+bool EsFechaTexto(const std::string& texto);

@@ -1,0 +1,57 @@
+#pragma once
+// What the end-to-end tests of the version chain share: the shipped catalog's
+// sources, one run of the real dispatcher as the window starts it, and a
+// database's whole content as text.
+
+#include <string>
+#include <vector>
+
+#include "console/ContextoPaso.h"
+#include "migrations/PruebaMigracion.h"
+#include "platform/Connection.h"
+#include "support/CatalogFixture.h"
+#include "support/ScriptedOperator.h"
+#include "support/TestServer.h"
+
+namespace pruebas {
+
+// The text of tests/fixtures/suite_v58.sql: a database at 5.8.
+std::string SemillaV58();
+
+// The shipped catalog's sources, in the order the build reads them.
+std::string CatalogoDistribuido();
+
+// Everything in the database, table by table (rows sorted), as text.
+std::string Contenido(const testsupport::ScratchDatabase& db);
+
+// A 5.8 database (the seed followed by `ajustes`) completed from the shipped
+// catalog as a step's catalog pass leaves it, with a connection open on it.
+class BaseCompletada {
+public:
+    explicit BaseCompletada(const std::string& ajustes = {});
+
+    testsupport::CatalogFixture programa;
+    testsupport::ScratchDatabase db;
+    platform::Connection cn;
+};
+
+// One run of the dispatcher over the main database on MySQL, as the window starts it.
+class Corrida {
+public:
+    explicit Corrida(const testsupport::ScratchDatabase& db, std::string RutaImagenes = "C:\\Suite");
+
+    bool corre(short F, short T);
+    // The versions whose steps announced themselves, in order ("5.9.0", "6.0", …).
+    std::vector<std::string> pasos() const;
+    // The log's records as "<heading><number>".
+    std::vector<std::string> registros() const;
+
+    testsupport::ScriptedOperator operador;
+    ContextoPaso ventana{operador};
+    Bitacora log;
+
+private:
+    std::string cadena_;
+};
+
+}  // namespace pruebas

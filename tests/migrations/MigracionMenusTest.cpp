@@ -1,0 +1,83 @@
+// The shapes the 9.9.x menu procedures and the untrapped folio statements are
+// written in: the template check by name, the first grant with its guard rule,
+// the per-user table of each module, and the text of a key read back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "migrations/Migracion.h"
+#include "migrations/PruebaMigracion.h"
+#include "support/RecordingBackend.h"
+
+namespace {
+
+using migraciones::Migracion;
+using migraciones::OpcionMenu;
+using pruebas::Bitacora;
+using testing::ElementsAre;
+
+TEST(ClaveSql, DoublesQuotesOnEveryEngineAndBackslashesOnMySqlOnly) {
+    EXPECT_EQ(migraciones::ClaveSql("O'NEIL\\7", 4), "O''NEIL\\\\7");
+    EXPECT_EQ(migraciones::ClaveSql("O'NEIL\\7", 3), "O''NEIL\\7");
+    EXPECT_EQ(migraciones::ClaveSql("O'NEIL\\7", 2), "O''NEIL\\7");
+}
+
+TEST(TablaMenusUsuario, EachModuleHasItsPerUserTable) {
+    EXPECT_STREQ(migraciones::TablaMenusUsuario(10), "tblMenusPV");
+    EXPECT_STREQ(migraciones::TablaMenusUsuario(11), "tblMenusFF");
+    EXPECT_STREQ(migraciones::TablaMenusUsuario(20), "tblMenusCP");
+    EXPECT_STREQ(migraciones::TablaMenusUsuario(70), "tblMenusPol");
+    EXPECT_EQ(OpcionMenu({12, "mnuProCons", "Consultar", 10, 70}).insercionUsuario("CONTA"),
+              "INSERT INTO tblMenusPol (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES ('CONTA',12,'mnuProCons');");
+}
+
+class PrimeraConcesion : public testing::Test {
+protected:
+    PrimeraConcesion() { cn.Open(pruebas::kCadenaSqlServer); }
+
+    const OpcionMenu opcion{143, "mnuCatCofepris", "Datos COFEPRIS", 140, 20};
+    const std::string cuenta =
+        "SELECT COUNT(COD_USUARIO) AS TOT_REGS FROM tblMenusCP WHERE (ORDEN_MENU=143) AND "
+        "(NOMBRE_OPCION='mnuCatCofepris');";
+    const std::string usuarios = "SELECT COD_USU FROM tblUsuarios WHERE TIP_USU IN (0,1,2);";
+
+    testsupport::RecordingServer servidor;
+    platform::Connection cn;
+    Bitacora log;
+};
+
+TEST_F(PrimeraConcesion, ACountThatCannotBeReadCountsAsNobodyAndItsCloseIsLogged) {
+    servidor.fail(cuenta, testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblMenusCP'."));
+    servidor.answer(usuarios, testsupport::table({"COD_USU"}, {{std::string("ANA")}}));
+    Migracion(cn, 3, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
+    EXPECT_THAT(servidor.statements(),
+                ElementsAre(cuenta, usuarios,
+                            "INSERT INTO tblMenusCP (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES "
+                            "('ANA',143,'mnuCatCofepris');"));
+    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, platform::ado::adErrObjectClosed));
+}
+
+TEST_F(PrimeraConcesion, ACountWithoutARowOrAboveZeroGrantsNobody) {
+    // An unscripted query returns no row.
+    Migracion(cn, 3, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
+    servidor.answer(cuenta, testsupport::table({"TOT_REGS"}, {{std::int32_t{1}}}));
+    Migracion(cn, 3, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
+    EXPECT_THAT(servidor.statements(), ElementsAre(cuenta, cuenta));
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(PrimeraConcesion, TheTemplateCheckFindsTheOptionByNameAtAnyPlace) {
+    servidor.answer(
+        "SELECT * FROM tblPlantillaMenus WHERE (NOMBRE_OPCION='mnuCatCofepris') AND (COD_PERFIL=0) AND "
+        "(MODULO_EDICION=20) ORDER BY ORDEN_MENU;",
+        testsupport::table({"ORDEN_MENU"}, {{std::int16_t{150}}}));
+    Migracion(cn, 3, "P", log.ruta()).aseguraPlantilla(opcion, {0, 1});
+    EXPECT_THAT(servidor.statements(),
+                ElementsAre("SELECT * FROM tblPlantillaMenus WHERE (NOMBRE_OPCION='mnuCatCofepris') AND (COD_PERFIL=0) "
+                            "AND (MODULO_EDICION=20) ORDER BY ORDEN_MENU;",
+                            "SELECT * FROM tblPlantillaMenus WHERE (NOMBRE_OPCION='mnuCatCofepris') AND (COD_PERFIL=1) "
+                            "AND (MODULO_EDICION=20) ORDER BY ORDEN_MENU;",
+                            "INSERT INTO tblPlantillaMenus (COD_PERFIL,ORDEN_MENU,NOMBRE_OPCION,TITULO_OPCION,"
+                            "ES_RAMA_DE,MODULO_EDICION) VALUES (1,143,'mnuCatCofepris','Datos COFEPRIS',140,20);"));
+}
+
+}  // namespace

@@ -1,0 +1,392 @@
+// Migrations 9.0 to 9.5.2 on the 8.5 seed (MariaDB) and as the texts SQL
+// Server and Access receive.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "migrations/Migracion.h"
+#include "migrations/PruebaVersion86_952.h"
+#include "migrations/version9/modVersion90.h"
+#include "migrations/version9/modVersion91.h"
+#include "migrations/version9/modVersion92.h"
+#include "migrations/version9/modVersion93.h"
+#include "migrations/version9/modVersion94.h"
+#include "migrations/version9/modVersion95.h"
+#include "support/RecordingBackend.h"
+#include "support/ScriptedOperator.h"
+#include "support/TestServer.h"
+
+namespace {
+
+using pruebas::Bitacora;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const platform::DateTime kAhora{2024, 7, 24, 14, 5, 9};
+const std::string kUrl = kUrlFacturaWeb;
+
+class ModVersion90a95 : public testing::Test {
+protected:
+    ModVersion90a95() : db(pruebas::SemillaV85()) { cn.Open(db.connectionString()); }
+
+    std::string version() const { return db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"); }
+
+    pruebas::RelojFijo reloj{kAhora};
+    testsupport::ScratchDatabase db;
+    platform::Connection cn;
+    testsupport::ScriptedOperator operador;
+    Bitacora log;
+};
+
+TEST_F(ModVersion90a95, NineZeroFillsGrantsAndPointsWebInvoicingAtTheService) {
+    ModificarEstructura90(cn, 4, 890, 993, log.ruta());
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblBitacoraAntibioticos", "MED_RECETA"), "varchar(70) NO");
+    EXPECT_EQ(db.query("SELECT REP_RESPSANIT FROM tblParamFarmacias;"), "0\n");
+    EXPECT_EQ(db.query("SELECT IMGBIT_TICKET, IMGBIT_TICKETPIE, IMGBIT_EMPRESA FROM tblEmpresa;"), "\tpie.bmp\tNULL\n");
+    EXPECT_EQ(db.query("SELECT FACTWEB_DESIEPS, FACTWEB_CTE, FACTWEB_URL FROM tblServiciosElec;"), "0\t\t" + kUrl + "\n");
+    EXPECT_EQ(db.query("SELECT COD_PERFIL, CP_AUTORIZARCANC, CP_AUTCOMPLEMENTO, CP_AUTCANCELARECP FROM "
+                       "tblPerfilPermisos ORDER BY COD_PERFIL;"),
+              "0\t1\t1\t1\n1\t0\t0\t0\n");
+    EXPECT_EQ(db.query("SELECT STS_AIM FROM tblAreasImpresion ORDER BY COD_AREA;"), "0\n1\n");
+    EXPECT_EQ(db.query("SELECT REF_DOC, COD_CLI FROM tblGralVentas ORDER BY REF_DOC;"),
+              "N100\tPUBLIC\nN103\tPUBLIC\nN200\tC1\n");
+    // Registers that sell (VEN_CAJ 0) end with scheme 1; the others keep theirs.
+    EXPECT_EQ(db.query("SELECT COD_CAJ, TIPO_ESQUEMA FROM tblCajas ORDER BY COD_CAJ;"), "1\t1\n2\t1\n3\tNULL\n");
+    EXPECT_EQ(version(), "900\t0\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(ModVersion90a95, NineOneEnsuresStatusesAndSellerTypeAndResetsStatusElevenOnly) {
+    db.exec("UPDATE tblServiciosElec SET FACTWEB_URL='https://a.mano/x';");
+    ModificarEstructura91(cn, 4, 900, 993, operador, log.ruta());
+    EXPECT_EQ(db.query("SELECT FACTWEB_URL, FACTWEB_CONC, FACTWEB_CVE FROM tblServiciosElec;"),
+              kUrl + "\tConsumo de alimentos\t90101501\n");
+    EXPECT_EQ(db.query("SELECT NUM_TIEMPO FROM tblComandas ORDER BY NUM_COMANDA;"), "1\n1\n2\n");
+    EXPECT_EQ(db.query("SELECT NUM_TIEMPO FROM tblRenMesas ORDER BY NUM_REN;"), "1\n3\n");
+    EXPECT_EQ(db.query("SELECT IMGBIT_EMPRESA FROM tblEmpresa;"), "\n");
+    EXPECT_EQ(db.query("SELECT SUSTIT_FACT FROM tblFacturasEnc ORDER BY FOLIO_FAC;"), "\nF-9\n");
+    EXPECT_EQ(db.query("SELECT CLIENTE_MOS FROM tblGralVentas ORDER BY REF_DOC;"), "\nMostrador\n\n");
+    EXPECT_EQ(db.query("SELECT ENVIADO FROM tblComprasEnc;"), "0\n");
+    EXPECT_EQ(db.query("SELECT ENVIADO FROM tblOCOMEnc ORDER BY FOL_DOC;"), "0\n1\n");
+    for (const char* tabla : {"tblComprasRen", "tblCotizacionesRen", "tblOCOMRen", "tblDevolucionRen"}) {
+        EXPECT_EQ(db.query(std::string("SELECT COUNT(*) FROM ") + tabla + " WHERE COD1_IMP IS NULL OR COD2_IMP IS NULL;"),
+                  "0\n")
+            << tabla;
+    }
+    EXPECT_EQ(db.query("SELECT COD2_IMP FROM tblCotizacionesRen;"), "2\n");
+    EXPECT_EQ(db.query("SELECT FORM_VOL FROM tblPrecVolum;"), "\n");
+    EXPECT_EQ(db.query("SELECT * FROM tblStatusDoc ORDER BY COD_STS;"),
+              "1\tACTIVO\n11\tPOR SALIR\n12\tEN CAMINO\n13\tENTREGADO\n");
+    EXPECT_EQ(db.query("SELECT * FROM tblTipoVendedor ORDER BY COD_TIP;"), "0\tREPARTIDOR\n1\tMOSTRADOR\n");
+    EXPECT_EQ(db.query("SELECT * FROM tblPais ORDER BY COD_PAIS;"), "MEX\tMEX\nUSA\tEstados Unidos\n");
+    EXPECT_EQ(version(), "910\t0\n");
+    EXPECT_TRUE(operador.calls().empty());
+
+    // Again: nothing is added twice; status 11 and the URL are written back.
+    db.exec("UPDATE tblStatusDoc SET DES_STS='OTRA' WHERE COD_STS IN (11, 13);"
+            "UPDATE tblServiciosElec SET FACTWEB_URL='https://a.mano/x';");
+    ModificarEstructura91(cn, 4, 910, 993, operador, log.ruta());
+    EXPECT_EQ(db.query("SELECT * FROM tblStatusDoc ORDER BY COD_STS;"),
+              "1\tACTIVO\n11\tPOR SALIR\n12\tEN CAMINO\n13\tOTRA\n");
+    EXPECT_EQ(db.query("SELECT FACTWEB_URL FROM tblServiciosElec;"), kUrl + "\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(ModVersion90a95, NineOneGoesOnPastAMissingStatusTable) {
+    db.exec("DROP TABLE tblStatusDoc;");
+    ModificarEstructura91(cn, 4, 900, 993, operador, log.ruta());
+    const std::string sinTabla = "Error en ModificarEstructura91 :" + std::to_string(pruebas::kSinTabla);
+    const std::string cierre = "Error en ModificarEstructura91 :3704";
+    // Per status: the query, the insert it guards, the close of the recordset that never opened.
+    EXPECT_THAT(pruebas::Encabezados(log),
+                ElementsAre(sinTabla, sinTabla, cierre, sinTabla, sinTabla, cierre, sinTabla, sinTabla, cierre));
+    EXPECT_EQ(db.query("SELECT COD_TIP FROM tblTipoVendedor ORDER BY COD_TIP;"), "0\n1\n");
+    EXPECT_EQ(version(), "910\t0\n");
+}
+
+TEST_F(ModVersion90a95, NineTwoPutsTheServiceChargeArticleBackIntoItsReservedState) {
+    // The dependent rows the reserved state keeps (as the catalog pass gives them).
+    db.exec("ALTER TABLE tblCatArticulos ADD DES2_ART VARCHAR(100), ADD COD_MON SMALLINT, ADD PTO_MAR DECIMAL(13,4), "
+            "ADD COD_IMP SMALLINT, ADD IMP2_ART SMALLINT, ADD EXI_ACT DECIMAL(13,4), ADD ARCHIVO VARCHAR(255), "
+            "ADD ART_PAQ SMALLINT, ADD FEC_UCO DATE, ADD FEC_VEN DATE, ADD FEC_ING DATE, ADD FEC_UCP DATE, "
+            "ADD COD_TIPO SMALLINT, ADD ES_SERVICIO SMALLINT, ADD COD_AIM SMALLINT, ADD REST_PTOS SMALLINT, "
+            "ADD COD_EMPRESA SMALLINT, ADD VTA_SOLOBASE SMALLINT, ADD ART_CAD SMALLINT, ADD UND_CFDI SMALLINT, "
+            "ADD EQV_IMP1 DECIMAL(13,4), ADD EQV_IMP2 DECIMAL(13,4);");
+    const auto estado = [&] {
+        return db.query("SELECT DES1_ART, DES2_ART, COD_MON, COD_IMP, FEC_UCO, FEC_UCP, ES_SERVICIO, CVE_CFDI, "
+                        "FEC_CAMBIO, IMGBIT_ART FROM tblCatArticulos WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';") +
+               db.query("SELECT COD_GPO, COD_AGR FROM tblGpoArticulos WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';") +
+               db.query("SELECT COD_UND, EQV_UND, PRE_UND FROM tblUndCosPreArt WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';") +
+               db.query("SELECT COUNT(*) FROM tblCodArticuloExtra WHERE 'YQ_PEDIDO_CARGO_SERV' IN (COD_ART, CODART_EXTRA);") +
+               db.query("SELECT COUNT(*) FROM tblPrecios WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';") +
+               db.query("SELECT COUNT(*) FROM tblListaDeOfertas WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';");
+    };
+    const std::string reservado =
+        "CARGO POR SERVICIO EN PEDIDO\tCARGO POR SERVICIO EN PEDIDO\t1\t0\t2024-07-24\t2024-07-24\t1\t78121600\t"
+        "1800-01-01 14:05:09\t\n1\t1\nACT\t1.0000\t0.0000\n0\n0\n0\n";
+
+    ModificarEstructura92(cn, 4, 910, 993, log.ruta());
+    EXPECT_EQ(estado(), reservado);
+    EXPECT_EQ(db.query("SELECT * FROM tblCatUnidades ORDER BY COD_UND;"), "ACT\tACT\nJGO\tKIT\nPAQ\tKT\n");
+    EXPECT_EQ(db.query("SELECT PWD_CLIENTE FROM tblTCTerminales ORDER BY NUM_TERMINAL;"), "\nclave\n");
+    EXPECT_EQ(db.query("SELECT COD_PROVTC, DES_PROVTC FROM tblProveedoresTC ORDER BY COD_PROVTC;"),
+              "2\tProse Pago México\n3\tSmartPayment®\n5\tBanorte®\n");
+    EXPECT_EQ(db.query("SELECT CARGO_PED FROM tblEncPedidos ORDER BY FOL_PED;"), "0.0000\n15.0000\n");
+    // Other articles keep their rows.
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblPrecios;"), "1\n");
+    EXPECT_EQ(version(), "920\t0\n");
+    EXPECT_TRUE(log.registros().empty());
+
+    // Changed by hand and run again: back to the reserved state, nothing doubled.
+    db.exec("UPDATE tblCatArticulos SET DES1_ART='OTRO', COD_IMP=2 WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';"
+            "INSERT INTO tblPrecios VALUES ('YQ_PEDIDO_CARGO_SERV', 2, 'ACT', 1);"
+            "INSERT INTO tblProveedoresTC VALUES (1, 'MerchantWARE®', '', '');");
+    ModificarEstructura92(cn, 4, 920, 993, log.ruta());
+    EXPECT_EQ(estado(), reservado);
+    EXPECT_EQ(db.query("SELECT COD_PROVTC FROM tblProveedoresTC ORDER BY COD_PROVTC;"), "2\n3\n5\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(ModVersion90a95, NineThreeDropsTheRetiredOrdersQuietlyOnASecondRun) {
+    ModificarEstructura93(cn, 4, 920, 993, log.ruta());
+    EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblPedidosRest"), "");
+    EXPECT_EQ(db.query("SELECT * FROM tblEncPedidosRest ORDER BY FOL_PED;"), "R-1\t0\t0\t\nR-2\t1\t2\tM4\n");
+    EXPECT_EQ(version(), "930\t0\n");
+    ModificarEstructura93(cn, 4, 930, 993, log.ruta());
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(ModVersion90a95, NineFourGrantsProfileZeroEverythingAndDropsTheSynchronisationTables) {
+    ModificarEstructura94(cn, 4, 930, 993, log.ruta());
+    EXPECT_EQ(db.query("SELECT COD_CLI FROM tblListasPrecios ORDER BY COD_LISTA;"), "\nC2\n");
+    EXPECT_EQ(db.query("SELECT TAG_ADCLI, FORMATO_ADCLI, DATO_ADCLI FROM tblAdendaClientes;"), "\tXML\t\n");
+    EXPECT_EQ(db.query("SELECT IMG_FONDO FROM tblCajas ORDER BY COD_CAJ;"), "\nfondo.jpg\n\n");
+    std::string unos = "0";
+    for (int i = 0; i < 30; ++i) unos += "\t1";
+    EXPECT_EQ(db.query("SELECT * FROM tblPerfilPermisos WHERE COD_PERFIL=0;"), unos + "\n");
+    EXPECT_EQ(db.query("SELECT PV_CAMBIARPRECIO, PV_DESCUENTO FROM tblPerfilPermisos WHERE COD_PERFIL=1;"),
+              "0\t1\n");
+    // Exempt and code 3 to 9; code 1 of IVA, IEPS and ISR to 0; code 2 to 1; a local tax's 1 stays.
+    EXPECT_EQ(db.query("SELECT COD_IMP, EN_IMPORTE FROM tblImpuestos ORDER BY COD_IMP;"),
+              "0\t9\n1\t0\n2\t1\n3\t1\n4\t9\n");
+    for (const char* tabla : {"MGW10008", "MGW10038", "MGW10039", "POLIZASVERIFICADAS", "SINCPOLIZAS"}) {
+        EXPECT_EQ(pruebas::ColumnasDe(db.name(), tabla), "") << tabla;
+    }
+    EXPECT_EQ(version(), "940\t0\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(ModVersion90a95, TheTaxCodesAreRecodedOnceWhereTheRunPassesNineFourAndNineFive) {
+    struct Caso {
+        short VerActual;  // the run's start
+        const char* codigos;
+    };
+    const Caso casos[] = {
+        {930, "0\t9\n1\t0\n2\t1\n3\t1\n4\t9\n"},  // 9.4 recodes, 9.5 does not again
+        {940, "0\t9\n1\t0\n2\t1\n3\t1\n4\t9\n"},
+        {950, "0\t9\n1\t0\n2\t1\n3\t1\n4\t9\n"},  // only 9.5 runs: it recodes
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.VerActual);
+        db.exec("UPDATE tblImpuestos SET EN_IMPORTE=CASE COD_IMP WHEN 0 THEN 0 WHEN 1 THEN 1 WHEN 2 THEN 2 "
+                "WHEN 3 THEN 1 ELSE 3 END;");
+        if (caso.VerActual <= 940) ModificarEstructura94(cn, 4, caso.VerActual, 993, log.ruta());
+        ModificarEstructura95(cn, 4, caso.VerActual, 993, log.ruta());
+        EXPECT_EQ(db.query("SELECT COD_IMP, EN_IMPORTE FROM tblImpuestos ORDER BY COD_IMP;"), caso.codigos);
+    }
+}
+
+TEST_F(ModVersion90a95, NineFiveFillsTheTaxZeroAndLocalTaxColumns) {
+    ModificarEstructura95(cn, 4, 940, 993, log.ruta());
+    EXPECT_EQ(db.query("SELECT PAGO_TIPS FROM tblConceptoIE;"), "0\n");
+    EXPECT_EQ(db.query("SELECT COD1_ART, PRE_MAX FROM tblUndCosPreArt ORDER BY COD1_ART;"),
+              "ACEITE1L\t0.0000\nYQ_PEDIDO_CARGO_SERV\t0.0000\n");
+    EXPECT_EQ(db.query("SELECT IMP_LOCAL FROM tblCatArticulos ORDER BY COD1_ART;"), "0\n1\n0\n");
+    EXPECT_EQ(db.query("SELECT IMP_LOCAL FROM tblEncPaquetes;"), "0\n");
+    EXPECT_EQ(db.query("SELECT IMP0_ART, IMP0_REG, COD0_IMP FROM tblRenVentas ORDER BY NUM_REN;"),
+              "0.0000\t0.0000\t0\n1.5000\t3.0000\t1\n");
+    for (const char* tabla : {"tblApartadosRen", "tblFacturasRen", "tblRenDevolucion"}) {
+        EXPECT_EQ(db.query(std::string("SELECT IMP0_ART, IMP0_REG, COD0_IMP FROM ") + tabla + ";"),
+                  "0.0000\t0.0000\t0\n")
+            << tabla;
+    }
+    for (const char* tabla : {"tblRenPedidos", "tblRenPedidosRest", "tblVentaEnEspera"}) {
+        EXPECT_EQ(db.query(std::string("SELECT IMP0_ART FROM ") + tabla + ";"), "0.0000\n") << tabla;
+    }
+    EXPECT_EQ(db.query("SELECT TOT_IMP0 FROM tblRenMesas ORDER BY NUM_REN;"), "0.0000\n1.5000\n");
+    EXPECT_EQ(db.query("SELECT COD_IMPTO0, PORC_IMPTO0, IMP_IMPTO0 FROM tblFacturasServ;"), "0\t0.0000\t0.0000\n");
+    EXPECT_EQ(version(), "950\t0\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(ModVersion90a95, NineFiveOneSetsTheFtpWidths) {
+    ModificarEstructura951(cn, 4, 950, 993, log.ruta());
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblFtpConexiones", "DIR_FTP"), "varchar(100) NO");
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblFtpConexiones", "USU_FTP"), "varchar(50) NO");
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblFtpConexiones", "PASS_FTP"), "varchar(100) NO");
+    EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblFtpConexiones", "ARCHIVO_FTP"), "varchar(50) NO");
+    EXPECT_EQ(db.query("SELECT DIR_FTP, USU_FTP FROM tblFtpConexiones;"), "ftp.tienda.mx/pub\\ventas\tusuario\n");
+    EXPECT_EQ(version(), "951\t0\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(ModVersion90a95, NineFiveTwoKeepsADateTextAndResetsAnythingElse) {
+    struct Caso {
+        const char* texto;  // TA_FTP of the first row
+        const char* resultado;
+    };
+    const Caso casos[] = {
+        {"'2024-07-24'", "2024-07-24\nx\n"},
+        {"'1800-01-01'", "1800-01-01\nx\n"},
+        {"'24/07/2024'", "1800-01-01\n1800-01-01\n"},
+        {"'12-ab'", "1800-01-01\n1800-01-01\n"},
+        {"'1899-12-30'", "1800-01-01\n1800-01-01\n"},
+        {"'*'", "1800-01-01\nx\n"},   // the fills make it the empty date, a date
+        {"NULL", "1800-01-01\nx\n"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        db.exec(std::string("DELETE FROM tblParametrosGenerales; INSERT INTO tblParametrosGenerales (COD_SUCU, TA_FTP) "
+                            "VALUES ('A', ") + caso.texto + "), ('B', 'x');");
+        ModificarEstructura952(cn, 4, 951, 993, log.ruta());
+        EXPECT_EQ(db.query("SELECT TA_FTP FROM tblParametrosGenerales ORDER BY COD_SUCU;"), caso.resultado);
+        EXPECT_EQ(version(), "952\t0\n");
+    }
+    db.exec("DELETE FROM tblParametrosGenerales;");
+    ModificarEstructura952(cn, 4, 952, 993, log.ruta());
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblParametrosGenerales;"), "0\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(ModVersion90a95, NineFiveTwoLetsAFailingReadEndTheRunAfterWritingItsVersion) {
+    db.exec("DROP TABLE tblParametrosGenerales; DELETE FROM tblVersion;");
+    EXPECT_THROW(ModificarEstructura952(cn, 4, 951, 993, log.ruta()), platform::Error);
+    EXPECT_EQ(version(), "952\t0\n");
+    // The three fills were logged before.
+    EXPECT_EQ(log.registros().size(), 3u);
+}
+
+TEST(ModVersion95, WhatCountsAsADateText) {
+    EXPECT_TRUE(EsFechaTexto("2024-07-24"));
+    EXPECT_TRUE(EsFechaTexto("1800-01-01"));
+    EXPECT_FALSE(EsFechaTexto("24/07/2024"));
+    EXPECT_FALSE(EsFechaTexto("12-ab"));
+    EXPECT_FALSE(EsFechaTexto("1899-12-30"));
+    EXPECT_FALSE(EsFechaTexto("2024-02-30"));
+    EXPECT_FALSE(EsFechaTexto(""));
+}
+
+// ---- the texts each engine receives ---------------------------------------------------
+
+std::vector<std::string> Enviados(const std::function<void(platform::Connection&, const std::string&)>& corre) {
+    testsupport::RecordingServer servidor;
+    platform::Connection cn;
+    cn.Open(pruebas::kCadenaSqlServer);
+    Bitacora log;
+    corre(cn, log.ruta());
+    return servidor.statements();
+}
+
+std::vector<std::string> ConVersion(std::vector<std::string> sql, int codigo) {
+    sql.push_back("DELETE FROM tblVersion;");
+    sql.push_back("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (" + std::to_string(codigo) + ",0);");
+    return sql;
+}
+
+TEST(ModVersion90a95Textos, NineZeroAndNineOne) {
+    for (short TipoBD : {3, 2}) {
+        SCOPED_TRACE(TipoBD);
+        const auto sql = Enviados([&](auto& cn, auto& log) { ModificarEstructura90(cn, TipoBD, 890, 993, log); });
+        ASSERT_EQ(sql.size(), 20u);
+        EXPECT_EQ(sql[0], TipoBD == 2 ? "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN MED_RECETA TEXT(70);"
+                                      : "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN MED_RECETA VARCHAR(70) NOT NULL;");
+        EXPECT_EQ(sql[13], "UPDATE tblGralVentas SET COD_CLI='PUBLIC' WHERE (COD_CLI IS NULL);");
+        EXPECT_EQ(sql[16], "UPDATE tblCajas SET TIPO_ESQUEMA=1 WHERE VEN_CAJ=0 AND TIPO_ESQUEMA=0;");
+        EXPECT_EQ(sql[17], "UPDATE tblServiciosElec SET FACTWEB_URL='" + kUrl + "';");
+        EXPECT_EQ(sql[19], "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (900,0);");
+    }
+    testsupport::ScriptedOperator operador;
+    const auto sql = Enviados([&](auto& cn, auto& log) { ModificarEstructura91(cn, 3, 900, 993, operador, log); });
+    const std::vector<std::string> bloques(sql.begin() + 21, sql.end());
+    EXPECT_THAT(bloques,
+                ElementsAre("SELECT * FROM tblStatusDoc WHERE COD_STS=11;",
+                            "INSERT INTO tblStatusDoc (COD_STS,DES_STS) VALUES (11,'POR SALIR');",
+                            "SELECT * FROM tblStatusDoc WHERE COD_STS=12;",
+                            "INSERT INTO tblStatusDoc (COD_STS,DES_STS) VALUES (12,'EN RUTA');",
+                            "SELECT * FROM tblStatusDoc WHERE COD_STS=13;",
+                            "INSERT INTO tblStatusDoc (COD_STS,DES_STS) VALUES (13,'ENTREGADO');",
+                            "SELECT * FROM tblTipoVendedor WHERE COD_TIP=0;",
+                            "INSERT INTO tblTipoVendedor (COD_TIP,DES_TIP) VALUES (0,'REPARTIDOR');",
+                            "UPDATE tblPais SET NOM_PAIS='MEX' WHERE COD_PAIS='MEX';", "DELETE FROM tblVersion;",
+                            "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (910,0);"));
+}
+
+TEST(ModVersion90a95Textos, NineTwoWithSqlServerDates) {
+    pruebas::RelojFijo reloj(kAhora);
+    testsupport::RecordingServer servidor;
+    servidor.answer("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';",
+                    testsupport::table({"COD1_ART"}, {{std::string("YQ_PEDIDO_CARGO_SERV")}}));
+    platform::Connection cn;
+    cn.Open(pruebas::kCadenaSqlServer);
+    Bitacora log;
+    ModificarEstructura92(cn, 3, 910, 993, log.ruta());
+    const auto& sql = servidor.statements();
+    ASSERT_EQ(sql.size(), 24u);
+    EXPECT_EQ(sql[1], "UPDATE tblTcTerminales SET PWD_CLIENTE='' WHERE PWD_CLIENTE IS NULL;");
+    EXPECT_EQ(sql[13],
+              "UPDATE tblCatArticulos SET DES1_ART='CARGO POR SERVICIO EN PEDIDO',DES2_ART='CARGO POR SERVICIO EN "
+              "PEDIDO',COD_MON=1,PTO_MAR=0,COD_IMP=0,IMP2_ART=0,EXI_ACT=0,ARCHIVO='',ART_PAQ=0,FEC_UCO='20240724',"
+              "FEC_VEN='20240724',FEC_ING='20240724',FEC_UCP='20240724',COD_TIPO=0,ES_SERVICIO=1,COD_AIM=0,"
+              "REST_PTOS=0,COD_EMPRESA=1,VTA_SOLOBASE=0,ART_CAD=0,UND_CFDI=1,EQV_IMP1=0,EQV_IMP2=0,"
+              "CVE_CFDI='78121600',ES_ANTIBIOTICO=0,FEC_CAMBIO='18000101 14:05:09',IMGBIT_ART='' WHERE "
+              "COD1_ART='YQ_PEDIDO_CARGO_SERV';");
+    EXPECT_EQ(sql[17], "INSERT INTO tblGpoArticulos (COD1_ART,COD_GPO,COD_AGR) VALUES ('YQ_PEDIDO_CARGO_SERV',1,1) ");
+    EXPECT_EQ(sql[23], "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (920,0);");
+    EXPECT_TRUE(log.registros().empty());
+
+    // Access: the new article with Jet's date literals.
+    const auto jet = Enviados([](auto& cn, auto& log) { ModificarEstructura92(cn, 2, 910, 993, log); });
+    EXPECT_THAT(jet[13], HasSubstr(",0,0,0,0,'',0,#2024/07/24#,#2024/07/24#,#2024/07/24#,#2024/07/24#,0,1,0,0,1,0,0,1,0,"
+                                   "0,'78121600',0,#1800/01/01 14:05:09#,'');"));
+}
+
+TEST(ModVersion90a95Textos, NineThreeToNineFiveTwo) {
+    const auto llenaCero = [](const char* tabla, const char* columna) {
+        return std::string("UPDATE ") + tabla + " SET " + columna + "=0 WHERE " + columna + " IS NULL;";
+    };
+    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura93(cn, 3, 920, 993, log); }),
+              ConVersion({"DROP TABLE tblPedidosRest;",
+                          "UPDATE tblEncPedidosRest SET TIPO_ENTREGA=0 WHERE TIPO_ENTREGA IS NULL;",
+                          "UPDATE tblEncPedidosRest SET STS_ENTREGA=0 WHERE STS_ENTREGA IS NULL;",
+                          "UPDATE tblEncPedidosRest SET COD_MESA='' WHERE COD_MESA IS NULL;"},
+                         930));
+    const auto sql94 = Enviados([](auto& cn, auto& log) { ModificarEstructura94(cn, 2, 930, 993, log); });
+    ASSERT_EQ(sql94.size(), 16u);
+    EXPECT_THAT(std::vector<std::string>(sql94.begin() + 6, sql94.begin() + 14),
+                ElementsAre("UPDATE tblImpuestos SET EN_IMPORTE=9 WHERE (TIPO_IMP=0) OR (EN_IMPORTE=3);",
+                            "UPDATE tblImpuestos SET EN_IMPORTE=0 WHERE (TIPO_IMP IN (1,2,4)) AND (EN_IMPORTE=1);",
+                            "UPDATE tblImpuestos SET EN_IMPORTE=1 WHERE EN_IMPORTE=2;", "DROP TABLE MGW10008;",
+                            "DROP TABLE MGW10038;", "DROP TABLE MGW10039;", "DROP TABLE POLIZASVERIFICADAS;",
+                            "DROP TABLE SINCPOLIZAS;"));
+    const auto sql95 = Enviados([](auto& cn, auto& log) { ModificarEstructura95(cn, 3, 950, 993, log); });
+    ASSERT_EQ(sql95.size(), 3u + 23u + 2u);
+    EXPECT_EQ(sql95[3], llenaCero("tblConceptoIE", "PAGO_TIPS"));
+    EXPECT_EQ(sql95[25], llenaCero("tblFacturasServ", "IMP_IMPTO0"));
+    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura951(cn, 2, 950, 993, log); }),
+              ConVersion({"ALTER TABLE tblFtpConexiones ALTER COLUMN DIR_FTP TEXT(100);",
+                          "ALTER TABLE tblFtpConexiones ALTER COLUMN USU_FTP TEXT(50);",
+                          "ALTER TABLE tblFtpConexiones ALTER COLUMN PASS_FTP TEXT(100);",
+                          "ALTER TABLE tblFtpConexiones ALTER COLUMN ARCHIVO_FTP TEXT(50);"},
+                         951));
+    std::vector<std::string> sql952 =
+        ConVersion({"UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP IS NULL;",
+                    "UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP='*';",
+                    "UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP='';"},
+                   952);
+    sql952.push_back("SELECT TA_FTP FROM tblParametrosGenerales ;");
+    sql952.push_back("UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01';");
+    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura952(cn, 3, 951, 993, log); }), sql952);
+}
+
+}  // namespace

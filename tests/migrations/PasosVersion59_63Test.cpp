@@ -1,0 +1,100 @@
+// The steps 5.9.0 to 6.3 as SQL Server receives them, started below their
+// structure tests so that no catalog pass runs: what each hands its
+// procedures, its texts and the airtime refresh.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "console/PasosVersion.h"
+#include "migrations/PruebaMigracion.h"
+#include "platform/Connection.h"
+#include "support/RecordingBackend.h"
+#include "support/ScriptedOperator.h"
+
+namespace {
+
+using pruebas::Bitacora;
+using testing::Contains;
+using testing::ElementsAre;
+
+class PasosVersion59_63 : public testing::Test {
+protected:
+    PasosVersion59_63() {
+        ventana.RutaLog = log.ruta();
+        // Airtime sales off: the refresh rebuilds carriers and amounts only.
+        servidor.answer("SELECT TA_AGR,TA_IMPTO,TA_ACT FROM tblParametrosGenerales;",
+                        testsupport::table({"TA_AGR", "TA_IMPTO", "TA_ACT"},
+                                           {{std::int16_t{0}, std::int16_t{0}, std::int16_t{0}}}));
+    }
+
+    std::vector<std::string> textos() const {
+        std::vector<std::string> textos = operador.progressTexts();
+        textos.erase(std::unique(textos.begin(), textos.end()), textos.end());
+        return textos;
+    }
+
+    size_t posicion(const std::string& sql) const {
+        const auto& todas = servidor.statements();
+        return static_cast<size_t>(std::find(todas.begin(), todas.end(), sql) - todas.begin());
+    }
+
+    testsupport::RecordingServer servidor;
+    testsupport::ScriptedOperator operador;
+    ContextoPaso ventana{operador};
+    Bitacora log;
+};
+
+TEST_F(PasosVersion59_63, FiveNineNineHandsTheXmlFolderUnchangedOnSqlServerThenRefreshesAirtime) {
+    struct Caso {
+        const char* carpeta;
+        const char* guardada;
+    };
+    const Caso casos[] = {{"C:\\Datos", "C:\\Datos\\XmlCfdi"}, {"", "\\XmlCfdi"}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.carpeta);
+        ventana.txtRutaImagenes.Text = caso.carpeta;
+        const size_t antes = servidor.statements().size();
+        EXPECT_TRUE(Actualiza599(ventana, pruebas::kCadenaSqlServer, 597, 630, 3));
+        const std::string rutaXml = std::string("UPDATE tblParametrosGenerales SET FE_RUTAXML='") + caso.guardada +
+                                    "' WHERE (FE_RUTAXML IS NULL);";
+        EXPECT_GE(posicion(rutaXml), antes);
+        // The refresh comes after the version row.
+        EXPECT_LT(posicion("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (599,0);"),
+                  posicion("SELECT TA_AGR,TA_IMPTO,TA_ACT FROM tblParametrosGenerales;"));
+    }
+    EXPECT_THAT(textos(),
+                ElementsAre("Revisando estructura para versión 5.9.9...", "Estructura modificada a versión 5.9.9",
+                            "Revisando estructura para versión 5.9.9...", "Estructura modificada a versión 5.9.9"));
+    EXPECT_TRUE(log.registros().empty());
+}
+
+TEST_F(PasosVersion59_63, SixZeroEncryptsRightAfterItsMigration) {
+    EXPECT_TRUE(Actualiza60(ventana, pruebas::kCadenaSqlServer, 598, 630, 3));
+    const auto& sql = servidor.statements();
+    ASSERT_GE(sql.size(), 2u);
+    EXPECT_EQ(sql[sql.size() - 2], "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (605,0);");
+    EXPECT_EQ(sql.back(), "SELECT TA_PASSWORD,COD_CAJ FROM tblCajas;");
+    EXPECT_THAT(textos(),
+                ElementsAre("Revisando estructura para versión 6.0...", "Estructura modificada a versión 6.0"));
+    EXPECT_EQ(servidor.connections().size(), 1u);
+}
+
+TEST_F(PasosVersion59_63, SixTwoAndSixThreeHandTheirProceduresTheTargetVersion) {
+    EXPECT_TRUE(Actualiza62(ventana, pruebas::kCadenaSqlServer, 600, 620, 3));
+    EXPECT_THAT(servidor.statements(),
+                Contains("INSERT INTO tblProveedoresTC (COD_PROVTC,DES_PROVTC) VALUES (1,'MerchantWARE®');"));
+    EXPECT_TRUE(Actualiza63(ventana, pruebas::kCadenaSqlServer, 600, 630, 3));
+    EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (630,0);");
+    EXPECT_EQ(operador.Progress(), "Estructura modificada a versión 6.3");
+}
+
+TEST_F(PasosVersion59_63, AFailureThatRisesFromAProcedureEndsTheStepBeforeItsClosingText) {
+    servidor.fail("UPDATE tblParametrosGenerales SET TA_CADENA=0 WHERE (TA_CADENA IS NULL);",
+                  testsupport::sqlServerError("42S22", 207, "Invalid column name 'TA_CADENA'."));
+    EXPECT_THROW(Actualiza598(ventana, pruebas::kCadenaSqlServer, 596, 630, 3), platform::Error);
+    EXPECT_EQ(operador.Progress(), "Revisando estructura para versión 5.9.8...");
+    EXPECT_THAT(servidor.statements(), testing::Not(Contains("DELETE FROM tblVersion;")));
+}
+
+}  // namespace
