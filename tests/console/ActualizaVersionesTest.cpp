@@ -205,16 +205,11 @@ TEST(DespachoReal, TheUpdatersTableHasTheFortyNineRows) {
     for (size_t i = 1; i < filas.size(); ++i) EXPECT_LT(filas[i - 1].Version, filas[i].Version);
 }
 
-TEST(DespachoReal, NamesTheFirstStepItLacks) {
-    testsupport::ScriptedOperator operador;
-    ContextoPaso ventana{operador};
-    const TablaPasos& pasos = PasosActualizador();
-    // Each step is named by its row once its body exists; until then the run stops at the first missing one.
-    auto faltante = std::find_if(pasos.Filas.begin(), pasos.Filas.end(),
-                                 [](const FilaPaso& f) { return f.Corre(860, 993) && f.Paso == nullptr; });
-    if (faltante == pasos.Filas.end()) GTEST_SKIP() << "every step from 8.6 on is built";
-    operador.answerNextBox(platform::vbOK, std::string("el paso ") + faltante->Nombre + " (versión ");
-    EXPECT_FALSE(ActualizaVersiones(ventana, pasos, {{0}, "DSN=x", 860, 993, 4}));
+TEST(DespachoReal, EveryRowOfTheChainAndTheCompanionStepAreBuilt) {
+    for (const FilaPaso& fila : PasosActualizador().Filas) {
+        EXPECT_NE(fila.Paso, nullptr) << fila.Nombre;
+    }
+    EXPECT_NE(PasosActualizador().Proyecto, nullptr);
 }
 
 }  // namespace
