@@ -22,7 +22,7 @@ std::string LeeArchivo(const std::filesystem::path& ruta) {
 
 }  // namespace
 
-std::string SemillaV58() { return LeeArchivo(std::string(FIXTURES_DIR) + "/suite_v58.sql"); }
+std::string SemillaV58() { return LeeFixture("suite_v58.sql"); }
 
 std::string CatalogoDistribuido() {
     std::vector<std::filesystem::path> archivos;
@@ -80,12 +80,6 @@ std::vector<std::string> Corrida::pasos() const {
     return versiones;
 }
 
-std::vector<std::string> Corrida::registros() const {
-    std::vector<std::string> registros;
-    for (const Registro& registro : log.registros()) {
-        registros.push_back(registro.encabezado + std::to_string(registro.numero));
-    }
-    return registros;
-}
+std::vector<std::string> Corrida::registros() const { return Encabezados(log); }
 
 }  // namespace pruebas

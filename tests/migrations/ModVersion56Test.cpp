@@ -57,13 +57,7 @@ INSERT INTO tblRenMesas VALUES (5, 1, 'PAQ1', '2010-01-15', '14:00:00', 1, 2);
 )sql";
 
 // The run's clock, fixed.
-class RelojFijo {
-public:
-    RelojFijo() {
-        platform::setClockForTests([] { return platform::DateTime{2024, 3, 5, 10, 20, 30}; });
-    }
-    ~RelojFijo() { platform::setClockForTests({}); }
-};
+constexpr platform::DateTime kAhora56{2024, 3, 5, 10, 20, 30};
 
 class ModVersion56 : public testing::Test {
 protected:
@@ -82,7 +76,7 @@ protected:
         return todo;
     }
 
-    RelojFijo reloj;
+    pruebas::RelojFijo reloj{kAhora56};
     testsupport::ScratchDatabase db;
     platform::Connection cn;
     Bitacora log;
@@ -167,7 +161,7 @@ TEST(ModVersion56Regimenes, TheChosenRegimeIsActivatedBesideAnyActiveOne) {
          "1\tPERSONA MORAL\t1\n3\tPERSONA FÍSICA CON ACTIVIDAD EMPRESARIAL RÉGIMEN INTERMEDIO\t1\n4\tPROPIA\t0\n"},
         {"INSERT INTO tblRegimenEmpresa VALUES (1, 'PERSONA MORAL', 0);", 2, "1\tPERSONA MORAL\t0\n"},
     };
-    RelojFijo reloj;
+    pruebas::RelojFijo reloj{kAhora56};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.filas);
         testsupport::ScratchDatabase db(pruebas::SemillaV50Con53a58() + kColumnas56 + caso.filas +
@@ -198,7 +192,7 @@ TEST(ModVersion56Fallas, ACatalogueOrMenuTableThatCannotBeReadEndsTheRunBeforeTh
         {"DROP TABLE tblPlantillaMenus;", pruebas::kSinTabla, {}},
         {"DROP TABLE tblUsuarios;", pruebas::kSinTabla, {}},
     };
-    RelojFijo reloj;
+    pruebas::RelojFijo reloj{kAhora56};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.quita);
         testsupport::ScratchDatabase db(pruebas::SemillaV50Con53a58() + kColumnas56 +
@@ -307,7 +301,7 @@ TEST(ModVersion56Textos, SqlServerAndAccessGetTheirDateAndTimeLiterals) {
         const char* fecha;
         const char* hora;
     };
-    RelojFijo reloj;
+    pruebas::RelojFijo reloj{kAhora56};
     for (const Caso& caso : {Caso{3, "'20240305'", "'10:20:30'"}, Caso{2, "#2024/03/05#", "#10:20:30#"}}) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;

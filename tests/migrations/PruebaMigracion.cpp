@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Clock.h"
 #include "support/TestServer.h"
 
 namespace pruebas {
@@ -30,7 +31,23 @@ std::vector<std::string> Lineas(const std::string& texto) {
 
 }  // namespace
 
-std::string SemillaV50() { return LeeArchivo(std::string(FIXTURES_DIR) + "/suite_v50.sql"); }
+std::string LeeFixture(const std::string& archivo) { return LeeArchivo(std::string(FIXTURES_DIR) + "/" + archivo); }
+
+std::string SemillaV50() { return LeeFixture("suite_v50.sql"); }
+
+std::vector<std::string> Encabezados(const Bitacora& log) {
+    std::vector<std::string> encabezados;
+    for (const Registro& registro : log.registros()) {
+        encabezados.push_back(registro.encabezado + std::to_string(registro.numero));
+    }
+    return encabezados;
+}
+
+RelojFijo::RelojFijo(const platform::DateTime& momento) {
+    platform::setClockForTests([momento] { return momento; });
+}
+
+RelojFijo::~RelojFijo() { platform::setClockForTests({}); }
 
 Bitacora::Bitacora() {
     static std::atomic<int> contador{0};

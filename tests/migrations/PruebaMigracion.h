@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Variant.h"
+
 namespace pruebas {
 
 // The text of tests/fixtures/suite_v50.sql.
@@ -35,6 +37,22 @@ public:
 private:
     std::filesystem::path carpeta_;
     std::string ruta_;
+};
+
+// Each record of the log as "<heading><number>", in order.
+std::vector<std::string> Encabezados(const Bitacora& log);
+
+// The text of a file of tests/fixtures.
+std::string LeeFixture(const std::string& archivo);
+
+// While it lives, the clock reads the moment given (date literals carry its time).
+class RelojFijo {
+public:
+    static constexpr platform::DateTime kAhora{2024, 3, 15, 10, 20, 30};
+    explicit RelojFijo(const platform::DateTime& momento = kAhora);
+    ~RelojFijo();
+    RelojFijo(const RelojFijo&) = delete;
+    RelojFijo& operator=(const RelojFijo&) = delete;
 };
 
 // A column's type and nullability on MariaDB, as "varchar(20) YES".
