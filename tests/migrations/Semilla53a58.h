@@ -2,19 +2,12 @@
 // The seed of the 5.3 to 5.8 tests: the 5.0 seed with what a 5.0 database
 // holds for the migrations 5.3 to 5.8 (tests/fixtures/suite_v50_53a58.sql).
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "migrations/PruebaMigracion.h"
 
 namespace pruebas {
 
-inline std::string SemillaV50Con53a58() {
-    std::ifstream archivo(std::string(FIXTURES_DIR) + "/suite_v50_53a58.sql", std::ios::binary);
-    std::stringstream texto;
-    texto << archivo.rdbuf();
-    return SemillaV50() + texto.str();
-}
+inline std::string SemillaV50Con53a58() { return SemillaV50() + LeeFixture("suite_v50_53a58.sql"); }
 
 }  // namespace pruebas
