@@ -217,7 +217,7 @@ void Migracion::otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_
     for (int perfil : perfiles) lista += (lista.empty() ? "" : ",") + std::to_string(perfil);
     Consulta cuenta = consulta(opcion.cuentaUsuarios());
     bool nadie = cuenta.tieneFilas();
-    if (nadie && cuenta.abierta()) {
+    if (nadie) {
         std::int32_t total = 0;
         if (cuenta.lee(total, "TOT_REGS")) nadie = total == 0;
     }
@@ -272,14 +272,12 @@ Consulta::Consulta(const Migracion& migracion, const std::string& sql) : migraci
 }
 
 bool Consulta::tieneFilas() const {
-    if (!abierta_) return true;
     bool filas = true;
     migracion_.registra([&] { filas = !(recordset_.BOF() && recordset_.EOF()); });
     return filas;
 }
 
 bool Consulta::vacia() const {
-    if (!abierta_) return true;
     bool vacia = true;
     migracion_.registra([&] { vacia = recordset_.BOF() && recordset_.EOF(); });
     return vacia;

@@ -226,15 +226,17 @@ public:
     // Whether the query ran (its failure is in the log).
     bool abierta() const { return abierta_; }
 
-    // Guards: whether the query returns rows, or none. One that cannot run holds both.
+    // Guards: whether the query returns rows, or none. On a query that could
+    // not run the test itself fails (the recordset is closed): that failure is
+    // logged on its own and the guard holds either way.
     bool tieneFilas() const;
     bool vacia() const;
 
-    // Runs `cuerpo` at each row in order. A query that could not run has no
-    // rows to walk; a move to the next row that fails is logged and ends the walk.
+    // Runs `cuerpo` at each row in order. The end-of-rows test or a move to
+    // the next row that fails (a query that could not run among them) is
+    // logged and ends the walk, which would otherwise never end.
     template <std::invocable Cuerpo>
     void paraCadaFila(Cuerpo&& cuerpo) {
-        if (!abierta_) return;
         for (;;) {
             bool fin = true;
             if (!migracion_.registra([&] { fin = recordset_.EOF(); }) || fin) return;

@@ -12,7 +12,7 @@ using migraciones::OpcionMenu;
 const OpcionMenu kModificadores{146, "mnuCatModif", "Modificadores", 140, 11};
 
 // Drops each retired modifier table that holds no row. One that cannot be
-// read counts as holding rows (its query and close are logged) and stays.
+// read counts as holding rows (its query, its emptiness test and its close are logged) and stays.
 void RetiraTablasVacias(const Migracion& m) {
     const std::string separador = m.esMySql() ? " IF EXISTS " : " ";
     for (const char* tabla : {"tblModificadores", "tblListasSeleccionables", "tblModifComanda"}) {

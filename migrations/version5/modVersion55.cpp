@@ -72,7 +72,7 @@ bool EsPaqueteMarcado(const Migracion& m, Consulta& renglon) {
     Consulta encabezado =
         m.consulta("SELECT REC_MODIF FROM tblEncPaquetes WHERE COD1_PAQ='" + m.textoSql(articulo) + "';");
     bool marcado = !encabezado.abierta();
-    if (encabezado.abierta() && encabezado.tieneFilas()) {
+    if (encabezado.tieneFilas()) {
         if (!m.registra([&] { marcado = Puesta(encabezado.recordset().Fields("REC_MODIF").Value()); })) marcado = true;
     }
     encabezado.cierra();

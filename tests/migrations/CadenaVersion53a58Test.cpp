@@ -98,12 +98,13 @@ TEST_F(CadenaVersion53a58, FromTheSeedToVersion580) {
         corrida.registros(),
         ElementsAre("Error en ModificarEstructura50 (Sin Tovrin.mdb) :" + recortaria,
                     "Error en ActualizaCamposVersion51 :" + roto, "Error en ModificarEstructura52 :" + recortaria,
-                    // the two tables 5.2 dropped: their queries and closes
+                    // the two tables 5.2 dropped: their queries, emptiness tests and closes
                     "Error en ModificarEstructura53 :" + sinTabla, "Error en ModificarEstructura53 :" + cerrada,
-                    "Error en ModificarEstructura53 :" + sinTabla, "Error en ModificarEstructura53 :" + cerrada,
-                    // D'ANGELO's check, insert and close
-                    "Error en ActualizaCamposVersion54 :" + roto, "Error en ActualizaCamposVersion54 :" + roto,
-                    "Error en ActualizaCamposVersion54 :" + cerrada,
+                    "Error en ModificarEstructura53 :" + cerrada, "Error en ModificarEstructura53 :" + sinTabla,
+                    "Error en ModificarEstructura53 :" + cerrada, "Error en ModificarEstructura53 :" + cerrada,
+                    // D'ANGELO's check, its emptiness test, insert and close
+                    "Error en ActualizaCamposVersion54 :" + roto, "Error en ActualizaCamposVersion54 :" + cerrada,
+                    "Error en ActualizaCamposVersion54 :" + roto, "Error en ActualizaCamposVersion54 :" + cerrada,
                     // DIR2_EMP, already dropped by 5.4
                     "Error en ModificarEstructura55 :" + roto,
                     // D'ANGELO's four user rows

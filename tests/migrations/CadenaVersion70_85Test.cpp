@@ -47,12 +47,14 @@ protected:
     testsupport::ScratchDatabase db;
 };
 
-// The user D'ANGELO's menu rows: his code breaks the statements, which are logged.
+// The user D'ANGELO's menu rows: his code breaks the statements, which are
+// logged. In 8.5 each of his two checks is followed by its emptiness test on
+// the recordset that never opened, the insert it guards and the close.
 std::vector<std::string> RegistrosDeDAngelo() {
     const std::string en74 = "Error en ModificarEstructura74 :" + std::to_string(pruebas::kErrorEnComando);
     const std::string en85 = "Error en ModificarEstructura85 :" + std::to_string(pruebas::kErrorEnComando);
-    const std::string cierre85 = "Error en ModificarEstructura85 :" + std::to_string(platform::ado::adErrObjectClosed);
-    return {en74, en74, en85, en85, cierre85, en85, en85, cierre85};
+    const std::string cerrada85 = "Error en ModificarEstructura85 :" + std::to_string(platform::ado::adErrObjectClosed);
+    return {en74, en74, en85, cerrada85, en85, cerrada85, en85, cerrada85, en85, cerrada85};
 }
 
 TEST_F(CadenaVersion70_85, FromTheSixThreeSeedToEightFive) {

@@ -156,11 +156,16 @@ TEST_F(MenusVersion99, FailuresAreLoggedAndEveryStretchStillRuns) {
     Bitacora log992;
     AgregarOpcionesMenu992(cn, 4, log992.ruta());
     const std::vector<long> numeros = log992.numeros();
-    // Four more of D'ANGELO's rows, then per option of module 70: the count, the
-    // four inserts of its walk, the count's close.
-    EXPECT_EQ(numeros.size(), 4u + 10u * 6u);
+    // Four more of D'ANGELO's rows, then per option of module 70: the count, its
+    // emptiness test, the read of its total, the four inserts of its walk, the count's close.
+    ASSERT_EQ(numeros.size(), 4u + 10u * 8u);
     EXPECT_EQ(std::count(numeros.begin(), numeros.end(), pruebas::kSinTabla), 10 * 4);
-    EXPECT_EQ(std::count(numeros.begin(), numeros.end(), platform::ado::adErrObjectClosed), 10);
+    EXPECT_EQ(std::count(numeros.begin(), numeros.end(), platform::ado::adErrObjectClosed), 10 * 2);
+    EXPECT_EQ(std::count(numeros.begin(), numeros.end(), platform::ado::adErrItemNotFound), 10);
+    EXPECT_EQ(numeros[4], pruebas::kSinTabla);
+    EXPECT_EQ(numeros[5], platform::ado::adErrObjectClosed);
+    EXPECT_EQ(numeros[6], platform::ado::adErrItemNotFound);
+    EXPECT_EQ(numeros[11], platform::ado::adErrObjectClosed);
     EXPECT_EQ(log992.registros()[0].encabezado, "Error en AgregarOpcionesMenu992 :");
     // The templates of module 70 are ensured all the same.
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblPlantillaMenus WHERE MODULO_EDICION=70;"), "30\n");

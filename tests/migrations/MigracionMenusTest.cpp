@@ -53,7 +53,10 @@ TEST_F(PrimeraConcesion, ACountThatCannotBeReadCountsAsNobodyAndItsCloseIsLogged
                 ElementsAre(cuenta, usuarios,
                             "INSERT INTO tblMenusCP (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES "
                             "('ANA',143,'mnuCatCofepris');"));
-    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, platform::ado::adErrObjectClosed));
+    // The count, its emptiness test on the recordset that never opened, the
+    // read of its total (no such field there), its close.
+    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, platform::ado::adErrObjectClosed,
+                                           platform::ado::adErrItemNotFound, platform::ado::adErrObjectClosed));
 }
 
 TEST_F(PrimeraConcesion, ACountWithoutARowOrAboveZeroGrantsNobody) {

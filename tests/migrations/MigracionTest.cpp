@@ -84,8 +84,9 @@ TEST_F(MigracionMariaDB, TextsReadBackKeepTheirBackslashesOnMySql) {
 TEST_F(MigracionMariaDB, AGuardThatCannotRunHoldsAndTheNeverOpenedCloseIsLogged) {
     Migracion m = migracion();
     m.insertaSiFalta("SELECT * FROM tblNoExiste WHERE ID=1;", "INSERT INTO tblNoExiste (ID) VALUES (1);");
-    EXPECT_THAT(log.numeros(),
-                ElementsAre(pruebas::kSinTabla, pruebas::kSinTabla, platform::ado::adErrObjectClosed));
+    // The query, its emptiness test on the closed recordset, the insert and the close.
+    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, platform::ado::adErrObjectClosed,
+                                           pruebas::kSinTabla, platform::ado::adErrObjectClosed));
 
     // A query that cannot be read is not walked, and the NULL test inside a block holds.
     Consulta fallida = m.consulta("SELECT COD_USU FROM tblNoExiste;");
@@ -98,7 +99,12 @@ TEST_F(MigracionMariaDB, AGuardThatCannotRunHoldsAndTheNeverOpenedCloseIsLogged)
     std::string valor = "antes";
     EXPECT_FALSE(fallida.lee(valor, "COD_USU"));
     EXPECT_EQ(valor, "antes");
-    EXPECT_EQ(log.registros().size(), 6u);  // the query, the NULL test and the read
+    // The query, the walk's end-of-rows test, both emptiness tests, the NULL test and the read.
+    EXPECT_EQ(log.registros().size(), 10u);
+    const long cerrada = platform::ado::adErrObjectClosed;
+    auto numeros = log.numeros();
+    EXPECT_THAT(std::vector<long>(numeros.begin() + 4, numeros.begin() + 8),
+                ElementsAre(pruebas::kSinTabla, cerrada, cerrada, cerrada));
 }
 
 TEST_F(MigracionMariaDB, ReadsConvertToTheVariableAndAFailedReadKeepsItsValue) {
@@ -199,8 +205,8 @@ TEST_F(MigracionMariaDB, OnAClosedConnectionEveryStatementIsLoggedAndNothingRise
     m.escribeVersion(500);
     const long cerrada = platform::ado::adErrObjectClosed;
     const long invalida = platform::ado::adErrInvalidConnection;
-    EXPECT_THAT(log.numeros(), ElementsAre(invalida, cerrada, cerrada,  // query, insert, close
-                                           invalida, cerrada,           // user query, close
+    EXPECT_THAT(log.numeros(), ElementsAre(invalida, cerrada, cerrada, cerrada,  // query, test, insert, close
+                                           invalida, cerrada, cerrada,           // user query, walk, close
                                            cerrada, cerrada));          // the version row's two statements
 }
 

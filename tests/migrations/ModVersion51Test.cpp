@@ -100,9 +100,9 @@ TEST_F(ModVersion51, AmountsOrUsersThatCannotBeReadEndTheirLoopsAndTheVersionIsW
     migra();
     const long sinTabla = pruebas::kSinTabla;
     const long cerrada = platform::ado::adErrObjectClosed;
-    EXPECT_THAT(log.numeros(), ElementsAre(sinTabla, sinTabla,   // the two carrier moves
-                                           sinTabla, cerrada,    // the amounts' query and its close
-                                           sinTabla, cerrada));  // the users' query and its close
+    EXPECT_THAT(log.numeros(), ElementsAre(sinTabla, sinTabla,            // the two carrier moves
+                                           sinTabla, cerrada, cerrada,    // the amounts' query, its walk and close
+                                           sinTabla, cerrada, cerrada));  // the users' query, its walk and close
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "510\n");
 }
 

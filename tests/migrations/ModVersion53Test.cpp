@@ -54,12 +54,14 @@ TEST_F(ModVersion53, DropsOnlyTheModifierTablesThatHoldNothingAndLogsTheOneItCan
     estructura();
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblListasSeleccionables"), "");
     EXPECT_EQ(db.query("SELECT DES_MODIF FROM tblModificadores;"), "Sin cebolla\n");
-    // The missing table: its query and the close of the query that never opened.
+    // The missing table: its query, then the emptiness test and the close of
+    // the query that never opened.
     auto registros = log.registros();
-    ASSERT_EQ(registros.size(), 2u);
-    EXPECT_EQ(registros[0].encabezado, "Error en ModificarEstructura53 :");
+    ASSERT_EQ(registros.size(), 3u);
+    for (const auto& registro : registros) EXPECT_EQ(registro.encabezado, "Error en ModificarEstructura53 :");
     EXPECT_EQ(registros[0].numero, pruebas::kSinTabla);
     EXPECT_EQ(registros[1].numero, platform::ado::adErrObjectClosed);
+    EXPECT_EQ(registros[2].numero, platform::ado::adErrObjectClosed);
     EXPECT_EQ(version(), "530\n");
 }
 

@@ -126,9 +126,10 @@ TEST_F(ModVersion54, FillsRetiresCarrierSixSetsThePermissionsAndAddsTheMenuOptio
     EXPECT_EQ(db.query("SELECT COD_USUARIO, NOMBRE_OPCION FROM tblMenusPV WHERE ORDEN_MENU=68 ORDER BY COD_USUARIO;"),
               "ADMIN\tmnuAlmSeg\nCAJA\\1\tmnuAlmSeg\nMESERO\tmnuOtraCosa\n");
     EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "540\t0\n");
-    // D'ANGELO's quote breaks his check, then the insert it guards, then the close of the check.
-    EXPECT_THAT(log.numeros(),
-                ElementsAre(pruebas::kErrorEnComando, pruebas::kErrorEnComando, platform::ado::adErrObjectClosed));
+    // D'ANGELO's quote breaks his check, then its emptiness test, the insert it
+    // guards and the close of the check.
+    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kErrorEnComando, platform::ado::adErrObjectClosed,
+                                           pruebas::kErrorEnComando, platform::ado::adErrObjectClosed));
 }
 
 TEST_F(ModVersion54, ASecondCallChangesNothingButGrantsTheProfileFlagsAgain) {
@@ -139,13 +140,15 @@ TEST_F(ModVersion54, ASecondCallChangesNothingButGrantsTheProfileFlagsAgain) {
         "UPDATE tblPerfilPermisos SET FF_MOVSMESACUENTA=0 WHERE COD_PERFIL=0;");
     valores();
     EXPECT_EQ(datos(), antes);
-    EXPECT_EQ(log.numeros().size(), 6u) << "only D'ANGELO's three failures, twice";
+    EXPECT_EQ(log.numeros().size(), 8u) << "only D'ANGELO's four failures, twice";
 }
 
 TEST_F(ModVersion54, UsersThatCannotBeReadEndTheirLoopAndTheVersionIsWritten) {
     db.exec("DROP TABLE tblUsuarios;");
     valores();
-    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, platform::ado::adErrObjectClosed));
+    // The users' query, its walk's end-of-rows test and its close.
+    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, platform::ado::adErrObjectClosed,
+                                           platform::ado::adErrObjectClosed));
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "540\n");
 }
 

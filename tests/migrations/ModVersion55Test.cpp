@@ -243,8 +243,9 @@ TEST(ModVersion55Fallas, AFailedExaminationKeepsTheMarkAndAFailedCollectionChang
     EXPECT_THAT(servidor.statements(),
                 ElementsAre(kColecta, Renglones("A"), kColecta, kColectaRenglones, "DELETE FROM tblVersion;",
                             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"));
-    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, platform::ado::adErrObjectClosed,  // A's lines
-                                           pruebas::kSinTabla, pruebas::kSinTabla));              // passes 2 and 3
+    const long cerrada = platform::ado::adErrObjectClosed;
+    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, cerrada, cerrada,    // A's lines: query, walk, close
+                                           pruebas::kSinTabla, pruebas::kSinTabla));  // passes 2 and 3
     EXPECT_EQ(log.registros()[0].encabezado, "Error en ActualizaCamposVersion55 :");
 }
 

@@ -169,9 +169,12 @@ TEST(ModVersion62_63Textos, AFailedProviderReadStillAttemptsItsInsert) {
     EXPECT_EQ(sql[1], lectura);
     EXPECT_EQ(sql[2],
               "INSERT INTO tblProveedoresTC (COD_PROVTC,DES_PROVTC,SITIO_PROVTC) VALUES (1,'MerchantWARE®','');");
-    // The failed read, then the close of the recordset that never opened.
-    EXPECT_EQ(log.registros().size(), 2u);
-    EXPECT_EQ(log.registros()[0].encabezado, "Error en ModificarEstructura62 :");
+    // The failed read, then its emptiness test and the close of the recordset that never opened.
+    const auto registros = log.registros();
+    ASSERT_EQ(registros.size(), 3u);
+    for (const auto& registro : registros) EXPECT_EQ(registro.encabezado, "Error en ModificarEstructura62 :");
+    EXPECT_EQ(registros[1].numero, platform::ado::adErrObjectClosed);
+    EXPECT_EQ(registros[2].numero, platform::ado::adErrObjectClosed);
 }
 
 }  // namespace

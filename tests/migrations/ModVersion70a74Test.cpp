@@ -74,8 +74,11 @@ TEST_F(ModVersion70a74, AServicePaymentCheckThatCannotReadTheParametersLeavesThe
     for (const auto& registro : registros) {
         EXPECT_EQ(registro.encabezado, "Error en ModificarEstructura82 - Revisar Registros Default :");
     }
-    // The provider query, its insert and close; the parameters query, its NULL test, comparison and close.
-    EXPECT_EQ(registros.size(), 7u);
+    // The provider query, its emptiness test, insert and close; the parameters
+    // query, its emptiness test, NULL test, comparison and close.
+    ASSERT_EQ(registros.size(), 9u);
+    EXPECT_EQ(registros[1].numero, platform::ado::adErrObjectClosed);
+    EXPECT_EQ(registros[5].numero, platform::ado::adErrObjectClosed);
 }
 
 TEST_F(ModVersion70a74, SevenZeroFillsEnsuresAndCopiesOnlyWhatIsEmpty) {

@@ -97,10 +97,12 @@ TEST_F(ModVersion90a95, NineOneGoesOnPastAMissingStatusTable) {
     db.exec("DROP TABLE tblStatusDoc;");
     ModificarEstructura91(cn, 4, 900, 993, operador, log.ruta());
     const std::string sinTabla = "Error en ModificarEstructura91 :" + std::to_string(pruebas::kSinTabla);
-    const std::string cierre = "Error en ModificarEstructura91 :3704";
-    // Per status: the query, the insert it guards, the close of the recordset that never opened.
+    const std::string cerrada = "Error en ModificarEstructura91 :3704";
+    // Per status: the query, its emptiness test, the insert it guards, the
+    // close of the recordset that never opened.
     EXPECT_THAT(pruebas::Encabezados(log),
-                ElementsAre(sinTabla, sinTabla, cierre, sinTabla, sinTabla, cierre, sinTabla, sinTabla, cierre));
+                ElementsAre(sinTabla, cerrada, sinTabla, cerrada, sinTabla, cerrada, sinTabla, cerrada, sinTabla,
+                            cerrada, sinTabla, cerrada));
     EXPECT_EQ(db.query("SELECT COD_TIP FROM tblTipoVendedor ORDER BY COD_TIP;"), "0\n1\n");
     EXPECT_EQ(version(), "910\t0\n");
 }

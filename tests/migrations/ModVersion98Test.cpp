@@ -93,8 +93,10 @@ TEST_F(ModVersion98, RunAgainFromVersion980ItKeepsAccountsAndTheServiceUser) {
 TEST_F(ModVersion98, AMissingTableIsLoggedStatementByStatement) {
     db.exec("DROP TABLE tblOfertasUni; DROP TABLE tblProveedoresTC;");
     ModificarEstructura98(cn, 4, 970, 993, log.ruta());
-    // The provider: the query, the insert it guards and the close; the rename; the two fills.
-    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, pruebas::kSinTabla, platform::ado::adErrObjectClosed,
+    // The provider: the query, its emptiness test, the insert it guards and the
+    // close; the rename; the two fills.
+    const long cerrada = platform::ado::adErrObjectClosed;
+    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, cerrada, pruebas::kSinTabla, cerrada,
                                            pruebas::kSinTabla, pruebas::kSinTabla, pruebas::kSinTabla));
     EXPECT_EQ(log.registros()[0].encabezado, "Error en ModificarEstructura98 :");
     EXPECT_EQ(db.query("SELECT * FROM tblVersion;"), "980\t0\n");

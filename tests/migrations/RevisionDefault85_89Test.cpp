@@ -254,10 +254,11 @@ TEST_F(RevisionDefault, AMissingTableIsLoggedAndTheCheckGoesOn) {
     db.exec("DROP TABLE tblProveedoresSE; INSERT INTO tblMonedas VALUES (1, 'MN');");
     RevisarRegistrosDefault88(cn, 4, 993, log.ruta());
     const std::string etiqueta = "Error en ModificarEstructura88 - Revisar Registros Default :";
-    // The query, the insert it guards, and the close of the recordset that never opened.
-    EXPECT_THAT(pruebas::Encabezados(log), ElementsAre(etiqueta + std::to_string(pruebas::kSinTabla),
-                                                       etiqueta + std::to_string(pruebas::kSinTabla),
-                                                       etiqueta + "3704"));
+    // The query, its emptiness test, the insert it guards, and the close of the
+    // recordset that never opened.
+    EXPECT_THAT(pruebas::Encabezados(log),
+                ElementsAre(etiqueta + std::to_string(pruebas::kSinTabla), etiqueta + "3704",
+                            etiqueta + std::to_string(pruebas::kSinTabla), etiqueta + "3704"));
     EXPECT_EQ(db.query("SELECT ABREVIA FROM tblMonedas;"), "MXN\n");
 }
 

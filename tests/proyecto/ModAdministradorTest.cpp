@@ -129,16 +129,17 @@ TEST(PasesAdministradorSinConexion, EveryStatementFailsAndIsLoggedAndTheDatingLo
     ModificarEstructura80_AC(cerrada, 3, 700, log.ruta());
     constexpr long kCerrado = platform::ado::adErrObjectClosed;
     constexpr long kSinConexion = platform::ado::adErrInvalidConnection;
-    // 4 column changes; the selection and its close; 7 fills; the trigger
-    // selection and the insert it guards; the 2 address fills.
+    // 4 column changes; the selection, its walk's end-of-rows test and its
+    // close; 7 fills; the trigger selection, its emptiness test and the insert
+    // it guards; the 2 address fills.
     EXPECT_THAT(log.numeros(),
                 ElementsAre(kCerrado, kCerrado, kCerrado, kCerrado, kSinConexion, kCerrado, kCerrado, kCerrado,
-                            kCerrado, kCerrado, kCerrado, kCerrado, kCerrado, kSinConexion, kCerrado, kCerrado,
-                            kCerrado));
+                            kCerrado, kCerrado, kCerrado, kCerrado, kCerrado, kCerrado, kSinConexion, kCerrado,
+                            kCerrado, kCerrado, kCerrado));
 
     // The silent pass drops them all.
     ModificarEstructura70_AC(cerrada, 3);
-    EXPECT_EQ(log.registros().size(), 17u);
+    EXPECT_EQ(log.registros().size(), 19u);
 }
 
 class PasesAdministradorTexto : public testing::Test {
