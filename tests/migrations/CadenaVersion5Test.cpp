@@ -4,13 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "console/ActualizaVersiones.h"
 #include "console/PasosVersion.h"
+#include "migrations/CorridaCadena.h"
 #include "migrations/Migracion.h"
 #include "migrations/PruebaMigracion.h"
 #include "platform/Operator.h"
@@ -24,69 +20,9 @@ using pruebas::Bitacora;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-// The shipped catalog's sources, in the order the build reads them.
-std::string CatalogoDistribuido() {
-    std::vector<std::filesystem::path> archivos;
-    for (const auto& entrada : std::filesystem::directory_iterator(CATALOG_SOURCE_DIR)) {
-        if (entrada.path().extension() == ".cat") archivos.push_back(entrada.path());
-    }
-    std::sort(archivos.begin(), archivos.end());
-    std::string fuente;
-    for (const auto& archivo : archivos) {
-        std::ifstream entrada(archivo);
-        std::stringstream texto;
-        texto << entrada.rdbuf();
-        fuente += texto.str() + "\n";
-    }
-    return fuente;
-}
-
-// One run of the dispatcher over the main database, as the window starts it.
-class Corrida {
-public:
-    explicit Corrida(const testsupport::ScratchDatabase& db) {
-        ventana.NombreBD = db.name();
-        ventana.RutaLog = log.ruta();
-        ventana.txtRutaImagenes.Text = "C:\\Suite";
-    }
-
-    bool corre(const testsupport::ScratchDatabase& db, short F, short T) {
-        return ActualizaVersiones(ventana, PasosActualizador(), {{0}, db.connectionString(), F, T, 4});
-    }
-
-    // The versions whose steps announced themselves, in order.
-    std::vector<std::string> pasos() const {
-        std::vector<std::string> versiones;
-        const std::string inicio = "Revisando estructura para versión ";
-        for (const std::string& texto : operador.progressTexts()) {
-            // The catalog pass adds its table's name below the step's text.
-            if (texto.rfind(inicio, 0) == 0 && texto.find('\r') == std::string::npos) {
-                versiones.push_back(texto.substr(inicio.size()));
-            }
-        }
-        return versiones;
-    }
-
-    testsupport::ScriptedOperator operador;
-    ContextoPaso ventana{operador};
-    Bitacora log;
-};
-
-// Everything in the database, table by table, as text.
-std::string Contenido(const testsupport::ScratchDatabase& db) {
-    std::string tablas = db.query("SHOW TABLES;");
-    std::string todo;
-    std::istringstream lineas(tablas);
-    for (std::string tabla; std::getline(lineas, tabla);) {
-        todo += "== " + tabla + " " + pruebas::ColumnasDe(db.name(), tabla) + "\n";
-        std::istringstream filas(db.query("SELECT * FROM " + tabla + ";"));
-        std::vector<std::string> ordenadas;
-        for (std::string fila; std::getline(filas, fila);) ordenadas.push_back(fila);
-        std::sort(ordenadas.begin(), ordenadas.end());
-        for (const std::string& fila : ordenadas) todo += fila + "\n";
-    }
-    return todo;
-}
+using pruebas::CatalogoDistribuido;
+using pruebas::Contenido;
+using pruebas::Corrida;
 
 class CadenaVersion5 : public testing::Test {
 protected:
@@ -98,8 +34,8 @@ protected:
 
 TEST_F(CadenaVersion5, FromTheSeedToVersion520) {
     Corrida corrida(db);
-    ASSERT_TRUE(corrida.corre(db, 500, 520));
-    EXPECT_THAT(corrida.pasos(), ElementsAre("5.0...", "5.1...", "5.2..."));
+    ASSERT_TRUE(corrida.corre(500, 520));
+    EXPECT_THAT(corrida.pasos(), ElementsAre("5.0", "5.1", "5.2"));
     EXPECT_EQ(corrida.operador.Progress(), "Estructura modificada a versión 5.2");
     EXPECT_TRUE(corrida.operador.boxes().empty());
 
@@ -164,11 +100,11 @@ TEST_F(CadenaVersion5, FromTheSeedToVersion520) {
 TEST_F(CadenaVersion5, ASecondRunFromTheResultChangesNothing) {
     {
         Corrida primera(db);
-        ASSERT_TRUE(primera.corre(db, 500, 520));
+        ASSERT_TRUE(primera.corre(500, 520));
     }
     const std::string antes = Contenido(db);
     Corrida segunda(db);
-    segunda.corre(db, 520, 520);
+    segunda.corre(520, 520);
     EXPECT_TRUE(segunda.pasos().empty());
     EXPECT_EQ(Contenido(db), antes);
     EXPECT_TRUE(segunda.log.registros().empty());
@@ -192,11 +128,11 @@ TEST(CadenaVersion5Pasos, TheStartAndTargetDecideWhichStepsRun) {
         const char* version;  // tblVersion afterwards
     };
     const Caso casos[] = {
-        {500, 520, {"5.0...", "5.1...", "5.2..."}, "520\n"},
-        {500, 510, {"5.0...", "5.1..."}, "510\n"},
-        {500, 500, {"5.0..."}, "500\n"},
-        {505, 520, {"5.1...", "5.2..."}, "520\n"},
-        {510, 520, {"5.2..."}, "520\n"},
+        {500, 520, {"5.0", "5.1", "5.2"}, "520\n"},
+        {500, 510, {"5.0", "5.1"}, "510\n"},
+        {500, 500, {"5.0"}, "500\n"},
+        {505, 520, {"5.1", "5.2"}, "520\n"},
+        {510, 520, {"5.2"}, "520\n"},
         {520, 520, {}, "500\n"},
     };
     testsupport::CatalogFixture programa(CatalogoDistribuido());
@@ -204,7 +140,7 @@ TEST(CadenaVersion5Pasos, TheStartAndTargetDecideWhichStepsRun) {
         SCOPED_TRACE(std::to_string(caso.F) + " -> " + std::to_string(caso.T));
         testsupport::ScratchDatabase db(pruebas::SemillaV50());
         Corrida corrida(db);
-        EXPECT_EQ(corrida.corre(db, caso.F, caso.T), !caso.pasos.empty());
+        EXPECT_EQ(corrida.corre(caso.F, caso.T), !caso.pasos.empty());
         EXPECT_EQ(corrida.pasos(), caso.pasos);
         EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), caso.version);
     }

@@ -195,14 +195,7 @@ struct Textos {
     std::vector<std::string> sql;
 };
 
-std::vector<std::string> Enviados(const std::function<void(platform::Connection&, const std::string&)>& corre) {
-    testsupport::RecordingServer servidor;
-    platform::Connection cn;
-    cn.Open(pruebas::kCadenaSqlServer);
-    Bitacora log;
-    corre(cn, log.ruta());
-    return servidor.statements();
-}
+using pruebas::Enviados;
 
 TEST(ModVersion86a89Textos, EightSixToEightEight) {
     const std::vector<std::string> version = {"DELETE FROM tblVersion;"};

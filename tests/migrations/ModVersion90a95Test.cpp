@@ -281,14 +281,7 @@ TEST(ModVersion95, WhatCountsAsADateText) {
 
 // ---- the texts each engine receives ---------------------------------------------------
 
-std::vector<std::string> Enviados(const std::function<void(platform::Connection&, const std::string&)>& corre) {
-    testsupport::RecordingServer servidor;
-    platform::Connection cn;
-    cn.Open(pruebas::kCadenaSqlServer);
-    Bitacora log;
-    corre(cn, log.ruta());
-    return servidor.statements();
-}
+using pruebas::Enviados;
 
 std::vector<std::string> ConVersion(std::vector<std::string> sql, int codigo) {
     sql.push_back("DELETE FROM tblVersion;");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/Clock.h"
+#include "support/RecordingBackend.h"
 #include "support/TestServer.h"
 
 namespace pruebas {
@@ -41,6 +42,15 @@ std::vector<std::string> Encabezados(const Bitacora& log) {
         encabezados.push_back(registro.encabezado + std::to_string(registro.numero));
     }
     return encabezados;
+}
+
+std::vector<std::string> Enviados(const std::function<void(platform::Connection&, const std::string&)>& corre) {
+    testsupport::RecordingServer servidor;
+    platform::Connection cn;
+    cn.Open(kCadenaSqlServer);
+    Bitacora log;
+    corre(cn, log.ruta());
+    return servidor.statements();
 }
 
 RelojFijo::RelojFijo(const platform::DateTime& momento) {

@@ -3,9 +3,11 @@
 // read back record by record, and the statements a recording SQL Server saw.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Connection.h"
 #include "platform/Variant.h"
 
 namespace pruebas {
@@ -54,6 +56,10 @@ public:
     RelojFijo(const RelojFijo&) = delete;
     RelojFijo& operator=(const RelojFijo&) = delete;
 };
+
+// The statements a procedure sends to a recording SQL Server, given the
+// open connection and a log path of the test's own.
+std::vector<std::string> Enviados(const std::function<void(platform::Connection&, const std::string&)>& corre);
 
 // A column's type and nullability on MariaDB, as "varchar(20) YES".
 std::string DefinicionColumna(const std::string& baseDatos, const std::string& tabla, const std::string& columna);

@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(ProyectoMariaDB, CentralAdministrationFromFiveZero) {
-    testsupport::ScratchDatabase db(pruebas::Semilla("proyecto_administrador.sql"));
+    testsupport::ScratchDatabase db(pruebas::LeeFixture("proyecto_administrador.sql"));
     Corrida corrida(db.name());
     ASSERT_TRUE(corrida.corre({11}, db.connectionString(), 500, 993));
     EXPECT_THAT(corrida.textos(), ElementsAre("Revisando estructura para versión 5.0.0...",
@@ -112,7 +112,7 @@ TEST_F(ProyectoMariaDB, CentralAdministrationFromFiveZero) {
 }
 
 TEST_F(ProyectoMariaDB, CentralAdministrationFromSixThreeSkipsTheSevenZeroPass) {
-    testsupport::ScratchDatabase db(pruebas::Semilla("proyecto_administrador.sql"));
+    testsupport::ScratchDatabase db(pruebas::LeeFixture("proyecto_administrador.sql"));
     Corrida corrida(db.name());
     ASSERT_TRUE(corrida.corre({11}, db.connectionString(), 630, 993));
     EXPECT_EQ(db.query("SELECT ESTATUS_USUARIO, PASW_USUARIO FROM tblAC_Usuarios WHERE Id_Usuario='CORVANT';"),
@@ -124,7 +124,7 @@ TEST_F(ProyectoMariaDB, CentralAdministrationFromSixThreeSkipsTheSevenZeroPass) 
 }
 
 TEST_F(ProyectoMariaDB, BranchFillsItsSettingsAtAnyVersionAndASecondRunChangesNothing) {
-    testsupport::ScratchDatabase db(pruebas::Semilla("proyecto_dependencia.sql"));
+    testsupport::ScratchDatabase db(pruebas::LeeFixture("proyecto_dependencia.sql"));
     Corrida corrida(db.name());
     ASSERT_TRUE(corrida.corre({12}, db.connectionString(), 993, 993));
     EXPECT_EQ(db.query("SELECT * FROM tblDp_Config ORDER BY CC_Timer, Dp_NVE;"),
@@ -146,7 +146,7 @@ TEST_F(ProyectoMariaDB, ClinicAnnexRunsThePassesItsVersionsCallFor) {
     };
     for (const Caso& caso : {Caso{500, 993, 3}, Caso{910, 993, 2}, Caso{911, 993, 1}, Caso{993, 993, 0}}) {
         SCOPED_TRACE(std::to_string(caso.F) + " -> " + std::to_string(caso.T));
-        testsupport::ScratchDatabase db(pruebas::Semilla("proyecto_consultorio_v50.sql"));
+        testsupport::ScratchDatabase db(pruebas::LeeFixture("proyecto_consultorio_v50.sql"));
         Corrida corrida(db.name());
         for (int i = 0; i < caso.cierres; ++i) corrida.operador.answerNextBox(platform::vbOK, kCierreAnexo);
         ASSERT_TRUE(corrida.corre({10}, db.connectionString(), caso.F, caso.T));
@@ -161,7 +161,7 @@ TEST_F(ProyectoMariaDB, ClinicAnnexRunsThePassesItsVersionsCallFor) {
 }
 
 TEST_F(ProyectoMariaDB, ClinicAnnexASecondRunChangesNothing) {
-    testsupport::ScratchDatabase db(pruebas::Semilla("proyecto_consultorio_v50.sql"));
+    testsupport::ScratchDatabase db(pruebas::LeeFixture("proyecto_consultorio_v50.sql"));
     Corrida primera(db.name());
     for (int i = 0; i < 3; ++i) primera.operador.answerNextBox(platform::vbOK, kCierreAnexo);
     ASSERT_TRUE(primera.corre({10}, db.connectionString(), 500, 993));
@@ -177,7 +177,7 @@ TEST_F(ProyectoMariaDB, ClinicAnnexASecondRunChangesNothing) {
 }
 
 TEST_F(ProyectoMariaDB, ACatalogPassThatCannotFindTheDatabaseEndsTheStepAndTheNextBoxRuns) {
-    testsupport::ScratchDatabase db(pruebas::Semilla("proyecto_dependencia.sql"));
+    testsupport::ScratchDatabase db(pruebas::LeeFixture("proyecto_dependencia.sql"));
     Corrida corrida("otra_base");
     corrida.operador.answerNextBox(platform::vbOK, "La base de datos no existe...");
     corrida.operador.answerNextBox(platform::vbOK, "La base de datos no existe...");

@@ -22,7 +22,7 @@ constexpr long kNoDate = platform::vb::errInvalidProcedureCall;
 
 class PasesAdministrador : public testing::Test {
 protected:
-    PasesAdministrador() : db(pruebas::Semilla("proyecto_administrador.sql")) { cn.Open(db.connectionString()); }
+    PasesAdministrador() : db(pruebas::LeeFixture("proyecto_administrador.sql")) { cn.Open(db.connectionString()); }
 
     std::string paquetes() const {
         return db.query(

@@ -36,7 +36,7 @@ public:
 class PasesConsultorio : public testing::Test {
 protected:
     PasesConsultorio()
-        : programa(pruebas::CatalogoDistribuido()), db(pruebas::Semilla("proyecto_consultorio_v50.sql")) {}
+        : programa(pruebas::CatalogoDistribuido()), db(pruebas::LeeFixture("proyecto_consultorio_v50.sql")) {}
 
     void esperaCierre(testsupport::ScriptedOperator& operador) {
         operador.answerNextBox(platform::vbOK, kCierre);
