@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "jetwriter/JetWriter.h"
+#include "platform/jet/JetWriter.h"
 #include "platform/Variant.h"
 #include "platform/jet/JetProvider.h"
 

@@ -1,7 +1,5 @@
 #include "console/ActualizaVersiones.h"
 
-#include <optional>
-
 #include "console/CodigoVersion.h"
 #include "platform/Error.h"
 #include "platform/Operator.h"
@@ -10,12 +8,11 @@ namespace {
 
 constexpr bool F_MENOR = false;   // F < LimiteF
 constexpr bool F_HASTA = true;    // F <= LimiteF
-constexpr int F = kAPartirDeF;
-constexpr int T = kAPartirDeT;
+constexpr int DESDE_F = kAPartirDeF;
+constexpr int HASTA_T = kAPartirDeT;
 
-// A step enters the chain by naming its function in place of nullptr.
 const FilaPaso kFilas[] = {
-    {500, "Actualiza50", "5.0", 500, F_HASTA, F, Actualiza50},
+    {500, "Actualiza50", "5.0", 500, F_HASTA, DESDE_F, Actualiza50},
     {510, "Actualiza51", "5.1", 510, F_MENOR, 500, Actualiza51},
     {520, "Actualiza52", "5.2", 520, F_MENOR, 510, Actualiza52},
     {530, "Actualiza53", "5.3", 530, F_MENOR, 520, Actualiza53},
@@ -59,41 +56,12 @@ const FilaPaso kFilas[] = {
     {952, "Actualiza952", "9.5.2", 952, F_HASTA, 951, Actualiza952},
     {960, "Actualiza96", "9.6", 960, F_HASTA, 952, Actualiza96},
     {970, "Actualiza97", "9.7", 975, F_HASTA, 960, Actualiza97},
-    {980, "Actualiza98", "9.8", 980, F_HASTA, T, Actualiza98},
-    {983, "Actualiza983", "9.8.3", 983, F_HASTA, T, Actualiza983},
-    {990, "Actualiza99", "9.9.0", 990, F_HASTA, T, Actualiza99},
-    {992, "Actualiza992", "9.9.2", 992, F_HASTA, T, Actualiza992},
-    {993, "Actualiza993", "9.9.3", 993, F_HASTA, T, Actualiza993},
+    {980, "Actualiza98", "9.8", 980, F_HASTA, HASTA_T, Actualiza98},
+    {983, "Actualiza983", "9.8.3", 983, F_HASTA, HASTA_T, Actualiza983},
+    {990, "Actualiza99", "9.9.0", 990, F_HASTA, HASTA_T, Actualiza99},
+    {992, "Actualiza992", "9.9.2", 992, F_HASTA, HASTA_T, Actualiza992},
+    {993, "Actualiza993", "9.9.3", 993, F_HASTA, HASTA_T, Actualiza993},
 };
-
-const char* const kTituloActualizador = "Actualizador de Bases de Datos";
-
-const char* NombreProyecto(short tipo) {
-    switch (tipo) {
-        case 11: return "BD Administrador";
-        case 12: return "BD Dependencia";
-        case 10: return "BD Consultorio";
-        default: return "BD Global";
-    }
-}
-
-// The box naming the first step of the dispatch that is not built, or nothing.
-std::optional<std::string> PasoFaltante(const TablaPasos& pasos, const Dispatch& d) {
-    for (short tipo : d.Tipos) {
-        if (tipo != 0) {
-            if (pasos.Proyecto == nullptr) {
-                return std::string("ActualizaBaseProyecto (") + NombreProyecto(tipo) + ")";
-            }
-            continue;
-        }
-        for (const FilaPaso& fila : pasos.Filas) {
-            if (fila.Corre(d.VerActual, d.VerDestino) && fila.Paso == nullptr) {
-                return std::string(fila.Nombre) + " (versión " + fila.Texto + ")";
-            }
-        }
-    }
-    return std::nullopt;
-}
 
 void MuestraErrorPaso(ContextoPaso& ventana, const platform::Error& error, const std::string& titulo) {
     ventana.Operador.MsgBox("Error " + std::to_string(error.Number()) + "\r\n" + error.Description(),
@@ -119,11 +87,6 @@ std::string TituloErrorPaso(const FilaPaso& fila, short F, short T) {
 
 bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& d) {
     ventana.bRegistrosDefault = ventana.chkRegDef.Value;
-    if (auto faltante = PasoFaltante(pasos, d)) {
-        ventana.Operador.MsgBox("Esta versión del actualizador todavía no incluye el paso " + *faltante + ".",
-                                platform::vbExclamation, kTituloActualizador);
-        return false;
-    }
     bool resultado = false;
     for (short tipo : d.Tipos) {
         if (tipo != 0) {

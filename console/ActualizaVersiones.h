@@ -23,14 +23,14 @@ struct FilaPaso {
     short LimiteF;        // the run test: T >= Version and F <= LimiteF (F < LimiteF
     bool IncluyeLimite;   //   when the limit is not included)
     int APartirDe;        // a version code, kAPartirDeF or kAPartirDeT
-    PasoVersion Paso;     // null while the step is not built
+    PasoVersion Paso;
 
     bool Corre(short F, short T) const { return T >= Version && (IncluyeLimite ? F <= LimiteF : F < LimiteF); }
 };
 
 struct TablaPasos {
     std::span<const FilaPaso> Filas;
-    PasoProyecto Proyecto;  // null while the companion step is not built
+    PasoProyecto Proyecto;
 };
 
 // The updater's own 49 rows and companion step.
@@ -49,8 +49,7 @@ struct Dispatch {
 
 // Runs the dispatch and returns the result of the last step that ran (False
 // when none ran). Before any step runs it sets bRegistrosDefault from
-// chkRegDef and checks that every step the dispatch needs is built; when one
-// is not, it says so in a box and returns False with nothing run. An error
+// chkRegDef. An error
 // that escapes a step is shown in a box titled with the versions and ends the
 // dispatch with False.
 bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& dispatch);

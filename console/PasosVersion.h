@@ -10,9 +10,16 @@
 // it and ends the run.
 //
 // Every step is declared here; a step's body lives in the file of its group
-// (PasosVersion5.cpp, PasosVersion6_7.cpp, PasosVersion8.cpp, PasosVersion9.cpp)
 // and enters the dispatcher's table (ActualizaVersiones.cpp) by naming it in
-// its row.
+// its row:
+//   PasosVersion5.cpp      5.0 to 5.2
+//   PasosVersion5b.cpp     5.3 to 5.8
+//   PasosVersion59_63.cpp  5.9.0 to 6.3
+//   PasosVersion70_85.cpp  7.0 to 8.5
+//   PasosVersion86_952.cpp 8.6 to 9.5.2
+//   PasosVersion96_993.cpp 9.6 to 9.9.3
+// and the companion databases' step in ActualizaBaseProyecto.cpp. The shapes
+// the steps share (texts, catalog pass, airtime refresh) are in FormaPaso.h.
 
 #include <string>
 

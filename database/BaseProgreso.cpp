@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "database/modPrincipal.h"
-#include "jetwriter/JetWriter.h"
+#include "platform/jet/JetWriter.h"
 #include "platform/Error.h"
 #include "platform/Recordset.h"
 #include "platform/RecordsetFilter.h"

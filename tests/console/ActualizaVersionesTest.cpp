@@ -11,7 +11,6 @@
 #include "support/ScriptedOperator.h"
 
 using testing::ElementsAre;
-using testing::IsEmpty;
 using testsupport::PasosFalsos;
 
 namespace {
@@ -169,30 +168,6 @@ TEST_F(Despacho, AFailingCompanionStepEndsTheRunLikeAVersionStep) {
     EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.6.3.0");
 }
 
-TEST_F(Despacho, RefusesBeforeAnyStepWhenAStepOfTheRangeIsNotBuilt) {
-    pasos.SinPaso(33);
-    operador.answerNextBox(platform::vbOK);
-    EXPECT_FALSE(Corre(860, 993));
-    EXPECT_THAT(pasos.FilasCorridas(), IsEmpty());
-    ASSERT_EQ(operador.boxes().size(), 1u);
-    EXPECT_EQ(operador.boxes()[0].text,
-              "Esta versión del actualizador todavía no incluye el paso Actualiza88 (versión 8.8).");
-    EXPECT_EQ(operador.boxes()[0].title, "Actualizador de Bases de Datos");
-    EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
-
-    // A range that does not reach the missing step runs.
-    EXPECT_TRUE(Corre(890, 993));
-}
-
-TEST_F(Despacho, RefusesWhenTheCompanionStepIsNotBuilt) {
-    pasos.SinPaso(0);
-    operador.answerNextBox(platform::vbOK);
-    EXPECT_FALSE(Corre(993, 993, {0, 10}));
-    EXPECT_THAT(pasos.FilasCorridas(), IsEmpty());
-    EXPECT_EQ(operador.boxes()[0].text,
-              "Esta versión del actualizador todavía no incluye el paso ActualizaBaseProyecto (BD Consultorio).");
-}
-
 TEST(DespachoReal, TheUpdatersTableHasTheFortyNineRows) {
     const auto& filas = PasosActualizador().Filas;
     ASSERT_EQ(filas.size(), 49u);
@@ -205,7 +180,7 @@ TEST(DespachoReal, TheUpdatersTableHasTheFortyNineRows) {
     for (size_t i = 1; i < filas.size(); ++i) EXPECT_LT(filas[i - 1].Version, filas[i].Version);
 }
 
-TEST(DespachoReal, EveryRowOfTheChainAndTheCompanionStepAreBuilt) {
+TEST(DespachoReal, EveryRowOfTheChainAndTheCompanionStepHaveTheirStep) {
     for (const FilaPaso& fila : PasosActualizador().Filas) {
         EXPECT_NE(fila.Paso, nullptr) << fila.Nombre;
     }

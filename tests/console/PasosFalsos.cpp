@@ -37,14 +37,6 @@ PasosFalsos::PasosFalsos() {
 
 PasosFalsos::~PasosFalsos() { activos = nullptr; }
 
-void PasosFalsos::SinPaso(int fila) {
-    if (fila == 0) {
-        tabla_.Proyecto = nullptr;
-    } else {
-        filas_.at(static_cast<size_t>(fila - 1)).Paso = nullptr;
-    }
-}
-
 std::vector<int> PasosFalsos::FilasCorridas() const {
     std::vector<int> filas;
     for (const LlamadaPaso& llamada : llamadas_) filas.push_back(llamada.fila);

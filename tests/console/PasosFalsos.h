@@ -34,8 +34,6 @@ public:
     const TablaPasos& Tabla() const { return tabla_; }
     // What row `fila` (1..49) does when it runs; 0 stands for the companion step.
     void AlCorrer(int fila, Accion accion) { acciones_[fila] = std::move(accion); }
-    // Leaves row `fila` without a step (0: the companion step).
-    void SinPaso(int fila);
 
     const std::vector<LlamadaPaso>& Llamadas() const { return llamadas_; }
     // The rows that ran, in order (0 for each companion step).

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "database/clsBaseDatos.h"
-#include "jetwriter/JetWriter.h"
+#include "platform/jet/JetWriter.h"
 #include "platform/Connection.h"
 #include "platform/Error.h"
 #include "platform/Recordset.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "jetwriter/JetWriter.h"
+#include "platform/jet/JetWriter.h"
 #include "platform/Error.h"
 #include "platform/jet/JetProvider.h"
 #include "support/TempFolder.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "jetwriter/JetWriter.h"
+#include "platform/jet/JetWriter.h"
 #include "platform/Error.h"
 #include "platform/jet/JetIsolatedReader.h"
 #include "platform/jet/JetQuery.h"

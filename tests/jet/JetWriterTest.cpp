@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "jet/JetReaders.h"
-#include "jetwriter/JetWriter.h"
+#include "platform/jet/JetWriter.h"
 #include "support/TempFolder.h"
 
 namespace {

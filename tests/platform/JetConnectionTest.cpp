@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "jetwriter/JetWriter.h"
+#include "platform/jet/JetWriter.h"
 #include "platform/Recordset.h"
 
 namespace {

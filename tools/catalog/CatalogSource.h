@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "jetwriter/JetWriter.h"
+#include "platform/jet/JetWriter.h"
 
 namespace catalogsource {
 

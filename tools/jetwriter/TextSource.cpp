@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "JetValues.h"
+#include "platform/jet/JetValues.h"
 
 namespace jetwriter {
 namespace {

@@ -18,7 +18,7 @@
 #include <istream>
 #include <vector>
 
-#include "JetWriter.h"
+#include "platform/jet/JetWriter.h"
 
 namespace jetwriter {
 

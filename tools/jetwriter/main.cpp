@@ -4,7 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "JetWriter.h"
+#include "platform/jet/JetWriter.h"
 #include "TextSource.h"
 
 namespace {
