@@ -4,6 +4,7 @@
 
 #include "console/FormaPaso.h"
 #include "console/PasosVersion.h"
+#include "migrations/Migracion.h"
 #include "migrations/version9/modVersion96.h"
 #include "migrations/version9/modVersion97.h"
 #include "migrations/version9/modVersion98.h"
@@ -13,11 +14,6 @@
 #include "platform/RunLog.h"
 
 namespace {
-
-// "DROP TABLE IF EXISTS " on MySQL, "DROP TABLE " elsewhere.
-std::string BorraTabla(short TipoBD, const std::string& tabla) {
-    return "DROP TABLE" + std::string(TipoBD == 4 ? " IF EXISTS " : " ") + tabla + ";";
-}
 
 // "... DROP COLUMN IF EXISTS NUM_SEG;" on SQL Server, the plain form elsewhere.
 std::string BorraColumnaSegmento(short TipoBD) {
@@ -45,7 +41,7 @@ std::vector<std::string> Limpieza992(const ContextoPaso& contexto, short VerActu
     if (contexto.chkPolizas.Value) sentencias.push_back("DELETE FROM tblCatRubros;");
     sentencias.insert(sentencias.end(),
                       {"DELETE FROM tblDatosxOperacion;", BorraColumnaSegmento(TipoBD),
-                       "DELETE FROM tblCatOperaciones WHERE COD_OPER<=36;", BorraTabla(TipoBD, "tblDefSegmentos"),
+                       "DELETE FROM tblCatOperaciones WHERE COD_OPER<=36;", migraciones::BorraTablaSql(TipoBD, "tblDefSegmentos"),
                        kRenombraPlantillaPolizas, kRenombraMenusPolizas});
     if (VerActual < 992 && contexto.chkRegDef.Value) sentencias.push_back("DELETE FROM tblFolios;");
     return sentencias;
@@ -54,10 +50,10 @@ std::vector<std::string> Limpieza992(const ContextoPaso& contexto, short VerActu
 std::vector<std::string> Limpieza993(const ContextoPaso& contexto, short VerActual, short TipoBD) {
     std::vector<std::string> sentencias;
     if (contexto.chkPolizas.Value) sentencias.push_back("DELETE FROM tblCatRubros;");
-    if (VerActual < 993) sentencias.push_back(BorraTabla(TipoBD, "tblCatRubros"));
+    if (VerActual < 993) sentencias.push_back(migraciones::BorraTablaSql(TipoBD, "tblCatRubros"));
     sentencias.insert(sentencias.end(),
                       {"DELETE FROM tblDatosxOperacion;", BorraColumnaSegmento(TipoBD),
-                       "DELETE FROM tblCatOperaciones WHERE COD_OPER<=36;", BorraTabla(TipoBD, "tblDefSegmentos"),
+                       "DELETE FROM tblCatOperaciones WHERE COD_OPER<=36;", migraciones::BorraTablaSql(TipoBD, "tblDefSegmentos"),
                        kRenombraPlantillaPolizas, kRenombraMenusPolizas,
                        "UPDATE tblCatOperaciones SET ACTIVA=0 WHERE ACTIVA IS NULL;"});
     if (VerActual < 993 && contexto.chkRegDef.Value) sentencias.push_back("DELETE FROM tblFolios;");
@@ -150,7 +146,7 @@ bool Actualiza99(ContextoPaso& contexto, const std::string& CadenaConexion, shor
     if (Entre(VerActual, 983, 990)) {
         Limpia(CadenaConexion,
                {"DELETE FROM tblDatosxOperacion;", "ALTER TABLE tblDatosxOperacion DROP COLUMN NUM_SEG;",
-                "DELETE FROM tblCatOperaciones WHERE COD_OPER<=36;", BorraTabla(TipoBD, "tblDefSegmentos")});
+                "DELETE FROM tblCatOperaciones WHERE COD_OPER<=36;", migraciones::BorraTablaSql(TipoBD, "tblDefSegmentos")});
         if (!PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     }
     platform::Connection cn;

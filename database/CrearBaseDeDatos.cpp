@@ -20,6 +20,7 @@
 #include "platform/Operator.h"
 #include "platform/Recordset.h"
 #include "platform/RecordsetFilter.h"
+#include "platform/RunLog.h"
 
 namespace {
 
@@ -122,16 +123,6 @@ private:
     std::map<std::string, std::optional<NameList>, IgnoringCase> lists_;
     bool complete_ = false;
 };
-
-// Runs a statement whose failure the pass ignores; tells whether it went through.
-bool executeIgnoringErrors(Connection& cn, const std::string& sql) {
-    try {
-        cn.Execute(sql);
-        return true;
-    } catch (const platform::Error&) {
-        return false;
-    }
-}
 
 struct CatalogTable {
     short numero = 0;
@@ -431,7 +422,7 @@ private:
             keyed ? "ALTER TABLE " + table.nombre + " ADD CONSTRAINT " + index.nombre +
                         (index.principal ? " PRIMARY KEY" : " UNIQUE") + " (" + index.columnas + ");"
                   : "CREATE INDEX " + index.nombre + " ON " + table.nombre + " (" + index.columnas + ");";
-        if (!executeIgnoringErrors(*db_.cnx, sql)) return;
+        if (!platform::silent(*db_.cnx, sql)) return;
         if (!listing) listing.emplace();
         listing->add(index.nombre);
         tableHasUniqueKey_ = tableHasUniqueKey_ || keyed;
@@ -449,7 +440,7 @@ private:
             });
             if (inCatalog) continue;
             label_.DoEvents();
-            if (executeIgnoringErrors(*db_.cnx, "DROP INDEX " + keyName + " ON " + table.nombre + ";")) {
+            if (platform::silent(*db_.cnx, "DROP INDEX " + keyName + " ON " + table.nombre + ";")) {
                 indexListing(table)->remove(keyName);
             }
         }

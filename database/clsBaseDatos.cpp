@@ -19,8 +19,8 @@ std::string clsBaseDatos::CadenaEstBDs() {
            "\\EstBDs.mdb;Persist Security Info=False;Jet OLEDB:Database Password=";
 }
 
-void clsBaseDatos::AbreEstBDs(platform::Connection& cnxEstBDs) {
-    cnxEstBDs.CursorLocation = platform::adUseClient;
-    cnxEstBDs.ConnectionString = CadenaEstBDs();
-    cnxEstBDs.Open();
+void clsBaseDatos::AbreEstBDs(platform::Connection& catalogo) {
+    catalogo.CursorLocation = platform::adUseClient;
+    catalogo.ConnectionString = CadenaEstBDs();
+    catalogo.Open();
 }

@@ -54,7 +54,7 @@ public:
 
     // Opens the structure catalog "EstBDs.mdb" of the program folder on the
     // connection given. The provider's error rises to the caller.
-    void AbreEstBDs(platform::Connection& cnxEstBDs);
+    void AbreEstBDs(platform::Connection& catalogo);
 
     bool HayError() const { return hayError_; }
 

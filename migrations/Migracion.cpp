@@ -14,6 +14,11 @@ std::string LlenaNulosSql(const std::string& tabla, const std::string& columna, 
     return "UPDATE " + tabla + " SET " + columna + "=" + valor + " WHERE (" + columna + " IS NULL);";
 }
 
+std::string BorraTablaSql(short TipoBD, const std::string& tabla) {
+    const bool mySql = TipoBD != kAccess && TipoBD != kSqlServer;
+    return "DROP TABLE" + std::string(mySql ? " IF EXISTS " : " ") + tabla + ";";
+}
+
 std::string LlenaFechaCeroSql(const std::string& tabla, const std::string& columna, const std::string& valor) {
     return "UPDATE " + tabla + " SET " + columna + "=" + valor + " WHERE (" + columna + "='0000-00-00');";
 }

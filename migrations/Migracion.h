@@ -113,6 +113,8 @@ std::string ClaveSql(const std::string& valor, short TipoBD);
 std::string LlenaNulosSql(const std::string& tabla, const std::string& columna, const std::string& valor);
 // The same over MySQL's zero date: "UPDATE <tabla> SET <columna>=<valor> WHERE (<columna>='0000-00-00');".
 std::string LlenaFechaCeroSql(const std::string& tabla, const std::string& columna, const std::string& valor);
+// "DROP TABLE IF EXISTS <tabla>;" in the MySQL form, "DROP TABLE <tabla>;" on Access and SQL Server.
+std::string BorraTablaSql(short TipoBD, const std::string& tabla);
 
 class Consulta;
 
@@ -132,6 +134,7 @@ public:
     bool esSqlServer() const { return TipoBD_ == kSqlServer; }
     bool esMySql() const { return !esAccess() && !esSqlServer(); }
     // The engine's word for a column change: "MODIFY" on MySQL, "ALTER COLUMN" elsewhere.
+    std::string borraTablaSql(const std::string& tabla) const { return BorraTablaSql(TipoBD_, tabla); }
     const char* palabraCambio() const { return esMySql() ? "MODIFY" : "ALTER COLUMN"; }
     // A fixed date ("1800-01-01") as the procedures write it: "#1800/01/01#" on Access, "'1800-01-01'" elsewhere.
     std::string fechaFija(std::string fecha) const;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/Clock.h"
+#include "platform/Recordset.h"
 
 namespace platform {
 namespace {
@@ -53,6 +54,25 @@ void RegistroLog(const std::string& rutaLog, const std::string& encabezado, cons
     bool closed = std::fclose(file) == 0;
     if (!written) throw fileError(writeErrno);
     if (!closed) throw fileError(errno);
+}
+
+bool noRows(const Recordset& rs) { return rs.BOF() && rs.EOF(); }
+
+bool untrappedHasRows(Connection& cn, const std::string& sql) {
+    Recordset rs;
+    rs.Open(sql, cn);
+    const bool hasRows = !noRows(rs);
+    rs.Close();
+    return hasRows;
+}
+
+std::optional<Variant> untrappedFirstValue(Connection& cn, const std::string& sql, const std::string& field) {
+    Recordset rs;
+    rs.Open(sql, cn);
+    std::optional<Variant> value;
+    if (!noRows(rs)) value = rs.Fields(field).Value();
+    rs.Close();
+    return value;
 }
 
 }  // namespace platform

@@ -20,14 +20,18 @@
 
 #include <concepts>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/Connection.h"
 #include "platform/Error.h"
+#include "platform/Variant.h"
 
 namespace platform {
+
+class Recordset;
 
 // The log path for a run started at `when` (local time).
 std::string RutaLog(const std::string& carpetaPrograma, const std::tm& when);
@@ -111,5 +115,16 @@ decltype(auto) untrapped(Statement&& statement) {
 }
 
 inline long untrapped(Connection& cn, const std::string& sql) { return cn.Execute(sql); }
+
+// Whether an open recordset holds no row (BOF and EOF both hold). On a
+// recordset that is not open it raises 3704, as its BOF does.
+bool noRows(const Recordset& rs);
+
+// The untrapped reads: the query opens forward-only and read-only, is closed
+// again, and any failure rises.
+// Whether the query returns a row.
+bool untrappedHasRows(Connection& cn, const std::string& sql);
+// The field of the query's first row; nothing when it returns no row.
+std::optional<Variant> untrappedFirstValue(Connection& cn, const std::string& sql, const std::string& field);
 
 }  // namespace platform

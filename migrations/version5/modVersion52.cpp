@@ -6,9 +6,8 @@ using migraciones::Migracion;
 
 void ModificarEstructura52(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura52", RutaLog);
-    const std::string separador = m.esMySql() ? " IF EXISTS " : " ";
-    m.ejecuta("DROP TABLE" + separador + "tblListasSeleccionables;");
-    m.ejecuta("DROP TABLE" + separador + "tblModificadores;");
+    m.ejecuta(m.borraTablaSql("tblListasSeleccionables"));
+    m.ejecuta(m.borraTablaSql("tblModificadores"));
     m.ejecuta("ALTER TABLE tblFacturaElectronica DROP COLUMN RUTA_PDF;");
     m.cambiaAnchoTexto("tblFacturaElectronica", "FOLIO_FISCAL", 17);
     m.cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);

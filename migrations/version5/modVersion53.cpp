@@ -14,12 +14,11 @@ const OpcionMenu kModificadores{146, "mnuCatModif", "Modificadores", 140, 11};
 // Drops each retired modifier table that holds no row. One that cannot be
 // read counts as holding rows (its query, its emptiness test and its close are logged) and stays.
 void RetiraTablasVacias(const Migracion& m) {
-    const std::string separador = m.esMySql() ? " IF EXISTS " : " ";
     for (const char* tabla : {"tblModificadores", "tblListasSeleccionables", "tblModifComanda"}) {
         Consulta filas = m.consulta(std::string("SELECT * FROM ") + tabla + ";");
         const bool tieneFilas = filas.tieneFilas();
         filas.cierra();
-        if (!tieneFilas) m.ejecuta("DROP TABLE" + separador + tabla + ";");
+        if (!tieneFilas) m.ejecuta(m.borraTablaSql(tabla));
     }
 }
 
@@ -38,15 +37,13 @@ void TerminaSiFalla(Paso&& paso) {
     }
 }
 
-bool SinFilas(const platform::Recordset& rs) { return rs.BOF() && rs.EOF(); }
-
 void AgregaPlantillaPerfil(platform::Connection& cn, int perfil) {
     TerminaSiFalla([&] {
         platform::Recordset rs;
         rs.Open("SELECT * FROM tblPlantillaMenus WHERE (COD_PERFIL=" + std::to_string(perfil) +
                     ") AND (MODULO_EDICION=11) AND (NOMBRE_OPCION='mnuCatModif') ORDER BY ORDEN_MENU;",
                 cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
-        if (SinFilas(rs)) cn.Execute(kModificadores.insercionPlantilla(perfil));
+        if (platform::noRows(rs)) cn.Execute(kModificadores.insercionPlantilla(perfil));
         rs.Close();
     });
 }
@@ -84,7 +81,7 @@ bool PerfilTieneOpcion(platform::Connection& cn, platform::Recordset& usuarios) 
         rs.Open("SELECT COD_PERFIL FROM tblPlantillaMenus WHERE COD_PERFIL=" + perfil +
                     " AND (ORDEN_MENU=146) AND (NOMBRE_OPCION='mnuCatModif') ;",
                 cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
-        tiene = !SinFilas(rs);
+        tiene = !platform::noRows(rs);
         rs.Close();
     });
     return tiene;
@@ -95,7 +92,7 @@ bool UsuarioTieneOpcion(platform::Connection& cn, const std::string& codigoSql) 
     rs.Open("SELECT COD_USUARIO FROM tblMenusFF WHERE COD_USUARIO='" + codigoSql +
                 "' AND (ORDEN_MENU=146) AND (NOMBRE_OPCION='mnuCatModif') ;",
             cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
-    const bool tiene = !SinFilas(rs);
+    const bool tiene = !platform::noRows(rs);
     rs.Close();
     return tiene;
 }

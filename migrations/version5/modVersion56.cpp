@@ -22,8 +22,6 @@ void AbreSinControl(platform::Recordset& rs, platform::Connection& cn, const std
     rs.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
 }
 
-bool SinFilas(const platform::Recordset& rs) { return rs.BOF() && rs.EOF(); }
-
 // A small catalogue seeded when empty: its query is logged, the emptiness
 // test, the seeds (or the refresh of a filled one) and the close are not.
 // A query that failed leaves the recordset closed, so the test raises 3704.
@@ -31,7 +29,7 @@ void SiembraCatalogo(const Migracion& m, const std::string& consulta, const std:
                      const std::vector<std::string>& siHayFilas = {}) {
     platform::Recordset rs;
     m.registra([&] { AbreSinControl(rs, m.cn(), consulta); });
-    for (const std::string& sql : SinFilas(rs) ? siembra : siHayFilas) m.ejecutaSinControl(sql);
+    for (const std::string& sql : platform::noRows(rs) ? siembra : siHayFilas) m.ejecutaSinControl(sql);
     rs.Close();
 }
 
@@ -101,7 +99,7 @@ void FechaRenglonesMesa(const Migracion& m) {
 void AgregaPlantillaPerfilesCeroYUno(const Migracion& m, const OpcionMenu& opcion) {
     platform::Recordset rs;
     AbreSinControl(rs, m.cn(), opcion.consultaPlantilla(0));
-    if (SinFilas(rs)) {
+    if (platform::noRows(rs)) {
         m.ejecuta(opcion.insercionPlantilla(0));
         m.ejecuta(opcion.insercionPlantilla(1));
     }
@@ -120,7 +118,7 @@ void AgregaUsuariosPerfilesCeroYUno(const Migracion& m, const OpcionMenu& puntoD
                 opcion.insercionUsuario(m.textoSql(platform::CStr(usuarios.Fields("COD_USU").Value()))));
         });
     };
-    if (!SinFilas(usuarios)) {
+    if (!platform::noRows(usuarios)) {
         while (!usuarios.EOF()) {
             inserta(puntoDeVenta);
             inserta(oficina);

@@ -20,8 +20,6 @@ constexpr short kCualquierMotor = 0;
 
 const OpcionMenu kConfigurarKiosco{217, "mnuSisConfigKi", "Configurar Kiosco", 210, 11};
 
-bool SinFilas(const platform::Recordset& rs) { return rs.BOF() && rs.EOF(); }
-
 // Numbers the modifiers with no position yet, package by package, in the order
 // of their article codes. The counter is a byte: past 255 the overflow is
 // logged and the position stays 255.
@@ -53,7 +51,7 @@ void AgregaKioscoAUsuarios(const Migracion& m) {
     platform::Recordset usuarios;
     usuarios.Open("SELECT * FROM tblUsuarios WHERE TIP_USU IN (0,1);", m.cn(), platform::adOpenForwardOnly,
                   platform::adLockReadOnly);
-    if (!SinFilas(usuarios)) {
+    if (!platform::noRows(usuarios)) {
         while (!usuarios.EOF()) {
             m.registra([&] {
                 const std::string codigo = migraciones::TextoONada(usuarios.Fields("COD_USU").Value());
@@ -70,7 +68,7 @@ void AgregaImpuestoLocal(platform::Connection& cn) {
     platform::Recordset tipo;
     tipo.Open("SELECT * FROM tblTipoImpuesto WHERE COD_TIPO=3;", cn, platform::adOpenForwardOnly,
               platform::adLockReadOnly);
-    if (SinFilas(tipo)) cn.Execute("INSERT INTO tblTipoImpuesto (COD_TIPO,DES_TIPO) VALUES (3,'IMPUESTO LOCAL');");
+    if (platform::noRows(tipo)) cn.Execute("INSERT INTO tblTipoImpuesto (COD_TIPO,DES_TIPO) VALUES (3,'IMPUESTO LOCAL');");
     tipo.Close();
 }
 
@@ -113,7 +111,7 @@ void ModificarEstructura597(platform::Connection& cn, short TipoBD, const std::s
     // Profile 1's row is added only along with profile 0's.
     platform::Recordset plantilla;
     plantilla.Open(kConfigurarKiosco.consultaPlantilla(0), cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
-    if (SinFilas(plantilla)) {
+    if (platform::noRows(plantilla)) {
         m.ejecuta(kConfigurarKiosco.insercionPlantilla(0));
         m.ejecuta(kConfigurarKiosco.insercionPlantilla(1));
     }

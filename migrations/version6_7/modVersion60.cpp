@@ -80,9 +80,8 @@ void AmpliaColumnas(const Migracion& m) {
 
 // The accounting-synchronisation tables; MySQL drops them only where they exist.
 void BorraTablasSincronizacion(const Migracion& m) {
-    const std::string separador = m.esMySql() ? " IF EXISTS " : " ";
     for (const char* tabla : {"MGW10008", "MGW10038", "MGW10039", "POLIZASVERIFICADAS", "SINCPOLIZAS"}) {
-        m.ejecuta("DROP TABLE" + separador + tabla + ";");
+        m.ejecuta(m.borraTablaSql(tabla));
     }
 }
 

@@ -9,8 +9,7 @@ void ModificarEstructura93(platform::Connection& cn, short TipoBD, short VerActu
     (void)VerActual;
     (void)VerDestino;
     const Migracion m(cn, TipoBD, "ModificarEstructura93", RutaLog);
-    const std::string separador = TipoBD == migraciones::kMySql ? " IF EXISTS " : " ";
-    m.ejecuta("DROP TABLE" + separador + "tblPedidosRest;");
+    m.ejecuta(m.borraTablaSql("tblPedidosRest"));
     m.llenaNulos("tblEncPedidosRest", "TIPO_ENTREGA", "0");
     m.llenaNulos("tblEncPedidosRest", "STS_ENTREGA", "0");
     m.llenaNulos("tblEncPedidosRest", "COD_MESA", "''");

@@ -28,9 +28,8 @@ void ModificarEstructura94(platform::Connection& cn, short TipoBD, short VerActu
               "FF_MOVSMESACUENTA=1,CP_COMPLEMENTO=1,CP_AUTORIZARCANC=1,CP_AUTCOMPLEMENTO=1,CP_AUTCANCELARECP=1"
               " WHERE COD_PERFIL=0;");
     RecodificaEnImporte(m);
-    const std::string separador = TipoBD == migraciones::kMySql ? " IF EXISTS " : " ";
     for (const char* tabla : {"MGW10008", "MGW10038", "MGW10039", "POLIZASVERIFICADAS", "SINCPOLIZAS"}) {
-        m.ejecutaSilencioso("DROP TABLE" + separador + tabla + ";");
+        m.ejecutaSilencioso(m.borraTablaSql(tabla));
     }
     m.escribeVersion(940);
 }

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
+#include "platform/RunLog.h"
 
 using migraciones::ClaveSql;
 using migraciones::Migracion;
@@ -34,12 +35,9 @@ std::string ImpuestosIepsNoIntegrados(platform::Connection& cn) {
 
 // The TOTRENFACT of a count query; nothing when it returns no row.
 std::optional<std::int32_t> Cuenta(platform::Connection& cn, const std::string& sql) {
-    platform::Recordset rs;
-    rs.Open(sql, cn);
-    std::optional<std::int32_t> total;
-    if (!rs.EOF()) total = platform::CLng(rs.Fields("TOTRENFACT").Value());
-    rs.Close();
-    return total;
+    const std::optional<platform::Variant> total = platform::untrappedFirstValue(cn, sql, "TOTRENFACT");
+    if (!total) return std::nullopt;
+    return platform::CLng(*total);
 }
 
 std::string Banderas(int integra, int desglosa, const std::string& folio) {
@@ -111,14 +109,10 @@ struct NotaConRetencion {
 };
 
 bool CargoSinRetencion(platform::Connection& cn, const std::string& folio) {
-    platform::Recordset rs;
-    rs.Open("SELECT BASE_RETIVA FROM tblEncCargosAbonos WHERE (FOL_DOC='" + folio +
+    return platform::untrappedHasRows(
+        cn, "SELECT BASE_RETIVA FROM tblEncCargosAbonos WHERE (FOL_DOC='" + folio +
                 "' AND CON_GRL='CCLI' AND COD_CON='NCAR') AND (BASE_RETIVA=0 AND IMP_RETIVA=0 AND BASE_RETISR=0 AND "
-                "IMP_RETISR=0);",
-            cn);
-    const bool hay = !(rs.BOF() && rs.EOF());
-    rs.Close();
-    return hay;
+                "IMP_RETISR=0);");
 }
 
 // The notes whose charge still has its four withholding fields at 0, read before anything is written.
@@ -177,21 +171,14 @@ void CalculaRetencionNota(platform::Connection& cn, const NotaConRetencion& nota
 const char* const kArticuloGlobal = "YQ_CFDI_PUBLICOG_SAT";
 
 bool FaltaArticulo(platform::Connection& cn, const std::string& tabla) {
-    platform::Recordset rs;
-    rs.Open("SELECT COD1_ART FROM " + tabla + " WHERE COD1_ART='" + kArticuloGlobal + "';", cn);
-    const bool falta = rs.BOF() && rs.EOF();
-    rs.Close();
-    return falta;
+    return !platform::untrappedHasRows(cn,
+                                       "SELECT COD1_ART FROM " + tabla + " WHERE COD1_ART='" + kArticuloGlobal + "';");
 }
 
 // The first value of a one-column query as an integer; 0 when it returns no row.
 std::int16_t PrimerCodigo(platform::Connection& cn, const std::string& sql, const char* campo) {
-    platform::Recordset rs;
-    rs.Open(sql, cn);
-    std::int16_t codigo = 0;
-    if (!(rs.BOF() && rs.EOF())) codigo = platform::CInt(rs.Fields(campo).Value());
-    rs.Close();
-    return codigo;
+    const std::optional<platform::Variant> codigo = platform::untrappedFirstValue(cn, sql, campo);
+    return codigo ? platform::CInt(*codigo) : std::int16_t{0};
 }
 
 void InsertaArticuloGlobal(platform::Connection& cn, short TipoBD) {
@@ -231,9 +218,8 @@ void ActualizaCamposVersion97(platform::Connection& cn, short TipoBD, short VerA
                               const std::string& RutaLog) {
     (void)VerDestino;
     const Migracion m(cn, TipoBD, "ActualizaCamposVersion97", RutaLog);
-    const std::string separador = m.esMySql() ? " IF EXISTS " : " ";
-    m.ejecuta("DROP TABLE" + separador + "tblObsoletos;");
-    m.ejecuta("DROP TABLE" + separador + "tblAvisos;");
+    m.ejecuta(m.borraTablaSql("tblObsoletos"));
+    m.ejecuta(m.borraTablaSql("tblAvisos"));
     m.llenaNulos("tblCatAlmacenes", "SAL_SINEXIST", "1");
     if (VerActual < 970) m.ejecuta("UPDATE tblCatAlmacenes SET SAL_SINEXIST=1 WHERE SAL_SINEXIST=0;");
     m.llenaNulos("tblCatClientes", "REGIMEN", "''");

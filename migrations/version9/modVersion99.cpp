@@ -9,9 +9,8 @@ namespace {
 
 // The retired accounting tables go with errors ignored: a table already gone is passed over.
 void BorraTablasAsientos(const Migracion& m) {
-    const std::string separador = m.esMySql() ? " IF EXISTS " : " ";
-    m.ejecutaSilencioso("DROP TABLE" + separador + "tblDefAsientos;");
-    m.ejecutaSilencioso("DROP TABLE" + separador + "tblSegmentos;");
+    m.ejecutaSilencioso(m.borraTablaSql("tblDefAsientos"));
+    m.ejecutaSilencioso(m.borraTablaSql("tblSegmentos"));
 }
 
 void LlenaContabilidad(const Migracion& m) {
