@@ -141,16 +141,16 @@ void insertRecords(Connection& catalog, Connection& target, short table, const s
 
 }  // namespace
 
-void clsBaseDatos::AgregaRegistrosDefault(Connection& cnxEstBDs, Connection& cnx, short Tabla, std::uint8_t TipoBD) {
+void clsBaseDatos::AgregaRegistrosDefault(Connection& catalogo, Connection& destino, short Tabla, std::uint8_t TipoBD) {
     platform::Sleep(200);
     try {
         Recordset tables;
-        tables.Open("SELECT NUMERO,NOMBRE FROM tblTablas WHERE NUMERO=" + std::to_string(Tabla) + ";", cnxEstBDs,
+        tables.Open("SELECT NUMERO,NOMBRE FROM tblTablas WHERE NUMERO=" + std::to_string(Tabla) + ";", catalogo,
                     platform::adOpenForwardOnly, platform::adLockReadOnly);
         while (!tables.EOF()) {
             const short table = platform::CInt(tables.Fields("NUMERO").Value());
             const std::string name = platform::CStr(tables.Fields("NOMBRE").Value());
-            if (!keepsItsOwnRows(name)) insertRecords(cnxEstBDs, cnx, table, name, TipoBD);
+            if (!keepsItsOwnRows(name)) insertRecords(catalogo, destino, table, name, TipoBD);
             tables.MoveNext();
         }
         tables.Close();

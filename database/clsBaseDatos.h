@@ -105,9 +105,9 @@ private:
     friend class clsBaseDatosTestAccess;  // tests reach the private members through it
 
     // Inserts the catalog's default records of the catalog table Tabla into the
-    // database on cnx, each record with errors ignored, after a 200 ms pause.
+    // database on destino, each record with errors ignored, after a 200 ms pause.
     // A catalog that cannot be read ends it quietly.
-    void AgregaRegistrosDefault(platform::Connection& cnxEstBDs, platform::Connection& cnx, short Tabla,
+    void AgregaRegistrosDefault(platform::Connection& catalogo, platform::Connection& destino, short Tabla,
                                 std::uint8_t TipoBD);
 
     // A text ready to go between the quotes of a literal: apostrophes become

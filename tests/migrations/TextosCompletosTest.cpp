@@ -1,0 +1,69 @@
+// The full statement texts of the migrations as the engines receive them,
+// compared line by line with the texts that tests/fixtures/textos/generar.py
+// writes from the procedures' descriptions (every query answers no row).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "migrations/PruebaMigracion.h"
+#include "migrations/version6_7/modVersion64_70.h"
+#include "migrations/version9/modVersion99.h"
+
+namespace {
+
+using pruebas::Enviados;
+using testing::ElementsAreArray;
+
+std::vector<std::string> SentenciasDe(const std::string& archivo) {
+    std::ifstream texto(std::string(FIXTURES_DIR) + "/textos/" + archivo);
+    EXPECT_TRUE(texto.good()) << archivo;
+    std::vector<std::string> sentencias;
+    for (std::string linea; std::getline(texto, linea);) {
+        if (!linea.starts_with("--")) sentencias.push_back(linea);
+    }
+    return sentencias;
+}
+
+TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
+    struct Caso {
+        const char* archivo;
+        std::function<void(platform::Connection&, const std::string&)> corre;
+    };
+    const Caso casos[] = {
+        {"modversion70_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura70(cn, 3, log); }},
+        {"modversion70_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura70(cn, 4, log); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.archivo);
+        EXPECT_THAT(Enviados(caso.corre), ElementsAreArray(SentenciasDe(caso.archivo)));
+    }
+}
+
+TEST(TextosCompletos, NineNineThreeLocatesEachDataItemOnItsPath) {
+    const std::string prefijo = "UPDATE tblDatosxOperacion SET TAG_CFDI='";
+    std::vector<std::string> ubicaciones;
+    std::map<std::string, int> porRuta;
+    for (const std::string& sql :
+         Enviados([](auto& cn, auto& log) { ModificarEstructura993(cn, 3, 992, 993, log); })) {
+        if (!sql.starts_with(prefijo)) continue;
+        ubicaciones.push_back(sql);
+        ++porRuta[sql.substr(prefijo.size(), sql.find('\'', prefijo.size()) - prefijo.size())];
+    }
+    EXPECT_THAT(ubicaciones, ElementsAreArray(SentenciasDe("ubicaciones993.sql")));
+    const std::map<std::string, int> esperadas = {
+        {"/cfdi:Comprobante", 1},
+        {"/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados/cfdi:Traslado", 26},
+        {"/cfdi:Comprobante/cfdi:Impuestos/cfdi:Retenciones/cfdi:Retencion", 8},
+        {"/cfdi:Comprobante/cfdi:CfdiRelacionados/cfdi:CfdiRelacionado", 2},
+        {"/cfdi:Comprobante/cfdi:Complemento/pago20:Pagos/pago20:Totales", 4},
+        {"/cfdi:Comprobante/cfdi:Complemento/pago20:Pagos/pago20:Pago/pago20:ImpuestosP/pago20:TrasladosP/"
+         "pago20:TrasladoP",
+         2},
+    };
+    EXPECT_EQ(porRuta, esperadas);
+}
+
+}  // namespace
