@@ -10,6 +10,9 @@
 
 #include "migrations/PruebaMigracion.h"
 #include "migrations/version6_7/modVersion64_70.h"
+#include "migrations/version6_7/modVersion71.h"
+#include "migrations/version6_7/modVersion72.h"
+#include "migrations/version6_7/modVersion74.h"
 #include "migrations/version9/modVersion99.h"
 
 namespace {
@@ -35,6 +38,12 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
     const Caso casos[] = {
         {"modversion70_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura70(cn, 3, log); }},
         {"modversion70_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura70(cn, 4, log); }},
+        {"modversion71_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura71(cn, 3, log); }},
+        {"modversion71_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura71(cn, 4, log); }},
+        {"modversion72_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura72(cn, 3, log); }},
+        {"modversion72_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura72(cn, 4, log); }},
+        {"modversion74_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura74(cn, 3, 730, log); }},
+        {"modversion74_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura74(cn, 4, 730, log); }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.archivo);
