@@ -12,7 +12,9 @@
 #include "migrations/version6_7/modVersion64_70.h"
 #include "migrations/version6_7/modVersion71.h"
 #include "migrations/version6_7/modVersion72.h"
+#include "migrations/version6_7/modVersion73.h"
 #include "migrations/version6_7/modVersion74.h"
+#include "migrations/version8/modVersion80.h"
 #include "migrations/version9/modVersion99.h"
 
 namespace {
@@ -42,9 +44,16 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         {"modversion71_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura71(cn, 4, log); }},
         {"modversion72_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura72(cn, 3, log); }},
         {"modversion72_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura72(cn, 4, log); }},
+        {"modversion73_sqlserver_desde720.sql",
+         [](auto& cn, auto& log) { ModificarEstructura73(cn, 3, 720, log); }},
+        {"modversion73_sqlserver_desde730.sql",
+         [](auto& cn, auto& log) { ModificarEstructura73(cn, 3, 730, log); }},
         {"modversion74_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura74(cn, 3, 730, log); }},
         {"modversion74_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura74(cn, 4, 730, log); }},
+        {"modversion80_sqlserver_a993.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, 3, 993, log); }},
+        {"modversion80_sqlserver_a820.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, 3, 820, log); }},
     };
+    const pruebas::RelojFijo reloj;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.archivo);
         EXPECT_THAT(Enviados(caso.corre), ElementsAreArray(SentenciasDe(caso.archivo)));
