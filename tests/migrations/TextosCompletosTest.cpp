@@ -52,6 +52,7 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         {"modversion74_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura74(cn, 4, 730, log); }},
         {"modversion80_sqlserver_a993.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, 3, 993, log); }},
         {"modversion80_sqlserver_a820.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, 3, 820, log); }},
+        {"modversion81_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura81(cn, 3, 800, log); }},
     };
     const pruebas::RelojFijo reloj;
     for (const Caso& caso : casos) {
