@@ -15,6 +15,8 @@
 #include "migrations/version6_7/modVersion73.h"
 #include "migrations/version6_7/modVersion74.h"
 #include "migrations/version8/modVersion80.h"
+#include "migrations/version8/modVersion83.h"
+#include "migrations/version8/modVersion85.h"
 #include "migrations/version9/modVersion99.h"
 
 namespace {
@@ -53,6 +55,8 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         {"modversion80_sqlserver_a993.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, 3, 993, log); }},
         {"modversion80_sqlserver_a820.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, 3, 820, log); }},
         {"modversion81_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura81(cn, 3, 800, log); }},
+        {"modversion83_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura83(cn, 3, 820, 993, log); }},
+        {"modversion85_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura85(cn, 3, 840, 993, log); }},
     };
     const pruebas::RelojFijo reloj;
     for (const Caso& caso : casos) {
