@@ -17,6 +17,9 @@
 #include "migrations/version8/modVersion80.h"
 #include "migrations/version8/modVersion83.h"
 #include "migrations/version8/modVersion85.h"
+#include "migrations/version8/modVersion86.h"
+#include "migrations/version8/modVersion87.h"
+#include "migrations/version8/modVersion88.h"
 #include "migrations/version9/modVersion99.h"
 
 namespace {
@@ -57,6 +60,14 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         {"modversion81_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura81(cn, 3, 800, log); }},
         {"modversion83_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura83(cn, 3, 820, 993, log); }},
         {"modversion85_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura85(cn, 3, 840, 993, log); }},
+        {"modversion86_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura86(cn, 3, 850, 993, log); }},
+        {"modversion86_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura86(cn, 4, 850, 993, log); }},
+        {"modversion863_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura863(cn, 3, 850, 863, log); }},
+        {"modversion863_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura863(cn, 4, 850, 863, log); }},
+        {"modversion87.sql", [](auto& cn, auto& log) { ModificarEstructura87(cn, 3, 860, 993, log); }},
+        {"modversion87.sql", [](auto& cn, auto& log) { ModificarEstructura87(cn, 4, 860, 993, log); }},
+        {"modversion88_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura88(cn, 3, 870, 993, log); }},
+        {"modversion88_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura88(cn, 4, 870, 993, log); }},
     };
     const pruebas::RelojFijo reloj;
     for (const Caso& caso : casos) {
