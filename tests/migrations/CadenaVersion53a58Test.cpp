@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Cadena, TramosVersion53a58,
                                          Tramo{530, 550, {"5.4", "5.5"}, "550\n"},
                                          Tramo{555, 580, {"5.6", "5.7", "5.8"}, "580\n"},
                                          Tramo{570, 580, {"5.8"}, "580\n"}, Tramo{580, 580, {}, "500\n"}),
-                         [](const testing::TestParamInfo<Tramo>& info) {
-                             return "De" + std::to_string(info.param.F) + "A" + std::to_string(info.param.T);
+                         [](const testing::TestParamInfo<Tramo>& tramo) {
+                             return "De" + std::to_string(tramo.param.F) + "A" + std::to_string(tramo.param.T);
                          });
 
 }  // namespace
