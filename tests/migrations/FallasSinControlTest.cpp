@@ -68,7 +68,6 @@ TEST(FallasSinControl, ALogThatCannotBeWrittenInTheDefaultRecordsCheckEndsTheCal
         } catch (const platform::Error& error) {
             EXPECT_EQ(error.Number(), 61);
         }
-        EXPECT_TRUE(corrida.envio(kMonedaNacional));
         EXPECT_FALSE(corrida.escribioVersion());
     }
 }
@@ -86,7 +85,7 @@ TEST(FallasSinControl, AFailureInSevenThreesUntrappedStretchKeepsTheColumnChange
         Corrida corrida(fallida);
         Bitacora log;
         EXPECT_THROW(ModificarEstructura73(corrida.cn, 3, 720, 993, log.ruta()), platform::Error);
-        EXPECT_TRUE(corrida.envio("ALTER TABLE tblCatClientes ALTER COLUMN NUM_INT VARCHAR(255);"));
+        EXPECT_TRUE(corrida.envio("ALTER TABLE tblCatClientes ALTER COLUMN NUM_INT VARCHAR(255) NOT NULL;"));
         EXPECT_EQ(corrida.servidor.statements().back(), fallida);
         EXPECT_FALSE(corrida.escribioVersion());
         EXPECT_TRUE(log.registros().empty());

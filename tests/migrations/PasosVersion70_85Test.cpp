@@ -176,7 +176,8 @@ TEST_F(PasosVersion70_85, EightZeroPassesTheCompanionTablesItHoldsWithTheirDefau
     EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, 800, 993, 3));
     // The central-administration table exists: only its default records add the row.
     EXPECT_EQ(corrida.veces(kRegistroAC), 1);
-    EXPECT_EQ(corrida.textos("Agregando registros default..."), 1);
+    // Both companion passes add their defaults; the main pass does not.
+    EXPECT_EQ(corrida.textos("Agregando registros default..."), 2);
     // The branch table is missing: its pass creates it.
     EXPECT_TRUE(corrida.envio(kCreaDp));
     const std::vector<std::string> textos = corrida.operador.progressTexts();
@@ -204,11 +205,13 @@ TEST_F(PasosVersion70_85, EightZeroWithoutCompanionTablesMakesNoCompanionPass) {
     EXPECT_EQ(corrida.textos(kFinPase), 1);
 }
 
-TEST_F(PasosVersion70_85, EightZeroReturnsTrueWhateverTheCompanionPassesReport) {
+TEST_F(PasosVersion70_85, EightZeroGoesOnAfterACompanionPassEndsOnAnError) {
     Corrida corrida({"tblVersion", "tblAC_Usuarios", "tblAC_Config", "tblDp_Usuarios"});
     corrida.servidor.fail(kCreaDp, testsupport::sqlServerError("42000", 262, "CREATE TABLE permission denied."));
+    corrida.operador.answerNextBox(platform::vbOK, "CREATE TABLE permission denied.");
     EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, 800, 993, 3));
     EXPECT_TRUE(corrida.envio(kCreaDp));
+    EXPECT_EQ(corrida.operador.boxes().size(), 1u);
     EXPECT_EQ(corrida.operador.Progress(), "Estructura modificada a versión 8.0");
 }
 
