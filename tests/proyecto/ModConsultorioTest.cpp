@@ -38,8 +38,8 @@ protected:
     PasesConsultorio()
         : programa(pruebas::CatalogoDistribuido()), db(pruebas::LeeFixture("proyecto_consultorio_v50.sql")) {}
 
-    void esperaCierre(testsupport::ScriptedOperator& operador) {
-        operador.answerNextBox(platform::vbOK, kCierre);
+    static void esperaCierre(testsupport::ScriptedOperator& operadorDelPase) {
+        operadorDelPase.answerNextBox(platform::vbOK, kCierre);
     }
 
     std::string contenido() const {
