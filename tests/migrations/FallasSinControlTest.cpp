@@ -84,7 +84,7 @@ TEST(FallasSinControl, AFailureInSevenThreesUntrappedStretchKeepsTheColumnChange
         SCOPED_TRACE(fallida);
         Corrida corrida(fallida);
         Bitacora log;
-        EXPECT_THROW(ModificarEstructura73(corrida.cn, 3, 720, 993, log.ruta()), platform::Error);
+        EXPECT_THROW(ModificarEstructura73(corrida.cn, 3, 720, log.ruta()), platform::Error);
         EXPECT_TRUE(corrida.envio("ALTER TABLE tblCatClientes ALTER COLUMN NUM_INT VARCHAR(255) NOT NULL;"));
         EXPECT_EQ(corrida.servidor.statements().back(), fallida);
         EXPECT_FALSE(corrida.escribioVersion());

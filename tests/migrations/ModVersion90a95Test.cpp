@@ -341,7 +341,7 @@ TEST(ModVersion90a95Textos, NineTwoWithSqlServerDates) {
     EXPECT_TRUE(log.registros().empty());
 
     // Access: the new article with Jet's date literals.
-    const auto jet = Enviados([](auto& cn, auto& log) { ModificarEstructura92(cn, 2, 910, 993, log); });
+    const auto jet = Enviados([](auto& conexion, auto& ruta) { ModificarEstructura92(conexion, 2, 910, 993, ruta); });
     EXPECT_THAT(jet[13], HasSubstr(",0,0,0,0,'',0,#2024/07/24#,#2024/07/24#,#2024/07/24#,#2024/07/24#,0,1,0,0,1,0,0,1,0,"
                                    "0,'78121600',0,#1800/01/01 14:05:09#,'');"));
 }
