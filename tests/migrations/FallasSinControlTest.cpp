@@ -102,11 +102,11 @@ TEST(FallasSinControl, TheNineSevenProceduresAfterTheFirstLogAFailureAndWriteThe
     const Caso casos[] = {
         {"ActualizaCamposVersion971",
          [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, 3, 960, 993, log); },
-         "UPDATE tblFtpAgrupArt SET POR_DES=0 WHERE (POR_DES IS NULL);",
+         "UPDATE tblFtpAgrupArt SET POR_DES=0 WHERE POR_DES IS NULL;",
          "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (971,0);"},
         {"ActualizaCamposVersion972",
          [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, 3, 960, 993, log); },
-         "UPDATE tblRenDevolucion SET IMP_RETIVA=0 WHERE (IMP_RETIVA IS NULL);",
+         "UPDATE tblRenDevolucion SET IMP_RETIVA=0 WHERE IMP_RETIVA IS NULL;",
          "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (972,0);"},
         {"ActualizaCamposVersion97x",
          [](auto& cn, auto& log) { ActualizaCamposVersion97x(cn, 3, 960, 993, log); },

@@ -62,9 +62,10 @@ struct Corrida {
     long veces(const std::string& sql) const {
         return std::count(servidor.statements().begin(), servidor.statements().end(), sql);
     }
+    // The progress texts that end with `texto` (a pass shows its lines under the step's caption).
     long textos(const std::string& texto) const {
         const std::vector<std::string> todos = operador.progressTexts();
-        return std::count(todos.begin(), todos.end(), texto);
+        return std::count_if(todos.begin(), todos.end(), [&](const std::string& t) { return t.ends_with(texto); });
     }
     // The progress texts about the airtime catalogue, each repeated text once.
     std::vector<std::string> textosTiempoAire() const {
@@ -187,7 +188,7 @@ TEST_F(PasosVersion70_85, EightZeroPassesTheCompanionTablesItHoldsWithTheirDefau
                                             "Estructura modificada a versión 8.0"};
     auto desde = textos.begin();
     for (const std::string& paso : pasos) {
-        desde = std::find(desde, textos.end(), paso);
+        desde = std::find_if(desde, textos.end(), [&](const std::string& t) { return t.ends_with(paso); });
         ASSERT_NE(desde, textos.end()) << paso << " in its place";
     }
     // The main pass, then one pass for each kind of companion table.
