@@ -20,6 +20,8 @@
 #include "migrations/version8/modVersion86.h"
 #include "migrations/version8/modVersion87.h"
 #include "migrations/version8/modVersion88.h"
+#include "migrations/version9/modVersion93.h"
+#include "migrations/version9/modVersion97.h"
 #include "migrations/version9/modVersion99.h"
 
 namespace {
@@ -68,6 +70,12 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         {"modversion87.sql", [](auto& cn, auto& log) { ModificarEstructura87(cn, 4, 860, 993, log); }},
         {"modversion88_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura88(cn, 3, 870, 993, log); }},
         {"modversion88_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura88(cn, 4, 870, 993, log); }},
+        {"modversion93_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura93(cn, 3, 920, 993, log); }},
+        {"modversion93_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura93(cn, 4, 920, 993, log); }},
+        {"modversion971.sql", [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, 3, 970, 993, log); }},
+        {"modversion971.sql", [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, 4, 970, 993, log); }},
+        {"modversion972_sqlserver.sql", [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, 3, 970, 993, log); }},
+        {"modversion972_mysql.sql", [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, 4, 970, 993, log); }},
     };
     const pruebas::RelojFijo reloj;
     for (const Caso& caso : casos) {
