@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "airtime/TiempoAire.h"
+#include "database/TextoSql.h"
 #include "database/clsBaseDatos.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -146,7 +147,7 @@ private:
 
     void EscribeArticulo() {
         Recordset rs;
-        AbreConsulta(rs, "SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='" + articulo_.clave + "';", cn_);
+        AbreConsulta(rs, "SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART=" + ClaveLiteral() + ";", cn_);
         if (seCumple([&] { return !rs.EOF(); })) {
             silent(cn_, SqlModificaArticulo());
         } else {
@@ -156,11 +157,11 @@ private:
     }
 
     std::string SqlModificaArticulo() const {
-        return "UPDATE tblCatArticulos SET DES1_ART='" + articulo_.descripcion +
+        return "UPDATE tblCatArticulos SET DES1_ART='" + TextoSql(articulo_.descripcion, tipoBD_) +
                "',DES2_ART='',COD_MON=1,PTO_MAR=0,COD_IMP=" + Entero(parametros_.impuesto) +
                ",IMP2_ART=0,ARCHIVO='',EXI_ACT=0,ES_SERVICIO=1,COD_AIM=0,REST_PTOS=1,ART_PAQ=0,COD_TIPO=1,"
                "COD_EMPRESA=0,VTA_SOLOBASE=1,ART_CAD=0,UND_CFDI=1,EQV_IMP1=0,EQV_IMP2=0" +
-               (verDestino_ >= 800 ? ",CVE_CFDI='83111603'" : "") + " WHERE COD1_ART='" + articulo_.clave + "';";
+               (verDestino_ >= 800 ? ",CVE_CFDI='83111603'" : "") + " WHERE COD1_ART=" + ClaveLiteral() + ";";
     }
 
     std::string SqlInsertaArticulo() {
@@ -168,8 +169,8 @@ private:
             "COD1_ART,FEC_UCO,FEC_VEN,FEC_ING,FEC_UCP,DES1_ART,DES2_ART,COD_MON,PTO_MAR,COD_IMP,IMP2_ART,ARCHIVO,"
             "EXI_ACT,ES_SERVICIO,COD_AIM,REST_PTOS,ART_PAQ,COD_TIPO,COD_EMPRESA,VTA_SOLOBASE,ART_CAD,UND_CFDI,"
             "EQV_IMP1,EQV_IMP2";
-        std::string valores = "'" + articulo_.clave + "'," + Hoy() + "," + Hoy() + "," + Hoy() + "," + Hoy() + ",'" +
-                              articulo_.descripcion + "','',1,0," + Entero(parametros_.impuesto) +
+        std::string valores = ClaveLiteral() + "," + Hoy() + "," + Hoy() + "," + Hoy() + "," + Hoy() + ",'" +
+                              TextoSql(articulo_.descripcion, tipoBD_) + "','',1,0," + Entero(parametros_.impuesto) +
                               ",0,'',0,1,0,1,0,1,0,1,0,1,0,0";
         if (verDestino_ >= 800) {
             columnas += ",CVE_CFDI";
@@ -182,6 +183,9 @@ private:
         return "INSERT INTO tblCatArticulos (" + columnas + ") VALUES (" + valores + ");";
     }
 
+    // The article's key as an SQL literal: the amount's key as it was read.
+    std::string ClaveLiteral() const { return "'" + TextoSql(articulo_.clave, tipoBD_) + "'"; }
+
     std::string Hoy() { return BaseDatos().GeneraFecHr(0, Now(), tipoBD_); }
 
     // Created when the first article is inserted.
@@ -193,7 +197,7 @@ private:
     // Takes the key away from every other article that used it as an
     // alternative code; volume prices are not written again.
     void ReemplazaFilasAsociadas() {
-        const std::string clave = "'" + articulo_.clave + "'";
+        const std::string clave = ClaveLiteral();
         silent(cn_, "DELETE FROM tblCodArticuloExtra WHERE COD_ART=" + clave + " OR CODART_EXTRA=" + clave + ";");
         silent(cn_, "DELETE FROM tblGpoArticulos WHERE COD1_ART=" + clave + ";");
         silent(cn_, "INSERT INTO tblGpoArticulos (COD1_ART,COD_GPO,COD_AGR) VALUES (" + clave + "," + Entero(grupo_) +
@@ -217,7 +221,7 @@ private:
     }
 
     void EscribePrecios() {
-        const std::string clave = "'" + articulo_.clave + "'";
+        const std::string clave = ClaveLiteral();
         const std::string neto = CStr(articulo_.neto);
         const std::string bruto = CStr(articulo_.bruto);
         const bool conPuntos = verDestino_ >= 830;

@@ -6,7 +6,6 @@
 
 #include "airtime/TiempoAire.h"
 #include "database/TextoSql.h"
-#include "database/clsBaseDatos.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
 #include "platform/RunLog.h"
@@ -58,11 +57,9 @@ std::string ClaveMonto(char letra, int monto) {
 // The folder of the carriers' pictures as SQL text inside quotes. An apostrophe
 // in the folder would end the quoted path early and the insert would fail
 // after the carriers were already deleted: it is doubled.
-std::string RutaImagenesEmpresas(const clsBaseDatos& objBaseDatos, const std::string& RutaImagenes, short TipoBD) {
+std::string RutaImagenesEmpresas(const std::string& RutaImagenes, short TipoBD) {
     if (RutaImagenes.empty()) return {};
-    std::string ruta = RutaImagenes + "\\Imagenes\\";
-    if (TipoBD == 4) objBaseDatos.ConvierteBackSlash(ruta, TipoBD);
-    return DuplicaApostrofos(ruta);
+    return TextoSql(RutaImagenes + "\\Imagenes\\", TipoBD);
 }
 
 // TA_CADENA of the first parameters row, read as "0" followed by its text, so
@@ -98,9 +95,8 @@ void InsertaMonto(Connection& cn, Recordset& rsMontos, int divisor) {
 }  // namespace
 
 void ActualizaTiempoAire(Connection& cn, std::string RutaImagenes, short TipoBD, short VerDestino) {
-    const clsBaseDatos objBaseDatos;
     untrapped(cn, "DELETE FROM tblEmpresasTA;");
-    const std::string ruta = RutaImagenesEmpresas(objBaseDatos, RutaImagenes, TipoBD);
+    const std::string ruta = RutaImagenesEmpresas(RutaImagenes, TipoBD);
     for (const EmpresaTA& empresa : kEmpresas) {
         untrapped(cn, "INSERT INTO tblEmpresasTA (COD_EMPRESA,NOM_EMPRESA,IMAGEN_EMPRESA) VALUES (" +
                           std::to_string(empresa.codigo) + ",'" + empresa.nombre + "','" + ruta + empresa.imagen +

@@ -43,6 +43,7 @@ std::optional<std::string> FechaDelNombre(const std::string& nombre) {
     return nombre.substr(desde, inicios[largo - 11] - desde);
 }
 
+// The date and the name come already made SQL text.
 std::string FechaPorNombre(const Migracion& m, Pase pase, const std::string& fecha, const std::string& nombre) {
     const std::string asigna = "UPDATE tblAC_Paquetes SET Fecha_Crea='" + fecha + "'";
     if (pase == Pase::De70) return asigna + " WHERE Nombre_Paquete='" + nombre + "';";
@@ -65,7 +66,7 @@ void FechaPaquetes(const Migracion& m, Pase pase) {
             m.anota(platform::vbError(platform::vb::errInvalidProcedureCall));
             return;
         }
-        m.ejecuta(FechaPorNombre(m, pase, *fecha, m.textoSql(nombre)));
+        m.ejecuta(FechaPorNombre(m, pase, m.textoSql(*fecha), m.textoSql(nombre)));
     });
     paquetes.cierra();
 }

@@ -76,12 +76,7 @@ std::string withoutSlashes(std::string text) {
 // A text literal that stores the value exactly: quotes doubled, and on MySQL,
 // where a backslash starts an escape, backslashes doubled too.
 std::string quoted(const std::string& value, std::uint8_t engine) {
-    std::string text;
-    for (char c : value) {
-        if (c == '\\' && engine == kMySql) text += c;
-        text += c;
-    }
-    return "'" + DuplicaApostrofos(text) + "'";
+    return "'" + TextoSql(value, engine) + "'";
 }
 
 // The SQL literal of a default value; column is the name as the catalog holds it.
@@ -104,7 +99,7 @@ std::string joined(const std::vector<std::string>& items) {
 // One default record: its columns and values in the order the catalog gives them.
 void insertRecord(Connection& catalog, Connection& target, short table, const std::string& tableName,
                   const std::string& registro, std::uint8_t engine) {
-    const std::string registroText = DuplicaApostrofos(registro);
+    const std::string registroText = TextoSql(registro, kAccess);
     Recordset values;
     values.Open(
         "SELECT *" + std::string(kDefaultsSource) + std::to_string(table) + " AND REGISTRO='" + registroText + "';",

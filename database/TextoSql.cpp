@@ -115,11 +115,13 @@ std::string clsBaseDatos::TipoCampoSQLServer(short TipoCampo, short Longitud) {
     }
 }
 
-std::string DuplicaApostrofos(const std::string& texto) {
+std::string TextoSql(const std::string& texto, short TipoBD) {
+    const bool dobleDiagonal = TipoBD != 2 && TipoBD != 3;
     std::string resultado;
+    resultado.reserve(texto.size() + 8);
     for (char c : texto) {
         resultado += c;
-        if (c == '\'') resultado += '\'';
+        if (c == '\'' || (c == '\\' && dobleDiagonal)) resultado += c;
     }
     return resultado;
 }

@@ -3,6 +3,9 @@
 
 #include <string>
 
-// Doubles every apostrophe, so that the text stays whole between the quotes of
-// an SQL literal on every engine.
-std::string DuplicaApostrofos(const std::string& texto);
+// A text read from the database, a settings file or the operator, ready to go
+// between the quotes of an SQL literal and arrive unchanged: apostrophes
+// doubled on every engine and, on MySQL (every engine code but 2, Access, and
+// 3, SQL Server), backslashes doubled too, since that server reads a
+// backslash as the start of an escape.
+std::string TextoSql(const std::string& texto, short TipoBD);

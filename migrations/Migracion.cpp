@@ -1,7 +1,6 @@
 #include "migrations/Migracion.h"
 
 #include "database/TextoSql.h"
-#include "database/clsBaseDatos.h"
 
 namespace migraciones {
 
@@ -62,12 +61,6 @@ const char* TablaMenusUsuario(int modulo) {
         case 70: return "tblMenusPol";
         default: return "tblMenusPV";
     }
-}
-
-std::string ClaveSql(const std::string& valor, short TipoBD) {
-    std::string texto = DuplicaApostrofos(valor);
-    if (TipoBD != kAccess && TipoBD != kSqlServer) clsBaseDatos().ConvierteBackSlash(texto, kMySql);
-    return texto;
 }
 
 Migracion::Migracion(platform::Connection& cn, short TipoBD, std::string_view procedimiento,
@@ -266,10 +259,7 @@ void Migracion::escribeFilaVersion(const std::string& insercion) const {
     }
 }
 
-std::string Migracion::textoSql(std::string valor) const {
-    if (esMySql()) registra([&] { clsBaseDatos().ConvierteBackSlash(valor, kMySql); });
-    return valor;
-}
+std::string Migracion::textoSql(const std::string& valor) const { return TextoSql(valor, TipoBD_); }
 
 Consulta::Consulta(const Migracion& migracion, const std::string& sql) : migracion_(migracion) {
     abierta_ = migracion_.registra(

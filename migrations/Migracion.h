@@ -22,9 +22,9 @@
 // the recordset that never opened fails and is logged as well. Consulta
 // carries that rule; the procedures do not repeat it.
 //
-// Texts read from the database go back into SQL through textoSql, which
-// keeps them unchanged on MySQL (the server reads a backslash as an escape).
-// Quotes inside them are not doubled: such a statement fails and is logged.
+// Texts read from the database, a settings file or the operator go back into
+// SQL through textoSql (TextoSql in the run's engine), so that they arrive
+// unchanged: apostrophes doubled, and on MySQL backslashes too.
 
 #include <concepts>
 #include <cstdint>
@@ -101,11 +101,6 @@ struct OpcionMenu {
 // The per-user menu table of a module: tblMenusFF (11), tblMenusCP (20),
 // tblMenusPol (70), tblMenusPV (10 and any other).
 const char* TablaMenusUsuario(int modulo);
-
-// A text read from the database that names a row (a folio, a code), ready to
-// go between quotes whole: apostrophes doubled on every engine and, on MySQL,
-// backslashes too, so that the statement reaches the row it means.
-std::string ClaveSql(const std::string& valor, short TipoBD);
 
 // The fill as most procedures write it, its condition in parentheses:
 // "UPDATE <tabla> SET <columna>=<valor> WHERE (<columna> IS NULL);". The caller
@@ -203,8 +198,8 @@ public:
     // to the step, after a failed insert has been rolled back.
     void escribeVersionSinControl(int codigo) const;
 
-    // A text read from the database, ready to go between quotes: on MySQL every backslash doubled.
-    std::string textoSql(std::string valor) const;
+    // TextoSql in this procedure's engine: a read text ready to go between quotes unchanged.
+    std::string textoSql(const std::string& valor) const;
 
 private:
     friend class Consulta;

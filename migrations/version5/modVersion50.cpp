@@ -1,6 +1,11 @@
 #include "migrations/version5/modVersion50.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "migrations/Migracion.h"
 
@@ -49,14 +54,44 @@ const char* const kColumnasRetiradas[] = {
     "CFD_FACT",    "CFD_NCRE",    "CFD_NCAR",
 };
 
-// Whether the company's settings reached the general parameters. The
-// retired company columns are dropped only then: a setting that did not
-// arrive would be lost with its column.
+// Whether the company's settings reached the general parameters, and the
+// columns of those that did not. The retired company columns are dropped
+// only when every setting arrived: one that did not would be lost with its
+// column.
 struct Copia {
-    bool completa = true;
-    void registra(bool hecho) {
-        if (!hecho) completa = false;
+    std::vector<std::string> faltantes;
+    bool completa() const { return faltantes.empty(); }
+    void registra(const std::string& columna, bool hecho) {
+        if (!hecho && std::find(faltantes.begin(), faltantes.end(), columna) == faltantes.end()) {
+            faltantes.push_back(columna);
+        }
     }
+};
+
+// The columns tblParametrosGenerales holds when the step runs, read once from
+// its query. A statement names only these: a column the table does not hold
+// (one a later version retires) is left out rather than made to fail it.
+class ColumnasParametros {
+public:
+    explicit ColumnasParametros(Consulta& parametros) {
+        if (!parametros.abierta()) return;
+        platform::silent([&] {
+            platform::Fields& campos = parametros.recordset().Fields();
+            for (long i = 0; i < campos.Count(); ++i) {
+                nombres_.push_back(Mayusculas(campos.Item(static_cast<size_t>(i)).Name()));
+            }
+        });
+    }
+    bool tiene(const std::string& columna) const {
+        return std::find(nombres_.begin(), nombres_.end(), Mayusculas(columna)) != nombres_.end();
+    }
+
+private:
+    static std::string Mayusculas(std::string texto) {
+        for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return texto;
+    }
+    std::vector<std::string> nombres_;
 };
 
 std::string Numero(int n) { return std::to_string(n); }
@@ -70,7 +105,7 @@ void LeeAjuste(Consulta& empresa, T& ajuste, const char* campo, Copia& copia) {
     if (empresa.lee(ajuste, campo)) return;
     bool guardaValor = false;
     platform::silent([&] { guardaValor = !platform::isNull(empresa.recordset().Fields(campo).Value()); });
-    if (guardaValor) copia.completa = false;
+    copia.registra(campo, !guardaValor);
 }
 
 template <typename T>
@@ -87,7 +122,7 @@ void CambiaAnchos(const Migracion& m) {
 Ajustes LeeAjustesEmpresa(const Migracion& m, short VerActual, Copia& copia) {
     Ajustes a;
     Consulta empresa = m.consulta("SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;");
-    copia.registra(empresa.abierta());
+    copia.registra("tblEmpresa", empresa.abierta());
     if (empresa.tieneFilas()) {
         LeeAjuste(empresa, a.COD_SUCU, "COD_SUCU", copia);
         LeeAjuste(empresa, a.FACT_MOSTRA, "FACT_MOSTRA", copia);
@@ -148,75 +183,151 @@ std::string EligeSucursal(const Migracion& m, std::string codigo) {
     return codigo;
 }
 
-// Fills the empty settings of the existing general-parameters rows.
-void LlenaParametros(const Migracion& m, const Ajustes& a, Copia& copia) {
-    auto llena = [&](const char* columna, const std::string& valor) {
-        copia.registra(m.llenaNulos("tblParametrosGenerales", columna, valor));
+// A setting's column and its value as SQL text; `texto` marks a quoted one,
+// whose company value (before the airtime default) also fills an empty text.
+struct Valor {
+    const char* columna;
+    std::string sql;
+    bool texto;
+    std::string deEmpresa;
+};
+
+std::string Texto(const Migracion& m, const std::string& valor) { return EntreComillas(m.textoSql(valor)); }
+
+Valor Fijo(const char* columna, std::string sql) { return Valor{columna, std::move(sql), false, {}}; }
+
+Valor DeNumero(const char* columna, int valor) { return Fijo(columna, Numero(valor)); }
+
+// A text setting: `sql` is the value written, `deEmpresa` what the company row held.
+Valor DeTexto(const Migracion& m, const char* columna, const std::string& valor, const std::string& deEmpresa) {
+    return Valor{columna, Texto(m, valor), true, deEmpresa};
+}
+
+// The settings in the order the parameters row lists them.
+std::vector<Valor> ValoresAjustes(const Migracion& m, const Ajustes& a) {
+    const std::string url = a.TA_URL.empty() ? std::string(migraciones::kDireccionTiempoAire) : a.TA_URL;
+    return {
+        DeNumero("FACT_MOSTRA", a.FACT_MOSTRA),
+        DeNumero("FACT_POREMP", a.FACT_POREMP),
+        DeNumero("NOTA_FACTURA", a.NOTA_FACTURA),
+        DeNumero("CAMP_REDN", a.CAMP_REDN),
+        DeNumero("CAD_ACT", a.CAD_ACT),
+        DeNumero("DIAS_CAD", a.DIAS_CAD),
+        DeNumero("HORAS_CAD", a.HORAS_CAD),
+        DeNumero("LIM_RENVTA", a.LIM_RENVTA),
+        DeNumero("MOD_FECPED", a.MOD_FECPED),
+        DeNumero("CP_RESTPRES", a.CP_RESTPRES),
+        DeNumero("LDV_CLIENTE", a.LDV_CLIENTE),
+        DeNumero("LDA", a.LDA),
+        DeNumero("LDC_TIPODOC", a.LDC_TIPODOC),
+        DeNumero("LDC_MONEDA", a.LDC_MONEDA),
+        DeNumero("LDC_SUCURSAL", a.LDC_SUCURSAL),
+        DeNumero("LDC_PRESUP", a.LDC_PRESUP),
+        DeNumero("TC_SERVICIO", a.TC_SERVICIO),
+        DeTexto(m, "TC_IDSITIO", a.TC_IDSITIO, a.TC_IDSITIO),
+        DeNumero("TA_ACT", a.TA_ACT),
+        DeNumero("TA_AGR", a.TA_AGR),
+        DeNumero("TA_IMPTO", a.TA_IMPTO),
+        DeNumero("TA_GRUPO", a.TA_GRUPO),
+        DeNumero("TA_CADENA", a.TA_CADENA),
+        DeNumero("TA_TIENDA", a.TA_TIENDA),
+        DeTexto(m, "TA_URL", url, a.TA_URL),
+        DeTexto(m, "TA_FTP", a.TA_FTP, a.TA_FTP),
     };
-    copia.registra(m.ejecuta("UPDATE tblParametrosGenerales SET COD_SUCU='" + m.textoSql(a.COD_SUCU) + "';"));
-    llena("FACT_MOSTRA", Numero(a.FACT_MOSTRA));
-    llena("FACT_POREMP", Numero(a.FACT_POREMP));
-    llena("NOTA_FACTURA", Numero(a.NOTA_FACTURA));
-    llena("CAMP_REDN", Numero(a.CAMP_REDN));
-    llena("CAD_ACT", Numero(a.CAD_ACT));
-    llena("DIAS_CAD", Numero(a.DIAS_CAD));
-    llena("HORAS_CAD", Numero(a.HORAS_CAD));
-    llena("LDV_CLIENTE", Numero(a.LDV_CLIENTE));
-    llena("LDA", Numero(a.LDA));
-    llena("LDC_TIPODOC", Numero(a.LDC_TIPODOC));
-    copia.registra(m.ejecuta("UPDATE tblParametrosGenerales SET LDC_MONEDA= " + Numero(a.LDC_MONEDA) +
-                             " WHERE LDC_MONEDA IS NULL;"));
-    llena("LDC_SUCURSAL", Numero(a.LDC_SUCURSAL));
-    llena("LDC_PRESUP", Numero(a.LDC_PRESUP));
-    llena("TC_SERVICIO", Numero(a.TC_SERVICIO));
-    llena("TC_IDSITIO", EntreComillas(m.textoSql(a.TC_IDSITIO)));
-    m.ejecuta("UPDATE tblParametrosGenerales SET TC_KEY='' WHERE TC_KEY IS NULL;");
-    m.ejecuta("UPDATE tblParametrosGenerales SET TC_EMPRESA='' WHERE TC_EMPRESA IS NULL;");
-    llena("TA_ACT", Numero(a.TA_ACT));
-    llena("TA_AGR", Numero(a.TA_AGR));
-    llena("TA_IMPTO", Numero(a.TA_IMPTO));
-    llena("TA_GRUPO", Numero(a.TA_GRUPO));
-    llena("TA_CADENA", Numero(a.TA_CADENA));
-    llena("TA_TIENDA", Numero(a.TA_TIENDA));
-    llena("TA_URL", EntreComillas(m.textoSql(a.TA_URL)));
-    llena("TA_FTP", EntreComillas(m.textoSql(a.TA_FTP)));
-    m.ejecuta("UPDATE tblParametrosGenerales SET CFD_FACT = 0 WHERE CFD_FACT IS NULL;");
-    m.ejecuta("UPDATE tblParametrosGenerales SET FE_WEBSERVURL = '' WHERE FE_WEBSERVURL IS NULL;");
-    m.ejecuta("UPDATE tblParametrosGenerales SET FE_EMPRESA = '' WHERE FE_EMPRESA IS NULL;");
-    m.ejecuta("UPDATE tblParametrosGenerales SET FE_DOMINIO = '' WHERE FE_DOMINIO IS NULL;");
-    m.ejecuta("UPDATE tblParametrosGenerales SET FE_USUARIO = '' WHERE FE_USUARIO IS NULL;");
-    m.ejecuta("UPDATE tblParametrosGenerales SET FE_CONTRASENA ='' WHERE FE_CONTRASENA IS NULL;");
-    m.ejecuta("UPDATE tblParametrosGenerales SET FE_EMAILPV = '' WHERE FE_EMAILPV IS NULL;");
-    m.ejecuta("UPDATE tblParametrosGenerales SET CONX_CXC = '', BD_CXC = '';");
 }
 
-// Inserts the general-parameters row with the settings.
-void InsertaParametros(const Migracion& m, const Ajustes& a, Copia& copia) {
-    const std::string valores =
-        EntreComillas(m.textoSql(a.COD_SUCU)) + "," + Numero(a.FACT_MOSTRA) + "," + Numero(a.FACT_POREMP) + "," +
-        Numero(a.NOTA_FACTURA) + "," + Numero(a.CAMP_REDN) + "," + Numero(a.CAD_ACT) + "," + Numero(a.DIAS_CAD) +
-        "," + Numero(a.HORAS_CAD) + "," + Numero(a.LIM_RENVTA) + "," + Numero(a.MOD_FECPED) + "," +
-        Numero(a.CP_RESTPRES) + "," + Numero(a.LDV_CLIENTE) + "," + Numero(a.LDA) + "," + Numero(a.LDC_TIPODOC) +
-        "," + Numero(a.LDC_MONEDA) + "," + Numero(a.LDC_SUCURSAL) + "," + Numero(a.LDC_PRESUP) + "," +
-        Numero(a.TC_SERVICIO) + "," + EntreComillas(m.textoSql(a.TC_IDSITIO)) + ",'',''," + Numero(a.TA_ACT) + "," +
-        Numero(a.TA_AGR) + "," + Numero(a.TA_IMPTO) + "," + Numero(a.TA_GRUPO) + "," + Numero(a.TA_CADENA) + "," +
-        Numero(a.TA_TIENDA) + "," + EntreComillas(m.textoSql(a.TA_URL)) + "," + EntreComillas(m.textoSql(a.TA_FTP)) +
-        ",0,'','','','','','','','');";
-    copia.registra(m.ejecuta(
-        "INSERT INTO tblParametrosGenerales (COD_SUCU,FACT_MOSTRA,FACT_POREMP,NOTA_FACTURA,CAMP_REDN,CAD_ACT,DIAS_CAD,"
-        "HORAS_CAD,LIM_RENVTA,MOD_FECPED,CP_RESTPRES,LDV_CLIENTE,LDA,LDC_TIPODOC,LDC_MONEDA,LDC_SUCURSAL,LDC_PRESUP,"
-        "TC_SERVICIO,TC_IDSITIO,TC_KEY,TC_EMPRESA,TA_ACT,TA_AGR,TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,TA_URL,TA_FTP,"
-        "CFD_FACT,CONX_CXC,BD_CXC,FE_WEBSERVURL,FE_EMPRESA,FE_DOMINIO,FE_USUARIO,FE_CONTRASENA,FE_EMAILPV) VALUES (" +
-        valores));
+// The columns after the settings that the inserted row gets a fixed value in.
+std::vector<Valor> ValoresFijos() {
+    std::vector<Valor> fijos = {Fijo("CFD_FACT", "0")};
+    for (const char* columna : {"CONX_CXC", "BD_CXC", "FE_WEBSERVURL", "FE_EMPRESA", "FE_DOMINIO", "FE_USUARIO",
+                                "FE_CONTRASENA", "FE_EMAILPV"}) {
+        fijos.push_back(Fijo(columna, "''"));
+    }
+    return fijos;
 }
 
-void EscribeParametros(const Migracion& m, Ajustes a, Copia& copia) {
-    if (a.TA_URL.empty()) a.TA_URL = migraciones::kDireccionTiempoAire;
-    Consulta parametros = m.consulta("SELECT * FROM tblParametrosGenerales;");
-    if (parametros.tieneFilas()) {
-        LlenaParametros(m, a, copia);
+// Fills the empty settings of the existing general-parameters rows: a NULL
+// takes the company's value, and an empty text the company's text when it
+// holds one; a setting the row holds stays.
+void LlenaParametros(const Migracion& m, const ColumnasParametros& columnas, const Ajustes& a, Copia& copia) {
+    const auto llena = [&](const Valor& v) {
+        if (!columnas.tiene(v.columna)) return copia.registra(v.columna, false);
+        const std::string columna = v.columna;
+        const std::string igual = columna == "LDC_MONEDA" ? "= " : "=";
+        bool hecho = m.ejecuta("UPDATE tblParametrosGenerales SET " + columna + igual + v.sql + " WHERE " + columna +
+                               " IS NULL;");
+        if (v.texto && !v.deEmpresa.empty()) {
+            hecho = m.ejecuta("UPDATE tblParametrosGenerales SET " + columna + "=" + v.sql + " WHERE " + columna +
+                              "='';") &&
+                    hecho;
+        }
+        copia.registra(columna, hecho);
+    };
+    const auto llenaFijo = [&](const char* columna, const std::string& sql) {
+        if (columnas.tiene(columna)) m.ejecuta(sql);
+    };
+    if (columnas.tiene("COD_SUCU")) {
+        copia.registra("COD_SUCU",
+                       m.ejecuta("UPDATE tblParametrosGenerales SET COD_SUCU=" + Texto(m, a.COD_SUCU) + ";"));
     } else {
-        InsertaParametros(m, a, copia);
+        copia.registra("COD_SUCU", false);
+    }
+    for (const Valor& v : ValoresAjustes(m, a)) {
+        if (std::string(v.columna) == "TA_ACT") {
+            llenaFijo("TC_KEY", "UPDATE tblParametrosGenerales SET TC_KEY='' WHERE TC_KEY IS NULL;");
+            llenaFijo("TC_EMPRESA", "UPDATE tblParametrosGenerales SET TC_EMPRESA='' WHERE TC_EMPRESA IS NULL;");
+        }
+        llena(v);
+    }
+    llenaFijo("CFD_FACT", "UPDATE tblParametrosGenerales SET CFD_FACT = 0 WHERE CFD_FACT IS NULL;");
+    llenaFijo("FE_WEBSERVURL", "UPDATE tblParametrosGenerales SET FE_WEBSERVURL = '' WHERE FE_WEBSERVURL IS NULL;");
+    llenaFijo("FE_EMPRESA", "UPDATE tblParametrosGenerales SET FE_EMPRESA = '' WHERE FE_EMPRESA IS NULL;");
+    llenaFijo("FE_DOMINIO", "UPDATE tblParametrosGenerales SET FE_DOMINIO = '' WHERE FE_DOMINIO IS NULL;");
+    llenaFijo("FE_USUARIO", "UPDATE tblParametrosGenerales SET FE_USUARIO = '' WHERE FE_USUARIO IS NULL;");
+    llenaFijo("FE_CONTRASENA", "UPDATE tblParametrosGenerales SET FE_CONTRASENA ='' WHERE FE_CONTRASENA IS NULL;");
+    llenaFijo("FE_EMAILPV", "UPDATE tblParametrosGenerales SET FE_EMAILPV = '' WHERE FE_EMAILPV IS NULL;");
+    std::string vacias;
+    for (const char* columna : {"CONX_CXC", "BD_CXC"}) {
+        if (columnas.tiene(columna)) vacias += std::string(vacias.empty() ? "" : ", ") + columna + " = ''";
+    }
+    if (!vacias.empty()) m.ejecuta("UPDATE tblParametrosGenerales SET " + vacias + ";");
+}
+
+// Inserts the general-parameters row with the settings, naming only the
+// columns the table holds.
+void InsertaParametros(const Migracion& m, const ColumnasParametros& columnas, const Ajustes& a, Copia& copia) {
+    std::vector<Valor> valores = {Fijo("COD_SUCU", Texto(m, a.COD_SUCU))};
+    const std::vector<Valor> ajustes = ValoresAjustes(m, a);
+    for (const Valor& v : ajustes) {
+        valores.push_back(v);
+        if (std::string(v.columna) == "TC_IDSITIO") {
+            valores.push_back(Fijo("TC_KEY", "''"));
+            valores.push_back(Fijo("TC_EMPRESA", "''"));
+        }
+    }
+    for (const Valor& v : ValoresFijos()) valores.push_back(v);
+    std::string nombres;
+    std::string literales;
+    std::vector<std::string> llevados;
+    for (const Valor& v : valores) {
+        if (!columnas.tiene(v.columna)) continue;
+        nombres += std::string(nombres.empty() ? "" : ",") + v.columna;
+        literales += (literales.empty() ? "" : ",") + v.sql;
+        llevados.push_back(v.columna);
+    }
+    const bool hecho = !nombres.empty() &&
+                       m.ejecuta("INSERT INTO tblParametrosGenerales (" + nombres + ") VALUES (" + literales + ");");
+    copia.registra("COD_SUCU", hecho && columnas.tiene("COD_SUCU"));
+    for (const Valor& v : ajustes) copia.registra(v.columna, hecho && columnas.tiene(v.columna));
+}
+
+void EscribeParametros(const Migracion& m, const Ajustes& a, Copia& copia) {
+    Consulta parametros = m.consulta("SELECT * FROM tblParametrosGenerales;");
+    const ColumnasParametros columnas(parametros);
+    if (parametros.tieneFilas()) {
+        LlenaParametros(m, columnas, a, copia);
+    } else {
+        InsertaParametros(m, columnas, a, copia);
     }
     parametros.cierra();
 }
@@ -238,14 +349,24 @@ void CopiaTerminal(const Migracion& m) {
     empresa.cierra();
 }
 
-void RetiraColumnasEmpresa(const Migracion& m, const Copia& copia) {
-    if (!copia.completa) {
-        m.anota(platform::Error(migraciones::kErrCopiaIncompleta,
-                                "No se borraron las columnas retiradas de tblEmpresa: su configuración no llegó "
-                                "completa a tblParametrosGenerales. Se conservan para la siguiente actualización.",
-                                "Actualizador"));
-        return;
-    }
+std::string Lista(const std::vector<std::string>& columnas) {
+    std::string lista;
+    for (const std::string& columna : columnas) lista += (lista.empty() ? "" : ", ") + columna;
+    return lista;
+}
+
+// The failure that ends the run when a setting did not arrive: the company
+// columns stay, 500 is not written, and the next run repeats 5.0.
+platform::Error CopiaIncompleta(const Copia& copia) {
+    return platform::Error(migraciones::kErrCopiaIncompleta,
+                           "No se pudo llevar a tblParametrosGenerales la configuración de tblEmpresa: " +
+                               Lista(copia.faltantes) +
+                               ". Se conservan las columnas de tblEmpresa; corrija la causa registrada en el "
+                               "archivo de errores y vuelva a actualizar para completar la versión 5.0.",
+                           "Actualizador");
+}
+
+void RetiraColumnasEmpresa(const Migracion& m) {
     for (const char* columna : kColumnasRetiradas) {
         m.ejecuta(std::string("ALTER TABLE tblEmpresa DROP COLUMN ") + columna + ";");
     }
@@ -301,9 +422,14 @@ void ModificarEstructura50(platform::Connection& cn, short TipoBD, short VerActu
     EscribeParametros(m, ajustes, copia);
     if (VerActual >= 430) CopiaTerminal(m);
 
-    RetiraColumnasEmpresa(m, copia);
+    if (copia.completa()) RetiraColumnasEmpresa(m);
     LlenaCatalogos(m);
     ClasificaImpuestos(m);
     LlenaCajasYArticulos(m);
+    if (!copia.completa()) {
+        const platform::Error error = CopiaIncompleta(copia);
+        m.anota(error);
+        throw error;
+    }
     m.escribeVersion(500);
 }

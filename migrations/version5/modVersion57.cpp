@@ -16,6 +16,6 @@ void ActualizaCamposVersion57(platform::Connection& cn, short TipoBD, const std:
     m.ejecuta("UPDATE tblParametrosGenerales SET TA_URL='" + std::string(migraciones::kDireccionTiempoAire) + "';");
     m.ejecuta("UPDATE tblParametrosGenerales SET FE_PFX='' WHERE (FE_PFX IS NULL);");
     m.ejecuta("UPDATE tblFacturaElectronica SET CONCILIADA=0 WHERE (CONCILIADA IS NULL);");
-    AsignaSucursal(m, migraciones::ClaveSql(LeeSucursal(m), TipoBD));
+    AsignaSucursal(m, m.textoSql(LeeSucursal(m)));
     m.escribeVersion(570);
 }

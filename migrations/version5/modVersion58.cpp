@@ -40,10 +40,8 @@ const char* const kLlenados[] = {
     "UPDATE tblBitacoraComanda SET COD_CAJA=0 WHERE (COD_CAJA IS NULL);",
 };
 
-// A folio or warehouse as SQL text, its quotes and backslashes kept on every engine.
-std::string ClaveSql(const platform::Variant& valor, const Migracion& m) {
-    return migraciones::ClaveSql(platform::CStr(valor), m.TipoBD());
-}
+// A folio or warehouse as SQL text that reaches its row unchanged.
+std::string TextoDe(const platform::Variant& valor, const Migracion& m) { return m.textoSql(platform::CStr(valor)); }
 
 // The amount 50 of carrier 1: an existing "M050" row moves to it, else it is added.
 void AseguraMonto50(const Migracion& m) {
@@ -66,8 +64,8 @@ void CopiaAlmacenARenglones(const Migracion& m) {
         const platform::Variant almacen = compras.Fields("COD_ALM").Value();
         const platform::Variant folio = compras.Fields("FOL_DOC").Value();
         if (!platform::isNull(almacen) && !platform::isNull(folio)) {
-            m.ejecutaSinControl("UPDATE tblComprasRen SET COD_ALM='" + ClaveSql(almacen, m) + "' WHERE (FOL_DOC='" +
-                                ClaveSql(folio, m) + "') AND (" + sinAlmacen + ");");
+            m.ejecutaSinControl("UPDATE tblComprasRen SET COD_ALM='" + TextoDe(almacen, m) + "' WHERE (FOL_DOC='" +
+                                TextoDe(folio, m) + "') AND (" + sinAlmacen + ");");
         }
         compras.MoveNext();
     }

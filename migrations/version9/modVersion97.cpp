@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "database/clsBaseDatos.h"
+#include "database/TextoSql.h"
 #include "migrations/Migracion.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
 #include "platform/RunLog.h"
 
-using migraciones::ClaveSql;
 using migraciones::Migracion;
 
 namespace {
@@ -79,7 +79,7 @@ void DerivaBanderasFacturas(platform::Connection& cn, short TipoBD) {
         cn);
     for (; !facturas.EOF(); facturas.MoveNext()) {
         // A folio with an apostrophe must still reach its invoice: a refused statement here ends the run.
-        const std::string folio = ClaveSql(platform::CStr(facturas.Fields("FOLIO_FAC").Value()), TipoBD);
+        const std::string folio = TextoSql(platform::CStr(facturas.Fields("FOLIO_FAC").Value()), TipoBD);
         DerivaBanderas(cn, folio, iepsNoIntegrados);
     }
     facturas.Close();
@@ -125,7 +125,7 @@ std::vector<NotaConRetencion> NotasConRetencion(platform::Connection& cn, short 
         "PORC_RETISR>0;",
         cn);
     for (; !rs.EOF(); rs.MoveNext()) {
-        const std::string folio = ClaveSql(platform::CStr(rs.Fields("FOLIO_NV").Value()), TipoBD);
+        const std::string folio = TextoSql(platform::CStr(rs.Fields("FOLIO_NV").Value()), TipoBD);
         if (!CargoSinRetencion(cn, folio)) continue;
         notas.push_back({folio, platform::CDbl(platform::CCur(rs.Fields("PORC_RETIVA").Value())),
                          platform::CDbl(platform::CCur(rs.Fields("PORC_RETISR").Value()))});

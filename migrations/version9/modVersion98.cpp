@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/clsBaseDatos.h"
+#include "database/TextoSql.h"
 #include "migrations/Migracion.h"
 #include "migrations/version9/TextosRubros.h"
 #include "platform/Clock.h"
@@ -100,7 +101,7 @@ using Renglon = std::vector<std::pair<std::string, platform::Variant>>;
 std::string Literal(const platform::Variant& valor, short TipoBD) {
     if (platform::isNull(valor)) return "NULL";
     if (std::holds_alternative<std::string>(valor) || std::holds_alternative<platform::DateTime>(valor)) {
-        return "'" + migraciones::ClaveSql(platform::CStr(valor), TipoBD) + "'";
+        return "'" + TextoSql(platform::CStr(valor), TipoBD) + "'";
     }
     return platform::CDec(valor).text;
 }
@@ -165,7 +166,7 @@ void RenumerarRenglonesPedidos(platform::Connection& cn, short TipoBD) {
             desde + ") AND (NUM_REN=0) ORDER BY FOL_PED;",
         cn);
     for (; !pedidos.EOF(); pedidos.MoveNext()) {
-        const std::string folio = migraciones::ClaveSql(platform::CStr(pedidos.Fields("FOL_PED").Value()), TipoBD);
+        const std::string folio = TextoSql(platform::CStr(pedidos.Fields("FOL_PED").Value()), TipoBD);
         ReescribeRenglones(cn, folio, LeeRenglones(cn, folio), TipoBD);
     }
     pedidos.Close();

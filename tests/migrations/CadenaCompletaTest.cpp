@@ -1,6 +1,6 @@
-// The whole chain end to end: a database at 5.0 brought to 9.9.3 by the real
-// dispatcher, every step with its catalog pass over the shipped catalog, its
-// migrations and its airtime refresh, on MariaDB.
+// The whole chain end to end: a database at 5.0 holding hostile texts brought
+// to 9.9.3 by the real dispatcher, every step with its catalog pass over the
+// shipped catalog, its migrations and its airtime refresh, on MariaDB.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,22 +15,33 @@ namespace {
 
 using testing::ElementsAre;
 
-// What the seed makes fail on purpose, and nothing else: the user D'ANGELO
-// breaks the statements that carry his code (quotes are not doubled there),
-// a few retired columns, tables and indices are already gone, the airtime
-// password column keeps its longer values, a menu row is already there, and
-// a query that failed has its test and its close logged after it.
+// What the seed makes fail on purpose, and nothing else: a few retired
+// columns, tables and indices are already gone, the airtime password column
+// keeps its longer values, a menu row is already there, and a query that
+// failed has its test and its close logged after it. Its quotes and
+// backslashes (D'ANGELO, CAJA\1 and the hostile values) cause nothing.
 bool esFallaEsperada(const std::string& descripcion) {
-    for (const char* causa : {"near 'ANGELO", "check that it exists", "doesn't exist", "que se recortarían",
-                              "Duplicate entry", "Operation is not allowed when the object is closed."}) {
+    for (const char* causa : {"check that it exists", "doesn't exist", "que se recortarían", "Duplicate entry",
+                              "Operation is not allowed when the object is closed."}) {
         if (descripcion.find(causa) != std::string::npos) return true;
     }
     return false;
 }
 
+// A user's menu rows, every per-user table, as "<table> <order> <name>" lines.
+std::string MenusDe(const testsupport::ScratchDatabase& db, const std::string& usuarioSql) {
+    std::string menus;
+    for (const char* tabla : {"tblMenusPV", "tblMenusFF", "tblMenusCP", "tblMenusPol"}) {
+        menus += std::string(tabla) + "\n" +
+                 db.query(std::string("SELECT ORDEN_MENU, NOMBRE_OPCION FROM ") + tabla + " WHERE COD_USUARIO='" +
+                          usuarioSql + "' ORDER BY ORDEN_MENU, NOMBRE_OPCION;");
+    }
+    return menus;
+}
+
 TEST(CadenaCompleta, FromFiveZeroToNineNineThree) {
     testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
-    testsupport::ScratchDatabase db(pruebas::SemillaV50Con53a58());
+    testsupport::ScratchDatabase db(pruebas::SemillaV50Con53a58() + pruebas::LeeFixture("suite_hostiles.sql"));
     pruebas::Corrida corrida(db);
 
     ASSERT_TRUE(corrida.corre(500, 993));
@@ -43,6 +54,25 @@ TEST(CadenaCompleta, FromFiveZeroToNineNineThree) {
     for (const auto& registro : corrida.log.registros()) {
         EXPECT_TRUE(esFallaEsperada(registro.descripcion))
             << registro.encabezado << registro.numero << " " << registro.descripcion;
+    }
+
+    // One parameters row holding every setting the company row carried, its texts unchanged.
+    EXPECT_EQ(db.query("SELECT COD_SUCU,FACT_MOSTRA,FACT_POREMP,NOTA_FACTURA,CAMP_REDN,CAD_ACT,DIAS_CAD,HORAS_CAD,"
+                       "LIM_RENVTA,CP_RESTPRES,LDV_CLIENTE,LDA,LDC_TIPODOC,LDC_MONEDA,LDC_SUCURSAL,LDC_PRESUP,"
+                       "TC_SERVICIO,TC_IDSITIO,TC_KEY,TC_EMPRESA,TA_ACT,TA_AGR,TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,"
+                       "TA_FTP FROM tblParametrosGenerales;"),
+              "D'ANG\\\t1\t1\t0\t1\t1\t30\t12\t25\t1\t1\t0\t1\t0\t1\t0\t2\tC:\\dir\\\tK3Y-2010\t"
+              "D'ANGELO \xF0\x9F\x8D\xB5\t1\t90\t2\t10\t0\t501\tx') OR 1=1 OR ('a\n");
+    EXPECT_EQ(db.query("SELECT NOM_EMP FROM tblEmpresa;"), "Café D'Angelo \\ \xF0\x9F\x8D\xB5\n");
+    EXPECT_EQ(db.query("SELECT COD1_PAQ, DES_PAQ FROM tblEncPaquetes WHERE COD1_PAQ LIKE 'PAQ''%';"),
+              "PAQ'Ñ\\\tx') OR 1=1 OR ('a \xF0\x9F\x8D\xB5\n");
+    EXPECT_EQ(db.query("SELECT FOL_DOC, COD_ALM FROM tblComprasRen WHERE FOL_DOC LIKE 'F''%';"),
+              "F'01\\ \xF0\x9F\x8D\xB5\tA1\n");
+    // The hostile users hold exactly the menu rows of the ordinary user of their profile.
+    const std::string ordinario = MenusDe(db, "CAJA2");
+    EXPECT_NE(ordinario, "tblMenusPV\ntblMenusFF\ntblMenusCP\ntblMenusPol\n");
+    for (const char* usuarioSql : {"D''ANGELO", "ÑOÑO\\\\", "X'') OR (''A"}) {
+        EXPECT_EQ(MenusDe(db, usuarioSql), ordinario) << usuarioSql;
     }
 
     // Run again from where it stands: only 9.9.3 runs, and the version stays.

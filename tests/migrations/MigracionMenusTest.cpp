@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "database/TextoSql.h"
 #include "migrations/Migracion.h"
 #include "migrations/PruebaMigracion.h"
 #include "support/RecordingBackend.h"
@@ -15,10 +16,14 @@ using migraciones::OpcionMenu;
 using pruebas::Bitacora;
 using testing::ElementsAre;
 
-TEST(ClaveSql, DoublesQuotesOnEveryEngineAndBackslashesOnMySqlOnly) {
-    EXPECT_EQ(migraciones::ClaveSql("O'NEIL\\7", 4), "O''NEIL\\\\7");
-    EXPECT_EQ(migraciones::ClaveSql("O'NEIL\\7", 3), "O''NEIL\\7");
-    EXPECT_EQ(migraciones::ClaveSql("O'NEIL\\7", 2), "O''NEIL\\7");
+TEST(TextoSql, DoublesQuotesOnEveryEngineAndBackslashesOnMySqlOnly) {
+    EXPECT_EQ(TextoSql("O'NEIL\\7", 4), "O''NEIL\\\\7");
+    EXPECT_EQ(TextoSql("O'NEIL\\7", 3), "O''NEIL\\7");
+    EXPECT_EQ(TextoSql("O'NEIL\\7", 2), "O''NEIL\\7");
+    // Every code but Access and SQL Server gets the MySQL form.
+    EXPECT_EQ(TextoSql("C:\\dir\\", 0), "C:\\\\dir\\\\");
+    EXPECT_EQ(TextoSql("x') OR 1=1 OR ('a", 3), "x'') OR 1=1 OR (''a");
+    EXPECT_EQ(TextoSql("Ñandú \xF0\x9F\x98\x80", 4), "Ñandú \xF0\x9F\x98\x80");
 }
 
 TEST(TablaMenusUsuario, EachModuleHasItsPerUserTable) {

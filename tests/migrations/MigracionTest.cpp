@@ -23,7 +23,7 @@ const char* const kSemilla = R"sql(
 CREATE TABLE tblVersion (VER INT NULL, CXC_CENTRAL SMALLINT NULL);
 INSERT INTO tblVersion VALUES (500, 0);
 CREATE TABLE tblTextos (ID INT PRIMARY KEY, ORIGEN VARCHAR(40) NULL, COPIA VARCHAR(40) NULL);
-INSERT INTO tblTextos VALUES (1, '\\\\servidor\\carpeta\\', NULL), (2, 'Peña', NULL);
+INSERT INTO tblTextos VALUES (1, '\\\\servidor\\carpeta\\', NULL), (2, 'Peña', NULL), (3, 'D''ANGELO', NULL);
 CREATE TABLE tblCajas (COD_CAJ SMALLINT PRIMARY KEY, TA_PASSWORD VARCHAR(20) NULL);
 INSERT INTO tblCajas VALUES (1, 'corta'), (2, NULL);
 CREATE TABLE tblPlantillaMenus (COD_PERFIL SMALLINT, ORDEN_MENU SMALLINT, NOMBRE_OPCION VARCHAR(50),
@@ -65,7 +65,7 @@ TEST_F(MigracionMariaDB, LoggedStatementsAppendTheRecordUnderTheLabelAndGoOn) {
     EXPECT_EQ(db.query("SELECT TA_PASSWORD FROM tblCajas WHERE COD_CAJ=2;"), "x\n");
 }
 
-TEST_F(MigracionMariaDB, TextsReadBackKeepTheirBackslashesOnMySql) {
+TEST_F(MigracionMariaDB, TextsReadBackKeepTheirBackslashesAndQuotesOnMySql) {
     Migracion m = migracion();
     Consulta textos = m.consulta("SELECT ID, ORIGEN FROM tblTextos ORDER BY ID;");
     textos.paraCadaFila([&] {
@@ -77,7 +77,7 @@ TEST_F(MigracionMariaDB, TextsReadBackKeepTheirBackslashesOnMySql) {
     });
     textos.cierra();
     EXPECT_EQ(db.query("SELECT COPIA = ORIGEN, COPIA FROM tblTextos ORDER BY ID;"),
-              "1\t\\\\servidor\\carpeta\\\n1\tPeña\n");
+              "1\t\\\\servidor\\carpeta\\\n1\tPeña\n1\tD'ANGELO\n");
     EXPECT_TRUE(log.registros().empty());
 }
 
@@ -231,11 +231,12 @@ TEST_F(MigracionTextos, ColumnChangesUseTheEnginesWordsAndSendNoGuardQuery) {
                             "ALTER TABLE tblCatArticulos ALTER COLUMN PTO_MAR MONEY NOT NULL;"));
 }
 
-TEST_F(MigracionTextos, TextsKeepTheirBackslashesUnchangedOutsideMySql) {
+TEST_F(MigracionTextos, TextsDoubleTheirQuotesEverywhereAndTheirBackslashesOnMySql) {
     EXPECT_EQ(Migracion(cn, 3, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\XmlCfdi");
     EXPECT_EQ(Migracion(cn, 2, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\XmlCfdi");
     EXPECT_EQ(Migracion(cn, 4, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\\\XmlCfdi");
-    EXPECT_EQ(Migracion(cn, 4, "P", log.ruta()).textoSql("O'Brien"), "O'Brien");
+    EXPECT_EQ(Migracion(cn, 4, "P", log.ruta()).textoSql("O'Brien"), "O''Brien");
+    EXPECT_EQ(Migracion(cn, 3, "P", log.ruta()).textoSql("O'Brien"), "O''Brien");
 }
 
 TEST_F(MigracionTextos, TestThenInsertAndTheVersionRow) {

@@ -87,17 +87,20 @@ TEST_F(ModVersion50, FillsEmptyColumnsAndTypesTheTaxes) {
               "0\t0\n1\t1\n2\t2\n3\t1\n4\t1\n5\t1\n");
 }
 
-TEST_F(ModVersion50, AnExistingParametersRowOnlyHasItsEmptySettingsFilled) {
+TEST_F(ModVersion50, AnExistingParametersRowTakesTheCompanySettingsIntoItsEmptyOnes) {
     db.exec("UPDATE tblEmpresa SET COD_SUCU='NTE';"
-            "INSERT INTO tblParametrosGenerales (COD_SUCU, FACT_MOSTRA, TA_URL, CONX_CXC, BD_CXC, TC_KEY, FE_EMPRESA) "
-            "VALUES ('XX', 0, '', 'servidor', 'cxc', 'vieja', 'Emisora');");
+            "INSERT INTO tblParametrosGenerales (COD_SUCU, FACT_MOSTRA, TC_IDSITIO, TA_URL, TA_FTP, TC_KEY, FE_EMPRESA) "
+            "VALUES ('XX', 0, 'propio', '', '', 'vieja', 'Emisora');");
     migra();
-    // A branch that is not a main one gives way to the first main branch; CONX_CXC and BD_CXC are emptied.
-    EXPECT_EQ(db.query("SELECT COD_SUCU, FACT_MOSTRA, CAMP_REDN, TC_IDSITIO, TA_URL, TA_FTP, CONX_CXC, BD_CXC, "
-                       "LIM_RENVTA, MOD_FECPED, TC_KEY, TC_EMPRESA, FE_EMPRESA, FE_DOMINIO FROM tblParametrosGenerales;"),
-              Fila({"CEN", "0", "1", "sitio\\pruebas", "", "\\\\servidor\\tiempoaire", "", "", "NULL", "NULL",
-                    "K3Y-2010", "Café Ñandú", "Emisora", ""}));
+    // A branch that is not a main one gives way to the first main branch. A setting the row holds stays
+    // (FACT_MOSTRA 0, TC_IDSITIO); a NULL or empty one takes the company's (TA_FTP, LIM_RENVTA); an empty
+    // one the company has no value for stays empty (TA_URL).
+    EXPECT_EQ(db.query("SELECT COD_SUCU, FACT_MOSTRA, CAMP_REDN, TC_IDSITIO, TA_URL, TA_FTP, LIM_RENVTA, "
+                       "MOD_FECPED, CP_RESTPRES, TC_KEY, TC_EMPRESA, FE_EMPRESA, FE_DOMINIO FROM tblParametrosGenerales;"),
+              Fila({"CEN", "0", "1", "propio", "", "\\\\servidor\\tiempoaire", "25", "1", "1", "K3Y-2010",
+                    "Café Ñandú", "Emisora", ""}));
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblParametrosGenerales;"), "1\n");
+    EXPECT_EQ(columnasEmpresa(), "COD_EMPRESA NOM_EMP FEC_INI TC_KEY TC_EMPRESA");
 }
 
 TEST_F(ModVersion50, WithoutACompanyRowTheStartingValuesAreWritten) {
@@ -109,35 +112,73 @@ TEST_F(ModVersion50, WithoutACompanyRowTheStartingValuesAreWritten) {
     EXPECT_EQ(columnasEmpresa(), "COD_EMPRESA NOM_EMP FEC_INI TC_KEY TC_EMPRESA");
 }
 
-// A setting that does not reach the general parameters keeps the company columns for the next run.
-TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKept) {
+// A setting that does not reach the general parameters keeps the company
+// columns, leaves the version as it was and ends the run with the columns named.
+TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
     struct Caso {
         const char* nombre;
         const char* preparacion;
-        long falla;  // the failure that made the copy incomplete
+        std::vector<long> fallas;  // what made the copy incomplete, as logged
+        const char* faltantes;     // the columns the box names
     };
     const Caso casos[] = {
-        {"a quote breaks the insert", "UPDATE tblEmpresa SET TA_FTP='ftp://o''hara';", pruebas::kErrorEnComando},
-        {"a byte setting out of range", "UPDATE tblEmpresa SET FACT_MOSTRA=300;", platform::vb::errOverflow},
-        {"a fill that fails", "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');"
-                              "UPDATE tblEmpresa SET TC_IDSITIO='o''hara';", pruebas::kErrorEnComando},
+        {"a settings column the table lacks", "ALTER TABLE tblParametrosGenerales DROP COLUMN TA_FTP;", {}, "TA_FTP"},
+        {"a byte setting out of range", "UPDATE tblEmpresa SET FACT_MOSTRA=300;", {platform::vb::errOverflow},
+         "FACT_MOSTRA"},
+        {"a fill that fails",
+         "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');"
+         "ALTER TABLE tblParametrosGenerales MODIFY TC_IDSITIO INT NULL;",
+         {pruebas::kErrorEnComando}, "TC_IDSITIO"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         testsupport::ScratchDatabase base(pruebas::SemillaV50());
+        base.exec("UPDATE tblVersion SET VER=450;");
         base.exec(caso.preparacion);
         platform::Connection conexion;
         conexion.Open(base.connectionString());
         Bitacora bitacora;
-        ModificarEstructura50(conexion, 4, 500, bitacora.ruta());
-
+        try {
+            ModificarEstructura50(conexion, 4, 500, bitacora.ruta());
+            ADD_FAILURE() << "the copy was not reported";
+        } catch (const platform::Error& error) {
+            EXPECT_EQ(error.Number(), migraciones::kErrCopiaIncompleta);
+            EXPECT_THAT(error.Description(), HasSubstr(std::string("tblEmpresa: ") + caso.faltantes + "."));
+        }
         EXPECT_THAT(pruebas::ColumnasDe(base.name(), "tblEmpresa"), HasSubstr("TA_FTP TA_SALDO CFD_FACT"));
-        auto numeros = bitacora.numeros();
-        EXPECT_THAT(numeros, ElementsAre(migraciones::kErrCambioRecortaria, caso.falla,
-                                         migraciones::kErrCopiaIncompleta));
+        std::vector<long> esperados = {migraciones::kErrCambioRecortaria};
+        esperados.insert(esperados.end(), caso.fallas.begin(), caso.fallas.end());
+        esperados.push_back(migraciones::kErrCopiaIncompleta);
+        EXPECT_THAT(bitacora.numeros(), ElementsAreArray(esperados));
         EXPECT_EQ(base.query("SELECT COUNT(*) FROM tblImpuestos WHERE TIPO_IMP IS NULL;"), "0\n");
-        EXPECT_EQ(base.query("SELECT VER FROM tblVersion;"), "500\n");
+        EXPECT_EQ(base.query("SELECT VER FROM tblVersion;"), "450\n");
     }
+}
+
+TEST_F(ModVersion50, ARunAfterAnIncompleteCopyCompletesIt) {
+    db.exec("ALTER TABLE tblParametrosGenerales DROP COLUMN TA_FTP;");
+    EXPECT_THROW(migra(), platform::Error);
+    EXPECT_THAT(columnasEmpresa(), HasSubstr("TA_URL TA_FTP"));
+    // The next run's catalog pass brings the column back.
+    db.exec("ALTER TABLE tblParametrosGenerales ADD TA_FTP VARCHAR(255) NULL;");
+    migra();
+    EXPECT_EQ(db.query("SELECT COD_SUCU, TC_IDSITIO, TA_FTP, LIM_RENVTA FROM tblParametrosGenerales;"),
+              Fila({"CEN", "sitio\\pruebas", "\\\\servidor\\tiempoaire", "25"}));
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblParametrosGenerales;"), "1\n");
+    EXPECT_EQ(columnasEmpresa(), "COD_EMPRESA NOM_EMP FEC_INI TC_KEY TC_EMPRESA");
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
+}
+
+// Texts of the company row reach the parameters unchanged, whatever they hold.
+TEST_F(ModVersion50, CompanyTextsArriveUnchanged) {
+    db.exec("UPDATE tblEmpresa SET TC_IDSITIO='x'') OR 1=1 OR (''a', TA_URL='C:\\\\dir\\\\', "
+            "TA_FTP='\\\\\\\\o''hara\\\\', TC_EMPRESA='D''ANGELO \xF0\x9F\x8D\xB5';"
+            "INSERT INTO tblSucursales (COD_SUCU, ES_PRINCIPAL) VALUES ('O''HARA\\\\', 1);"
+            "UPDATE tblEmpresa SET COD_SUCU='O''HARA\\\\';");
+    migra();
+    EXPECT_EQ(db.query("SELECT COD_SUCU, TC_IDSITIO, TA_URL, TA_FTP, TC_EMPRESA FROM tblParametrosGenerales;"),
+              Fila({"O'HARA\\", "x') OR 1=1 OR ('a", "C:\\dir\\", "\\\\o'hara\\", "D'ANGELO \xF0\x9F\x8D\xB5"}));
+    EXPECT_THAT(log.numeros(), ElementsAre(migraciones::kErrCambioRecortaria));
 }
 
 TEST_F(ModVersion50, ASecondCallLogsTheGoneColumnsAndChangesNoSetting) {
@@ -194,7 +235,23 @@ protected:
         cn.Open(pruebas::kCadenaSqlServer);
     }
 
-    std::vector<std::string> enviadas(short TipoBD) {
+    // The parameters table as the shipped catalog leaves it (CONX_CXC and BD_CXC retired), empty or with
+    // one row of NULLs.
+    void parametros(bool conFila) {
+        const std::vector<std::string> columnas = {
+            "COD_SUCU",    "FACT_MOSTRA", "FACT_POREMP",   "NOTA_FACTURA", "CAMP_REDN",  "CAD_ACT",
+            "DIAS_CAD",    "HORAS_CAD",   "LIM_RENVTA",    "MOD_FECPED",   "CP_RESTPRES", "LDV_CLIENTE",
+            "LDA",         "LDC_TIPODOC", "LDC_MONEDA",    "LDC_SUCURSAL", "LDC_PRESUP", "TC_SERVICIO",
+            "TC_IDSITIO",  "TC_KEY",      "TC_EMPRESA",    "TA_ACT",       "TA_AGR",     "TA_IMPTO",
+            "TA_GRUPO",    "TA_CADENA",   "TA_TIENDA",     "TA_URL",       "TA_FTP",     "CFD_FACT",
+            "FE_WEBSERVURL", "FE_EMPRESA", "FE_DOMINIO",   "FE_USUARIO",   "FE_CONTRASENA", "FE_EMAILPV"};
+        std::vector<std::vector<platform::Variant>> filas;
+        if (conFila) filas.emplace_back(columnas.size(), platform::Variant{platform::Null{}});
+        servidor.answer("SELECT * FROM tblParametrosGenerales;", testsupport::table(columnas, std::move(filas)));
+    }
+
+    std::vector<std::string> enviadas(short TipoBD, bool conFila = false) {
+        parametros(conFila);
         ModificarEstructura50(cn, TipoBD, 500, log.ruta());
         return servidor.statements();
     }
@@ -252,9 +309,9 @@ TEST_F(ModVersion50Textos, SqlServerInsertsTheParametersRow) {
         "INSERT INTO tblParametrosGenerales (COD_SUCU,FACT_MOSTRA,FACT_POREMP,NOTA_FACTURA,CAMP_REDN,CAD_ACT,DIAS_CAD,"
         "HORAS_CAD,LIM_RENVTA,MOD_FECPED,CP_RESTPRES,LDV_CLIENTE,LDA,LDC_TIPODOC,LDC_MONEDA,LDC_SUCURSAL,LDC_PRESUP,"
         "TC_SERVICIO,TC_IDSITIO,TC_KEY,TC_EMPRESA,TA_ACT,TA_AGR,TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,TA_URL,TA_FTP,"
-        "CFD_FACT,CONX_CXC,BD_CXC,FE_WEBSERVURL,FE_EMPRESA,FE_DOMINIO,FE_USUARIO,FE_CONTRASENA,FE_EMAILPV) VALUES "
+        "CFD_FACT,FE_WEBSERVURL,FE_EMPRESA,FE_DOMINIO,FE_USUARIO,FE_CONTRASENA,FE_EMAILPV) VALUES "
         "('SUC1',1,0,1,1,1,15,6,-5,1,0,1,1,0,1,0,1,3,'sitio\\a','','',1,90,2,10,1,7,'" +
-            kDireccion + "','ftp.mx',0,'','','','','','','','');",
+            kDireccion + "','ftp.mx',0,'','','','','','');",
     };
     for (const std::string& sql : Cola()) esperadas.push_back(sql);
     EXPECT_THAT(enviadas(3), ElementsAreArray(esperadas));
@@ -272,8 +329,6 @@ TEST_F(ModVersion50Textos, AccessChangesColumnsWithItsOwnTypes) {
 }
 
 TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
-    servidor.answer("SELECT * FROM tblParametrosGenerales;",
-                    testsupport::table({"COD_SUCU"}, {{platform::Variant{std::string("X")}}}));
     std::vector<std::string> esperadas = {
         "ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI VARCHAR(100) NOT NULL;",
         "ALTER TABLE tblCatProveedor ALTER COLUMN NOM_PROV VARCHAR(100) NOT NULL;",
@@ -289,6 +344,9 @@ TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
         "UPDATE tblParametrosGenerales SET CAD_ACT=1 WHERE CAD_ACT IS NULL;",
         "UPDATE tblParametrosGenerales SET DIAS_CAD=15 WHERE DIAS_CAD IS NULL;",
         "UPDATE tblParametrosGenerales SET HORAS_CAD=6 WHERE HORAS_CAD IS NULL;",
+        "UPDATE tblParametrosGenerales SET LIM_RENVTA=-5 WHERE LIM_RENVTA IS NULL;",
+        "UPDATE tblParametrosGenerales SET MOD_FECPED=1 WHERE MOD_FECPED IS NULL;",
+        "UPDATE tblParametrosGenerales SET CP_RESTPRES=0 WHERE CP_RESTPRES IS NULL;",
         "UPDATE tblParametrosGenerales SET LDV_CLIENTE=1 WHERE LDV_CLIENTE IS NULL;",
         "UPDATE tblParametrosGenerales SET LDA=1 WHERE LDA IS NULL;",
         "UPDATE tblParametrosGenerales SET LDC_TIPODOC=0 WHERE LDC_TIPODOC IS NULL;",
@@ -297,6 +355,7 @@ TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
         "UPDATE tblParametrosGenerales SET LDC_PRESUP=1 WHERE LDC_PRESUP IS NULL;",
         "UPDATE tblParametrosGenerales SET TC_SERVICIO=3 WHERE TC_SERVICIO IS NULL;",
         "UPDATE tblParametrosGenerales SET TC_IDSITIO='sitio\\a' WHERE TC_IDSITIO IS NULL;",
+        "UPDATE tblParametrosGenerales SET TC_IDSITIO='sitio\\a' WHERE TC_IDSITIO='';",
         "UPDATE tblParametrosGenerales SET TC_KEY='' WHERE TC_KEY IS NULL;",
         "UPDATE tblParametrosGenerales SET TC_EMPRESA='' WHERE TC_EMPRESA IS NULL;",
         "UPDATE tblParametrosGenerales SET TA_ACT=1 WHERE TA_ACT IS NULL;",
@@ -307,6 +366,7 @@ TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
         "UPDATE tblParametrosGenerales SET TA_TIENDA=7 WHERE TA_TIENDA IS NULL;",
         "UPDATE tblParametrosGenerales SET TA_URL='" + kDireccion + "' WHERE TA_URL IS NULL;",
         "UPDATE tblParametrosGenerales SET TA_FTP='ftp.mx' WHERE TA_FTP IS NULL;",
+        "UPDATE tblParametrosGenerales SET TA_FTP='ftp.mx' WHERE TA_FTP='';",
         "UPDATE tblParametrosGenerales SET CFD_FACT = 0 WHERE CFD_FACT IS NULL;",
         "UPDATE tblParametrosGenerales SET FE_WEBSERVURL = '' WHERE FE_WEBSERVURL IS NULL;",
         "UPDATE tblParametrosGenerales SET FE_EMPRESA = '' WHERE FE_EMPRESA IS NULL;",
@@ -314,13 +374,13 @@ TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
         "UPDATE tblParametrosGenerales SET FE_USUARIO = '' WHERE FE_USUARIO IS NULL;",
         "UPDATE tblParametrosGenerales SET FE_CONTRASENA ='' WHERE FE_CONTRASENA IS NULL;",
         "UPDATE tblParametrosGenerales SET FE_EMAILPV = '' WHERE FE_EMAILPV IS NULL;",
-        "UPDATE tblParametrosGenerales SET CONX_CXC = '', BD_CXC = '';",
     };
     for (const std::string& sql : Cola()) esperadas.push_back(sql);
-    EXPECT_THAT(enviadas(3), ElementsAreArray(esperadas));
+    EXPECT_THAT(enviadas(3, true), ElementsAreArray(esperadas));
 }
 
 TEST_F(ModVersion50Textos, OlderVersionsReadFewerCompanyColumnsAndSkipTheTerminalCopy) {
+    parametros(false);
     ModificarEstructura50(cn, 3, 420, log.ruta());
     const auto& sql = servidor.statements();
     EXPECT_EQ(std::count(sql.begin(), sql.end(), "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;"), 1);

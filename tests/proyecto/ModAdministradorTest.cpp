@@ -104,6 +104,32 @@ TEST_F(PasesAdministrador, EightZeroFromSevenZeroOnDatesOnlyUndatedPackagesAndLo
                 ElementsAre(migraciones::kErrCambioRecortaria, kNoDate, migraciones::kErrCambioRecortaria, kNoDate));
 }
 
+// A name with quotes, backslashes or a crafted condition dates its own rows and nothing else.
+TEST_F(PasesAdministrador, HostilePackageNamesDateOnlyTheirOwnRows) {
+    for (auto pase : {+[](platform::Connection& c, const std::string&) { ModificarEstructura70_AC(c, 4); },
+                      +[](platform::Connection& c, const std::string& ruta) { ModificarEstructura80_AC(c, 4, 700, ruta); }}) {
+        testsupport::ScratchDatabase base(pruebas::LeeFixture("proyecto_administrador.sql"));
+        base.exec("DELETE FROM tblAC_Paquetes WHERE Fecha_Crea IS NULL OR Fecha_Crea<>'2023-01-15';");
+        const std::string fijo = base.query("SELECT * FROM tblAC_Paquetes;");
+        base.exec("INSERT INTO tblAC_Paquetes (Nombre_Paquete, Fecha) VALUES "
+                  "('x'') OR 1=1 OR (''a_20240101_120000.zip', '2024-01-02'), "
+                  "('O''HARA \xF0\x9F\x8D\xB5_20240202_080000.zip', '2024-02-03'), "
+                  "('C:\\\\dir\\\\_20240303_090000.zip', '2024-03-04');");
+        platform::Connection conexion;
+        conexion.Open(base.connectionString());
+        Bitacora bitacora;
+        pase(conexion, bitacora.ruta());
+        EXPECT_EQ(base.query("SELECT Nombre_Paquete, Fecha_Crea FROM tblAC_Paquetes WHERE Fecha>'2024-01-01' "
+                             "ORDER BY Fecha;"),
+                  "x') OR 1=1 OR ('a_20240101_120000.zip\t2024-01-01\n"
+                  "O'HARA \xF0\x9F\x8D\xB5_20240202_080000.zip\t2024-02-02\n"
+                  "C:\\dir\\_20240303_090000.zip\t2024-03-03\n");
+        // The dated package is not re-dated by the crafted name.
+        EXPECT_EQ(base.query("SELECT * FROM tblAC_Paquetes WHERE Fecha<'2024-01-01';"), fijo);
+        for (long numero : bitacora.numeros()) EXPECT_EQ(numero, migraciones::kErrCambioRecortaria);
+    }
+}
+
 TEST_F(PasesAdministrador, EightZeroBelowSevenZeroFillsOnlyTheBranchAddresses) {
     const std::string antes = paquetes();
     ModificarEstructura80_AC(cn, 4, 630, log.ruta());
