@@ -16,12 +16,8 @@
 namespace {
 
 // The e-invoice XML folder 5.9.9 stores: the product folder followed by
-// "\XmlCfdi", its backslashes doubled for MySQL.
-std::string CarpetaXml(ContextoPaso& contexto, short TipoBD) {
-    std::string RutaXml = contexto.RutaImagenes() + "\\XmlCfdi";
-    if (TipoBD == migraciones::kMySql) contexto.objBaseDatos().ConvierteBackSlash(RutaXml, TipoBD);
-    return RutaXml;
-}
+// "\XmlCfdi". The migration makes it SQL text.
+std::string CarpetaXml(ContextoPaso& contexto) { return contexto.RutaImagenes() + "\\XmlCfdi"; }
 
 }  // namespace
 
@@ -112,7 +108,7 @@ bool Actualiza599(ContextoPaso& contexto, const std::string& CadenaConexion, sho
     if (VerActual >= 598 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
-    ModificarEstructura599(cn, CarpetaXml(contexto, TipoBD), TipoBD, contexto.RutaLog);
+    ModificarEstructura599(cn, CarpetaXml(contexto), TipoBD, contexto.RutaLog);
     ActualizaTiempoAire(cn, contexto.RutaImagenes(), TipoBD, VerDestino);
     CierraConexionPaso(cn);
     ConcluyePaso(contexto, "5.9.9");

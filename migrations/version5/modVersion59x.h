@@ -35,7 +35,7 @@ void ModificarEstructura597(platform::Connection& cn, short TipoBD, const std::s
 void ModificarEstructura598(platform::Connection& cn, const std::string& RutaLog);
 
 // Service-payment and tax fills, the local-tax type, the e-invoice XML folder
-// RutaXml (already escaped for MySQL by the step) and certificate expiry, all
+// RutaXml (the folder as the operator gave it) and certificate expiry, all
 // untrapped; version 599.
 void ModificarEstructura599(platform::Connection& cn, const std::string& RutaXml, short TipoBD,
                             const std::string& RutaLog);

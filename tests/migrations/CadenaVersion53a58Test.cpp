@@ -45,8 +45,9 @@ TEST_F(CadenaVersion53a58, FromTheSeedToVersion580) {
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblListasSeleccionables"), "");
     EXPECT_EQ(db.query("SELECT COD_PERFIL FROM tblPlantillaMenus WHERE NOMBRE_OPCION='mnuCatModif' ORDER BY 1;"),
               "0\n1\n2\n");
-    // D'ANGELO's quote ends the users' walk at him: MESERO, after him, gets nothing.
-    EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusFF WHERE ORDEN_MENU=146 ORDER BY 1;"), "ADMIN\nCAJA\\1\n");
+    // Every active user whose profile has it, D'ANGELO's quote and CAJA\1's backslash kept.
+    EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusFF WHERE ORDEN_MENU=146 ORDER BY 1;"),
+              "ADMIN\nCAJA\\1\nD'ANGELO\nMESERO\n");
     EXPECT_EQ(db.query("SELECT COD_SUCU FROM tblAuxCaja ORDER BY NUM_MOV;"), "CEN\nCEN\nNTE\n");
     EXPECT_EQ(db.query("SELECT COD_SUCU FROM tblCortes ORDER BY NUM_CORTE;"), "CEN\nSUR\n");
 
@@ -60,7 +61,7 @@ TEST_F(CadenaVersion53a58, FromTheSeedToVersion580) {
                        "ORDER BY COD_PERFIL;"),
               "0\t1\t1\t1\n1\t1\t1\t0\n2\t1\t0\t0\n4\t0\t0\t0\n");
     EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPV WHERE ORDEN_MENU=68 ORDER BY 1;"),
-              "ADMIN\nCAJA\\1\nMESERO\n");
+              "ADMIN\nCAJA\\1\nD'ANGELO\nMESERO\n");
 
     // 5.5: the empty municipality, the PAC setting; the password column at 255.
     EXPECT_EQ(db.query("SELECT MUN_CID FROM tblCiudad WHERE COD_CID=3;"), "Monterrey\n");
@@ -73,7 +74,7 @@ TEST_F(CadenaVersion53a58, FromTheSeedToVersion580) {
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblRenMesas WHERE FECHA_COM=CURDATE() AND HORA_COM IS NOT NULL;"), "2\n");
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCajas", "TA_PASSWORD"), "varchar(40) NO");
     EXPECT_EQ(db.query("SELECT COD_USUARIO, ORDEN_MENU FROM tblMenusFF WHERE ORDEN_MENU IN (46, 181) ORDER BY 1, 2;"),
-              "ADMIN\t46\nADMIN\t181\nCAJA\\1\t46\nCAJA\\1\t181\n");
+              "ADMIN\t46\nADMIN\t181\nCAJA\\1\t46\nCAJA\\1\t181\nD'ANGELO\t46\nD'ANGELO\t181\n");
 
     // 5.7: the second credentials equal the first ones, the airtime address.
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblCajas WHERE NOT (TA_USUARIO2 <=> TA_USUARIO) OR "
@@ -97,19 +98,13 @@ TEST_F(CadenaVersion53a58, FromTheSeedToVersion580) {
     EXPECT_THAT(
         corrida.registros(),
         ElementsAre("Error en ModificarEstructura50 (Sin Tovrin.mdb) :" + recortaria,
-                    "Error en ActualizaCamposVersion51 :" + roto, "Error en ModificarEstructura52 :" + recortaria,
+                    "Error en ModificarEstructura52 :" + recortaria,
                     // the two tables 5.2 dropped: their queries, emptiness tests and closes
                     "Error en ModificarEstructura53 :" + sinTabla, "Error en ModificarEstructura53 :" + cerrada,
                     "Error en ModificarEstructura53 :" + cerrada, "Error en ModificarEstructura53 :" + sinTabla,
                     "Error en ModificarEstructura53 :" + cerrada, "Error en ModificarEstructura53 :" + cerrada,
-                    // D'ANGELO's check, its emptiness test, insert and close
-                    "Error en ActualizaCamposVersion54 :" + roto, "Error en ActualizaCamposVersion54 :" + cerrada,
-                    "Error en ActualizaCamposVersion54 :" + roto, "Error en ActualizaCamposVersion54 :" + cerrada,
                     // DIR2_EMP, already dropped by 5.4
                     "Error en ModificarEstructura55 :" + roto,
-                    // D'ANGELO's four user rows
-                    "Error en ActualizaCamposVersion56 :" + roto, "Error en ActualizaCamposVersion56 :" + roto,
-                    "Error en ActualizaCamposVersion56 :" + roto, "Error en ActualizaCamposVersion56 :" + roto,
                     // the index the first catalog pass already dropped (it is not in the catalog)
                     "Error en ActualizaCamposVersion58 :" + roto));
 }

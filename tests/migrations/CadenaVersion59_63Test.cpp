@@ -47,9 +47,9 @@ TEST_F(CadenaVersion59_63, FromFiveEightToSixThree) {
                        "ORDER BY MODULO_EDICION;"),
               "0\t10\n0\t11\n");
     EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPV WHERE ORDEN_MENU=47 ORDER BY COD_USUARIO;"),
-              "ADMIN\nCAJA\\1\nMESERO\n");
+              "ADMIN\nCAJA\\1\nD'ANGELO\nMESERO\n");
     EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusFF WHERE ORDEN_MENU=47 ORDER BY COD_USUARIO;"),
-              "ADMIN\nCAJA\\1\nMESERO\n");
+              "ADMIN\nCAJA\\1\nD'ANGELO\nMESERO\n");
 
     // 5.9.3 and 5.9.5: report settings, discounts, unit prices, printing, the modifiers numbered per package.
     EXPECT_EQ(db.query("SELECT REP_NOMEMP, REP_NOMCOM, PV_COSTOREP, PV_PRINTREG, FE_FOLIONUM, TA_CADENA "
@@ -70,7 +70,7 @@ TEST_F(CadenaVersion59_63, FromFiveEightToSixThree) {
                        "WHERE ORDEN_MENU=217 AND MODULO_EDICION=11 ORDER BY COD_PERFIL;"),
               "0\tmnuSisConfigKi\tConfigurar Kiosco\t210\n1\tmnuSisConfigKi\tConfigurar Kiosco\t210\n");
     EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusFF WHERE ORDEN_MENU=217 ORDER BY COD_USUARIO;"),
-              "ADMIN\nCAJA\\1\n");
+              "ADMIN\nCAJA\\1\nD'ANGELO\n");
 
     // 5.9.9: service fills, the local tax, the XML folder arriving with single backslashes, the certificate date.
     EXPECT_EQ(db.query("SELECT COD_TIPO, DES_TIPO FROM tblTipoImpuesto ORDER BY COD_TIPO;"),
@@ -126,11 +126,8 @@ TEST_F(CadenaVersion59_63, FromFiveEightToSixThree) {
               "IEFE\tIEFE\nRCAJ\tNULL\nOTRO\t\nRCAJ\tR9\n");
     EXPECT_EQ(db.query("SELECT TC_IDSITIO FROM tblParametrosGenerales;"), "\n");
 
-    // The user D'ANGELO breaks its menu rows' inserts, each logged under its procedure.
-    const std::string sintaxis = std::to_string(pruebas::kErrorEnComando);
-    EXPECT_THAT(corrida.registros(), ElementsAre("Error en ActualizaCamposVersion59 :" + sintaxis,
-                                                 "Error en ActualizaCamposVersion59 :" + sintaxis,
-                                                 "Error en ModificarEstructura597 :" + sintaxis));
+    // The user D'ANGELO gets his menu rows like the others: nothing is logged.
+    EXPECT_TRUE(corrida.registros().empty());
 }
 
 TEST_F(CadenaVersion59_63, RunningAgainChangesNothingAndAddsNoDuplicate) {
@@ -159,9 +156,9 @@ TEST_F(CadenaVersion59_63, RunningAgainChangesNothingAndAddsNoDuplicate) {
     const std::string en597 = "Error en ModificarEstructura597 :";
     EXPECT_THAT(
         tercera.registros(),
-        ElementsAreArray({en59 + duplicado, en59 + duplicado, en59 + duplicado, en59 + duplicado, en59 + sintaxis,
-                          en59 + sintaxis, en59 + duplicado, en59 + duplicado, en597 + duplicado, en597 + duplicado,
-                          en597 + sintaxis, "Error en ModificarEstructura60 :" + sintaxis}));
+        ElementsAreArray({en59 + duplicado, en59 + duplicado, en59 + duplicado, en59 + duplicado, en59 + duplicado,
+                          en59 + duplicado, en59 + duplicado, en59 + duplicado, en597 + duplicado, en597 + duplicado,
+                          en597 + duplicado, "Error en ModificarEstructura60 :" + sintaxis}));
 }
 
 TEST_F(CadenaVersion59_63, AMissingEncryptionComponentEndsTheRunAfterVersion605) {

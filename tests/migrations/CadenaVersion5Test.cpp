@@ -73,7 +73,7 @@ TEST_F(CadenaVersion5, FromTheSeedToVersion520) {
                        "ORDER BY COD_PERFIL;"),
               "0\tmnuTabAreaSurt\n1\tmnuTabAreas\n2\tmnuTabAreaSurt\n3\tmnuTabAreaSurt\n");
     EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPV WHERE ORDEN_MENU=178 ORDER BY COD_USUARIO;"),
-              "ADMIN\nCAJA\\1\n");
+              "ADMIN\nCAJA\\1\nD'ANGELO\n");
 
     // 5.2: the retired tables and column gone, the fiscal folio at 17, the flags filled.
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblListasSeleccionables"), "");
@@ -93,7 +93,6 @@ TEST_F(CadenaVersion5, FromTheSeedToVersion520) {
     const std::string recortaria = std::to_string(migraciones::kErrCambioRecortaria);
     EXPECT_THAT(encabezados,
                 ElementsAre("Error en ModificarEstructura50 (Sin Tovrin.mdb) :" + recortaria,
-                            "Error en ActualizaCamposVersion51 :" + std::to_string(pruebas::kErrorEnComando),
                             "Error en ModificarEstructura52 :" + recortaria));
 }
 

@@ -47,16 +47,6 @@ protected:
     testsupport::ScratchDatabase db;
 };
 
-// The user D'ANGELO's menu rows: his code breaks the statements, which are
-// logged. In 8.5 each of his two checks is followed by its emptiness test on
-// the recordset that never opened, the insert it guards and the close.
-std::vector<std::string> RegistrosDeDAngelo() {
-    const std::string en74 = "Error en ModificarEstructura74 :" + std::to_string(pruebas::kErrorEnComando);
-    const std::string en85 = "Error en ModificarEstructura85 :" + std::to_string(pruebas::kErrorEnComando);
-    const std::string cerrada85 = "Error en ModificarEstructura85 :" + std::to_string(platform::ado::adErrObjectClosed);
-    return {en74, en74, en85, cerrada85, en85, cerrada85, en85, cerrada85, en85, cerrada85};
-}
-
 TEST_F(CadenaVersion70_85, FromTheSixThreeSeedToEightFive) {
     Corrida corrida(db);
     ASSERT_TRUE(Corre(corrida, db, 630, 850));
@@ -64,7 +54,7 @@ TEST_F(CadenaVersion70_85, FromTheSixThreeSeedToEightFive) {
     EXPECT_EQ(corrida.operador.Progress(), "Estructura modificada a versión 8.5");
     EXPECT_TRUE(corrida.operador.boxes().empty());
     EXPECT_EQ(q("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "850\t0\n");
-    EXPECT_EQ(corrida.registros(), RegistrosDeDAngelo());
+    EXPECT_TRUE(corrida.registros().empty());
 
     const std::string sitio = migraciones::kSitioPruebasProveedor4;
     // Providers: service payment 1 chosen, card providers 1 to 4, provider 4 at its test server.
@@ -134,10 +124,10 @@ TEST_F(CadenaVersion70_85, FromTheSixThreeSeedToEightFive) {
               "0\t218\tmnuSisCierre\tCierre\t11\n1\t218\tmnuSisCierre\tCierre\t11\n2\t218\tmnuSisCierre\tCierre\t11\n");
     EXPECT_EQ(q("SELECT * FROM tblMenusPV ORDER BY 1, 2;"),
               "ADMIN\t69\tmnuAlmFisCont\nADMIN\t216\tmnuSisCierre\nCAJA\\1\t69\tmnuAlmFisCont\n"
-              "CAJA\\1\t216\tmnuSisCierre\n");
+              "CAJA\\1\t216\tmnuSisCierre\nD'ANGELO\t69\tmnuAlmFisCont\nD'ANGELO\t216\tmnuSisCierre\n");
     EXPECT_EQ(q("SELECT * FROM tblMenusFF ORDER BY 1, 2;"),
               "ADMIN\t67\tmnuAlmFisCont\nADMIN\t218\tmnuSisCierre\nCAJA\\1\t67\tmnuAlmFisCont\n"
-              "CAJA\\1\t218\tmnuSisCierre\n");
+              "CAJA\\1\t218\tmnuSisCierre\nD'ANGELO\t67\tmnuAlmFisCont\nD'ANGELO\t218\tmnuSisCierre\n");
 
     // Structure: widths, the long original string, the retired table.
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblEncPaquetes", "DES1_PAQ"), "varchar(60) NO");
@@ -161,9 +151,8 @@ TEST_F(CadenaVersion70_85, ASecondRunFromTheResultChangesNothing) {
     EXPECT_TRUE(Corre(segunda, db, 850, 850));
     EXPECT_THAT(segunda.pasos(), ElementsAre("8.5"));
     EXPECT_EQ(pruebas::Contenido(db), antes);
-    // Only D'ANGELO's closing-option rows fail again; the 8.5 check finds everything in place.
-    const std::vector<std::string> todos = RegistrosDeDAngelo();
-    EXPECT_EQ(segunda.registros(), std::vector<std::string>(todos.begin() + 2, todos.end()));
+    // The 8.5 check finds everything in place, D'ANGELO's closing-option rows included.
+    EXPECT_TRUE(segunda.registros().empty());
 }
 
 TEST_F(CadenaVersion70_85, EightZeroCompletesTheCompanionTablesThatTheMainDatabaseHolds) {

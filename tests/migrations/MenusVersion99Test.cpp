@@ -148,24 +148,24 @@ TEST_F(MenusVersion99, EachOptionIsGrantedOnItsOwnCount) {
 TEST_F(MenusVersion99, FailuresAreLoggedAndEveryStretchStillRuns) {
     db.exec("INSERT INTO tblUsuarios VALUES ('D''ANGELO', 1); DROP TABLE tblMenusPol;");
     AgregarOpcionMenu991(cn, 4, log.ruta());
-    // D'ANGELO's row breaks its statement; the others get theirs.
-    EXPECT_THAT(pruebas::Encabezados(log),
-                ElementsAre("Error en AgregarOpcionMenu991 :" + std::to_string(pruebas::kErrorEnComando)));
-    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=147;"), "2\n");
+    // D'ANGELO's quote is kept: he gets his row like the others.
+    EXPECT_TRUE(pruebas::Encabezados(log).empty());
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=147;"), "3\n");
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=147 AND COD_USUARIO='D''ANGELO';"), "1\n");
 
     Bitacora log992;
     AgregarOpcionesMenu992(cn, 4, log992.ruta());
     const std::vector<long> numeros = log992.numeros();
-    // Four more of D'ANGELO's rows, then per option of module 70: the count, its
-    // emptiness test, the read of its total, the four inserts of its walk, the count's close.
-    ASSERT_EQ(numeros.size(), 4u + 10u * 8u);
+    // Per option of module 70: the count, its emptiness test, the read of its
+    // total, the four inserts of its walk, the count's close.
+    ASSERT_EQ(numeros.size(), 10u * 8u);
     EXPECT_EQ(std::count(numeros.begin(), numeros.end(), pruebas::kSinTabla), 10 * 4);
     EXPECT_EQ(std::count(numeros.begin(), numeros.end(), platform::ado::adErrObjectClosed), 10 * 2);
     EXPECT_EQ(std::count(numeros.begin(), numeros.end(), platform::ado::adErrItemNotFound), 10);
-    EXPECT_EQ(numeros[4], pruebas::kSinTabla);
-    EXPECT_EQ(numeros[5], platform::ado::adErrObjectClosed);
-    EXPECT_EQ(numeros[6], platform::ado::adErrItemNotFound);
-    EXPECT_EQ(numeros[11], platform::ado::adErrObjectClosed);
+    EXPECT_EQ(numeros[0], pruebas::kSinTabla);
+    EXPECT_EQ(numeros[1], platform::ado::adErrObjectClosed);
+    EXPECT_EQ(numeros[2], platform::ado::adErrItemNotFound);
+    EXPECT_EQ(numeros[7], platform::ado::adErrObjectClosed);
     EXPECT_EQ(log992.registros()[0].encabezado, "Error en AgregarOpcionesMenu992 :");
     // The templates of module 70 are ensured all the same.
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblPlantillaMenus WHERE MODULO_EDICION=70;"), "30\n");

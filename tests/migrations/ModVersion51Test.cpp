@@ -73,15 +73,12 @@ TEST_F(ModVersion51, FillsMovesMarksAndAddsTheMenuOption) {
                        "FROM tblPlantillaMenus WHERE ORDEN_MENU=178 ORDER BY COD_PERFIL;"),
               "0\tmnuTabAreaSurt\tÁreas de Surtido\t160\t10\n1\tmnuTabAreas\tÁreas\t160\t10\n"
               "2\tmnuTabAreaSurt\tÁreas de Surtido\t160\t10\n3\tmnuTabAreaSurt\tÁreas de Surtido\t160\t10\n");
-    // Users of types 0 and 1; the backslash of a code arrives unchanged, the quote breaks its insert.
+    // Users of types 0 and 1; the backslash and the quote of a code arrive unchanged.
     EXPECT_EQ(db.query("SELECT COD_USUARIO, NOMBRE_OPCION FROM tblMenusPV WHERE ORDEN_MENU=178 ORDER BY COD_USUARIO;"),
-              "ADMIN\tmnuTabAreaSurt\nCAJA\\1\tmnuTabAreaSurt\n");
+              "ADMIN\tmnuTabAreaSurt\nCAJA\\1\tmnuTabAreaSurt\nD'ANGELO\tmnuTabAreaSurt\n");
     EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "510\t0\n");
 
-    auto registros = log.registros();
-    ASSERT_EQ(registros.size(), 1u);
-    EXPECT_EQ(registros[0].encabezado, "Error en ActualizaCamposVersion51 :");
-    EXPECT_EQ(registros[0].numero, pruebas::kErrorEnComando);
+    EXPECT_TRUE(log.registros().empty());
     EXPECT_TRUE(operador.calls().empty()) << "the progress label is not used";
 }
 
@@ -90,9 +87,8 @@ TEST_F(ModVersion51, ASecondCallChangesNothingAndLogsTheRefusedUserRows) {
     const std::string antes = datos();
     migra();
     EXPECT_EQ(datos(), antes);
-    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kErrorEnComando,                          // first call: D'ANGELO
-                                           pruebas::kIntegridad, pruebas::kIntegridad,      // ADMIN, CAJA\1 again
-                                           pruebas::kErrorEnComando));                      // D'ANGELO again
+    // The second call's rows for ADMIN, CAJA\1 and D'ANGELO are already there.
+    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kIntegridad, pruebas::kIntegridad, pruebas::kIntegridad));
 }
 
 TEST_F(ModVersion51, AmountsOrUsersThatCannotBeReadEndTheirLoopsAndTheVersionIsWritten) {

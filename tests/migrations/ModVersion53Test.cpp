@@ -108,8 +108,9 @@ TEST_F(ModVersion53, AFailingUserCheckOrInsertRisesBeforeTheVersionRow) {
         const char* usuarios;  // who got the option before the failure
     };
     const Caso casos[] = {
-        // D'ANGELO's quote breaks the check of his row: MESERO, after him, gets nothing.
-        {"SELECT 1;", pruebas::kErrorEnComando, "ADMIN\nCAJA\\1\n"},
+        // D'ANGELO holds another option at 146, so his insert fails: MESERO, after him, gets nothing.
+        {"INSERT INTO tblMenusFF VALUES ('D''ANGELO', 146, 'mnuOtra');", pruebas::kIntegridad,
+         "ADMIN\nCAJA\\1\nD'ANGELO\n"},
         {"DROP TABLE tblMenusFF;", pruebas::kSinTabla, ""},
     };
     for (const Caso& caso : casos) {

@@ -124,12 +124,9 @@ TEST_F(ModVersion54, FillsRetiresCarrierSixSetsThePermissionsAndAddsTheMenuOptio
               "2\t68\tmnuAlmacen2\tOtra\t60\t10\n");
     // Users of types 0 to 2 without a row at 68 (MESERO has one); INVITADO is of type 3.
     EXPECT_EQ(db.query("SELECT COD_USUARIO, NOMBRE_OPCION FROM tblMenusPV WHERE ORDEN_MENU=68 ORDER BY COD_USUARIO;"),
-              "ADMIN\tmnuAlmSeg\nCAJA\\1\tmnuAlmSeg\nMESERO\tmnuOtraCosa\n");
+              "ADMIN\tmnuAlmSeg\nCAJA\\1\tmnuAlmSeg\nD'ANGELO\tmnuAlmSeg\nMESERO\tmnuOtraCosa\n");
     EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "540\t0\n");
-    // D'ANGELO's quote breaks his check, then its emptiness test, the insert it
-    // guards and the close of the check.
-    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kErrorEnComando, platform::ado::adErrObjectClosed,
-                                           pruebas::kErrorEnComando, platform::ado::adErrObjectClosed));
+    EXPECT_TRUE(log.numeros().empty());
 }
 
 TEST_F(ModVersion54, ASecondCallChangesNothingButGrantsTheProfileFlagsAgain) {
@@ -140,7 +137,7 @@ TEST_F(ModVersion54, ASecondCallChangesNothingButGrantsTheProfileFlagsAgain) {
         "UPDATE tblPerfilPermisos SET FF_MOVSMESACUENTA=0 WHERE COD_PERFIL=0;");
     valores();
     EXPECT_EQ(datos(), antes);
-    EXPECT_EQ(log.numeros().size(), 8u) << "only D'ANGELO's four failures, twice";
+    EXPECT_TRUE(log.numeros().empty());
 }
 
 TEST_F(ModVersion54, UsersThatCannotBeReadEndTheirLoopAndTheVersionIsWritten) {

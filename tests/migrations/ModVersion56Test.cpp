@@ -122,17 +122,15 @@ TEST_F(ModVersion56, FillsSeedsTheCataloguesStampsTheLinesAndAddsTheMenuOptions)
               "0\t46\tmnuCarMas\tCargo Masivo\t40\t11\n1\t46\tmnuCarMas\tCargo Masivo\t40\t11\n"
               "0\t179\tmnuTabReg\tRegímenes Fiscales\t160\t10\n1\t179\tmnuTabReg\tRegímenes Fiscales\t160\t10\n"
               "0\t181\tmnuTabReg\tRegímenes Fiscales\t160\t11\n1\t181\tmnuTabReg\tRegímenes Fiscales\t160\t11\n");
-    // The users of profiles 0 and 1; D'ANGELO's quote breaks his four inserts.
-    const char* const opciones = "ADMIN\t46\nADMIN\t179\nCAJA\\1\t46\nCAJA\\1\t179\n";
+    // The users of profiles 0 and 1, their quotes and backslashes kept.
+    const char* const opciones = "ADMIN\t46\nADMIN\t179\nCAJA\\1\t46\nCAJA\\1\t179\nD'ANGELO\t46\nD'ANGELO\t179\n";
     EXPECT_EQ(db.query("SELECT COD_USUARIO, ORDEN_MENU FROM tblMenusPV WHERE ORDEN_MENU IN (46, 179) "
                        "ORDER BY COD_USUARIO, ORDEN_MENU;"),
               opciones);
     EXPECT_EQ(db.query("SELECT COD_USUARIO, ORDEN_MENU FROM tblMenusFF ORDER BY COD_USUARIO, ORDEN_MENU;"),
-              "ADMIN\t46\nADMIN\t181\nCAJA\\1\t46\nCAJA\\1\t181\n");
+              "ADMIN\t46\nADMIN\t181\nCAJA\\1\t46\nCAJA\\1\t181\nD'ANGELO\t46\nD'ANGELO\t181\n");
     EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "560\t0\n");
-    const long roto = pruebas::kErrorEnComando;
-    EXPECT_THAT(log.numeros(), ElementsAre(roto, roto, roto, roto));
-    EXPECT_EQ(log.registros()[0].encabezado, "Error en ActualizaCamposVersion56 :");
+    EXPECT_TRUE(log.numeros().empty());
 }
 
 TEST_F(ModVersion56, ASecondCallAddsNoRowAndLogsTheRefusedUserRows) {
@@ -140,10 +138,10 @@ TEST_F(ModVersion56, ASecondCallAddsNoRowAndLogsTheRefusedUserRows) {
     const std::string antes = datos();
     valores(2);
     EXPECT_EQ(datos(), antes);
-    // First call: D'ANGELO's four; second: ADMIN's and CAJA\1's four refused each, and D'ANGELO's again.
+    // The second call's four rows for each of ADMIN, CAJA\1 and D'ANGELO are refused.
     const std::vector<long> numeros = log.numeros();
-    ASSERT_EQ(numeros.size(), 16u);
-    EXPECT_EQ(std::count(numeros.begin(), numeros.end(), pruebas::kIntegridad), 8);
+    ASSERT_EQ(numeros.size(), 12u);
+    EXPECT_EQ(std::count(numeros.begin(), numeros.end(), pruebas::kIntegridad), 12);
 }
 
 TEST(ModVersion56Regimenes, TheChosenRegimeIsActivatedBesideAnyActiveOne) {

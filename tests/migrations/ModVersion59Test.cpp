@@ -33,25 +33,23 @@ TEST(ModVersion59, TheServiceInvoicingOptionGoesToProfileZeroAndToTheUsersUpToPr
     EXPECT_EQ(base.db.query("SELECT * FROM tblPlantillaMenus WHERE ORDEN_MENU=47 ORDER BY MODULO_EDICION;"),
               "0\t47\tmnuCarFacServ\tFacturación de Servicios\t40\t10\n"
               "0\t47\tmnuCarFacServ\tFacturación de Servicios\t40\t11\n");
-    // Users of profiles 0 to 2 in both modules; the backslash arrives, the quote breaks its two inserts;
+    // Users of profiles 0 to 2 in both modules, the backslash and the quote of a code kept;
     // profile 3 and a user without profile get nothing.
-    const std::string usuarios = "ADMIN\tmnuCarFacServ\nCAJA\\1\tmnuCarFacServ\nMESERO\tmnuCarFacServ\n";
+    const std::string usuarios =
+        "ADMIN\tmnuCarFacServ\nCAJA\\1\tmnuCarFacServ\nD'ANGELO\tmnuCarFacServ\nMESERO\tmnuCarFacServ\n";
     EXPECT_EQ(base.db.query("SELECT COD_USUARIO, NOMBRE_OPCION FROM tblMenusPV WHERE ORDEN_MENU=47 ORDER BY 1;"),
               usuarios);
     EXPECT_EQ(base.db.query("SELECT COD_USUARIO, NOMBRE_OPCION FROM tblMenusFF WHERE ORDEN_MENU=47 ORDER BY 1;"),
               usuarios);
     EXPECT_EQ(base.db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "590\t0\n");
-    const long sintaxis = pruebas::kErrorEnComando;
-    EXPECT_THAT(log.numeros(), ElementsAre(sintaxis, sintaxis));
-    EXPECT_EQ(log.registros()[0].encabezado, "Error en ActualizaCamposVersion59 :");
+    EXPECT_TRUE(log.numeros().empty());
 
     // Again over a database at 590: no template row more, every user row offered again and refused.
     ActualizaCamposVersion59(base.cn, 4, log.ruta());
     EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblPlantillaMenus WHERE ORDEN_MENU=47;"), "2\n");
-    EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=47;"), "3\n");
-    const long duplicado = pruebas::kIntegridad;
-    EXPECT_THAT(log.numeros(), ElementsAre(sintaxis, sintaxis, duplicado, duplicado, duplicado, duplicado, sintaxis,
-                                           sintaxis, duplicado, duplicado));
+    EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=47;"), "4\n");
+    EXPECT_EQ(log.numeros(), std::vector<long>(8, pruebas::kIntegridad));
+    EXPECT_EQ(log.registros()[0].encabezado, "Error en ActualizaCamposVersion59 :");
 }
 
 TEST(ModVersion59Textos, EachEngineGetsItsMoneyTypeAndTheSameMenuStatements) {

@@ -193,14 +193,13 @@ TEST_F(ModVersion59x, FiveNineSevenAddsTheKioskOptionAndOffersItToTheUsersOnEver
         consulta("SELECT * FROM tblPlantillaMenus WHERE ORDEN_MENU=217 ORDER BY COD_PERFIL;"),
         "0\t217\tmnuSisConfigKi\tConfigurar Kiosco\t210\t11\n1\t217\tmnuSisConfigKi\tConfigurar Kiosco\t210\t11\n");
     EXPECT_EQ(consulta("SELECT COD_USUARIO, NOMBRE_OPCION FROM tblMenusFF WHERE ORDEN_MENU=217 ORDER BY 1;"),
-              "ADMIN\tmnuSisConfigKi\nCAJA\\1\tmnuSisConfigKi\n");
+              "ADMIN\tmnuSisConfigKi\nCAJA\\1\tmnuSisConfigKi\nD'ANGELO\tmnuSisConfigKi\n");
     EXPECT_EQ(consulta(kVersion), "597\t0\n");
-    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kErrorEnComando));  // D'ANGELO
+    EXPECT_TRUE(log.numeros().empty());
 
     ModificarEstructura597(base.cn, 4, log.ruta());
     EXPECT_EQ(consulta("SELECT COUNT(*) FROM tblPlantillaMenus WHERE ORDEN_MENU=217;"), "2\n");
-    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kErrorEnComando, pruebas::kIntegridad, pruebas::kIntegridad,
-                                           pruebas::kErrorEnComando));
+    EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kIntegridad, pruebas::kIntegridad, pruebas::kIntegridad));
 }
 
 class ModVersion59xPerfilCero : public ModVersion59x {
@@ -213,7 +212,7 @@ protected:
 TEST_F(ModVersion59xPerfilCero, FiveNineSevenAddsProfileOnesRowOnlyAlongWithProfileZeros) {
     ModificarEstructura597(base.cn, 4, log.ruta());
     EXPECT_EQ(consulta("SELECT COD_PERFIL FROM tblPlantillaMenus WHERE ORDEN_MENU=217;"), "0\n");
-    EXPECT_EQ(consulta("SELECT COUNT(*) FROM tblMenusFF WHERE ORDEN_MENU=217;"), "2\n");
+    EXPECT_EQ(consulta("SELECT COUNT(*) FROM tblMenusFF WHERE ORDEN_MENU=217;"), "3\n");
 }
 
 TEST_F(ModVersion59x, FiveNineSevenAndEightLetTheirUntrappedFailuresRise) {
@@ -279,7 +278,7 @@ protected:
 
 TEST_F(ModVersion599, FillsTheServiceColumnsTheXmlFolderAndTheCertificateDate) {
     // The folder as the step hands it on MySQL: its backslashes doubled.
-    ModificarEstructura599(base.cn, "C:\\\\Datos\\\\XmlCfdi", 4, log.ruta());
+    ModificarEstructura599(base.cn, "C:\\Datos\\XmlCfdi", 4, log.ruta());
     EXPECT_EQ(consulta("SELECT COD_SUCU, CNX_PSE, IMPTO_SER, FE_RUTAXML, FE_VENCERT FROM tblParametrosGenerales "
                        "ORDER BY COD_SUCU;"),
               "CEN\t\t0\tC:\\Datos\\XmlCfdi\t2024-03-15\n"
@@ -297,7 +296,7 @@ TEST_F(ModVersion599, FillsTheServiceColumnsTheXmlFolderAndTheCertificateDate) {
 }
 
 TEST_F(ModVersion599, AFolderWithAQuoteIsStoredWhole) {
-    ModificarEstructura599(base.cn, "C:\\\\O'Brien\\\\XmlCfdi", 4, log.ruta());
+    ModificarEstructura599(base.cn, "C:\\O'Brien\\XmlCfdi", 4, log.ruta());
     EXPECT_EQ(consulta("SELECT FE_RUTAXML FROM tblParametrosGenerales WHERE COD_SUCU='CEN';"),
               "C:\\O'Brien\\XmlCfdi\n");
     EXPECT_EQ(consulta("SELECT VER FROM tblVersion;"), "599\n");
@@ -305,7 +304,7 @@ TEST_F(ModVersion599, AFolderWithAQuoteIsStoredWhole) {
 
 TEST_F(ModVersion599, LetsItsFailuresRiseBeforeItsVersionRow) {
     base.db.exec("DROP TABLE tblServicios;");
-    EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura599(base.cn, "\\\\XmlCfdi", 4, log.ruta()); }),
+    EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura599(base.cn, "\\XmlCfdi", 4, log.ruta()); }),
               pruebas::kSinTabla);
     EXPECT_EQ(consulta("SELECT VER FROM tblVersion;"), "580\n");
     EXPECT_EQ(consulta("SELECT IMPTO_SER FROM tblParametrosGenerales WHERE COD_SUCU='CEN';"), "0\n");

@@ -146,18 +146,15 @@ TEST_F(ModVersion70a74, SevenFourGivesTheCycleCountToProfilesZeroToTwoAndTheirUs
                 "ORDER BY MODULO_EDICION, COD_PERFIL;"),
               "0\tmnuAlmFisCont\t10\n1\tmnuOtraOpcion\t10\n2\tmnuAlmFisCont\t10\n"
               "0\tmnuAlmFisCont\t11\n1\tmnuAlmFisCont\t11\n2\tmnuAlmFisCont\t11\n");
-    EXPECT_EQ(q("SELECT COD_USUARIO FROM tblMenusPV WHERE ORDEN_MENU=69 ORDER BY 1;"), "ADMIN\nCAJA\\1\n");
-    EXPECT_EQ(q("SELECT COD_USUARIO FROM tblMenusFF WHERE ORDEN_MENU=67 ORDER BY 1;"), "ADMIN\nCAJA\\1\n");
+    EXPECT_EQ(q("SELECT COD_USUARIO FROM tblMenusPV WHERE ORDEN_MENU=69 ORDER BY 1;"), "ADMIN\nCAJA\\1\nD'ANGELO\n");
+    EXPECT_EQ(q("SELECT COD_USUARIO FROM tblMenusFF WHERE ORDEN_MENU=67 ORDER BY 1;"), "ADMIN\nCAJA\\1\nD'ANGELO\n");
     EXPECT_EQ(q("SELECT ULTIMO_CICLICO, INV_CICLICO FROM tblCatAlmacenes ORDER BY 1;"), "1800-01-01\t0\n1800-01-01\t1\n");
     EXPECT_EQ(q("SELECT * FROM tblSucursales ORDER BY 1;"), "CEN\t1\nSUR\t0\n");
-    const long comando = pruebas::kErrorEnComando;
-    EXPECT_THAT(log.numeros(), ElementsAre(comando, comando));  // D'ANGELO's two rows
+    EXPECT_TRUE(log.numeros().empty());
 
     // Again: no template row, each user's rows refused by the keys and logged.
     ModificarEstructura74(cn, 4, 740, log.ruta());
-    const long duplicado = pruebas::kIntegridad;
-    EXPECT_THAT(log.numeros(), ElementsAre(comando, comando, duplicado, duplicado, duplicado, duplicado, comando,
-                                           comando));
+    EXPECT_EQ(log.numeros(), std::vector<long>(6, pruebas::kIntegridad));
     EXPECT_EQ(q("SELECT COUNT(*) FROM tblPlantillaMenus;"), "8\n");
     EXPECT_EQ(q("SELECT VER FROM tblVersion;"), "740\n");
 }

@@ -137,8 +137,10 @@ TEST_F(ModVersion80a85, EightFiveCompletesTheClosingOptionOnlyFromProfileZero) {
         EXPECT_EQ(q("SELECT COD_PERFIL FROM tblPlantillaMenus WHERE ORDEN_MENU=216 ORDER BY 1;"), caso.despues);
     }
     // The users of profiles 0 to 2 got the option once, whatever the runs.
-    EXPECT_EQ(q("SELECT COD_USUARIO, ORDEN_MENU FROM tblMenusPV ORDER BY 1;"), "ADMIN\t216\nCAJA\\1\t216\n");
-    EXPECT_EQ(q("SELECT COD_USUARIO, ORDEN_MENU FROM tblMenusFF ORDER BY 1;"), "ADMIN\t218\nCAJA\\1\t218\n");
+    EXPECT_EQ(q("SELECT COD_USUARIO, ORDEN_MENU FROM tblMenusPV ORDER BY 1;"),
+              "ADMIN\t216\nCAJA\\1\t216\nD'ANGELO\t216\n");
+    EXPECT_EQ(q("SELECT COD_USUARIO, ORDEN_MENU FROM tblMenusFF ORDER BY 1;"),
+              "ADMIN\t218\nCAJA\\1\t218\nD'ANGELO\t218\n");
     EXPECT_EQ(q("SELECT VER FROM tblVersion;"), "850\n");
 }
 

@@ -47,6 +47,7 @@ protected:
 TEST_F(PasosVersion5, FiveZeroWidensAndFillsAgainUnderItsOwnLabelAfterTheAirtimeRefresh) {
     const std::string ampliaClientes = "ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI VARCHAR(100) NOT NULL;";
     servidor.fail(ampliaClientes, testsupport::sqlServerError("42000", 5074, "The index depends on column 'NOM_CLI'."));
+    pruebas::ParametrosGeneralesGrabados(servidor, false);
 
     EXPECT_TRUE(Actualiza50(ventana, pruebas::kCadenaSqlServer, 450, 500, 3));
     EXPECT_THAT(ultimas(5),

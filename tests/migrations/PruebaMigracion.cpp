@@ -93,6 +93,19 @@ std::vector<long> Bitacora::numeros() const {
     return numeros;
 }
 
+void ParametrosGeneralesGrabados(testsupport::RecordingServer& servidor, bool conFila) {
+    const std::vector<std::string> columnas = {
+        "COD_SUCU",   "FACT_MOSTRA", "FACT_POREMP",  "NOTA_FACTURA",  "CAMP_REDN",     "CAD_ACT",
+        "DIAS_CAD",   "HORAS_CAD",   "LIM_RENVTA",   "MOD_FECPED",    "CP_RESTPRES",   "LDV_CLIENTE",
+        "LDA",        "LDC_TIPODOC", "LDC_MONEDA",   "LDC_SUCURSAL",  "LDC_PRESUP",    "TC_SERVICIO",
+        "TC_IDSITIO", "TC_KEY",      "TC_EMPRESA",   "TA_ACT",        "TA_AGR",        "TA_IMPTO",
+        "TA_GRUPO",   "TA_CADENA",   "TA_TIENDA",    "TA_URL",        "TA_FTP",        "CFD_FACT",
+        "FE_WEBSERVURL", "FE_EMPRESA", "FE_DOMINIO", "FE_USUARIO",    "FE_CONTRASENA", "FE_EMAILPV"};
+    std::vector<std::vector<platform::Variant>> filas;
+    if (conFila) filas.emplace_back(columnas.size(), platform::Variant{platform::Null{}});
+    servidor.answer("SELECT * FROM tblParametrosGenerales;", testsupport::table(columnas, std::move(filas)));
+}
+
 std::string DefinicionColumna(const std::string& baseDatos, const std::string& tabla, const std::string& columna) {
     std::string fila = testsupport::querySql(
         "SELECT COLUMN_TYPE, IS_NULLABLE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + baseDatos +

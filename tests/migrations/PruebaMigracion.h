@@ -10,6 +10,10 @@
 #include "platform/Connection.h"
 #include "platform/Variant.h"
 
+namespace testsupport {
+class RecordingServer;
+}
+
 namespace pruebas {
 
 // The text of tests/fixtures/suite_v50.sql.
@@ -60,6 +64,11 @@ public:
 // The statements a procedure sends to a recording SQL Server, given the
 // open connection and a log path of the test's own.
 std::vector<std::string> Enviados(const std::function<void(platform::Connection&, const std::string&)>& corre);
+
+// Scripts a recording SQL Server's answer to "SELECT * FROM tblParametrosGenerales;": the
+// table as the shipped catalog leaves it at 5.0 (CONX_CXC and BD_CXC retired), empty or
+// with one row of NULLs.
+void ParametrosGeneralesGrabados(testsupport::RecordingServer& servidor, bool conFila);
 
 // A column's type and nullability on MariaDB, as "varchar(20) YES".
 std::string DefinicionColumna(const std::string& baseDatos, const std::string& tabla, const std::string& columna);
