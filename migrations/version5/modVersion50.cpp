@@ -308,12 +308,10 @@ void InsertaParametros(const Migracion& m, const ColumnasParametros& columnas, c
     for (const Valor& v : ValoresFijos()) valores.push_back(v);
     std::string nombres;
     std::string literales;
-    std::vector<std::string> llevados;
     for (const Valor& v : valores) {
         if (!columnas.tiene(v.columna)) continue;
         nombres += std::string(nombres.empty() ? "" : ",") + v.columna;
         literales += (literales.empty() ? "" : ",") + v.sql;
-        llevados.push_back(v.columna);
     }
     const bool hecho = !nombres.empty() &&
                        m.ejecuta("INSERT INTO tblParametrosGenerales (" + nombres + ") VALUES (" + literales + ");");

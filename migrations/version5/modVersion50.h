@@ -12,7 +12,9 @@ class Connection;
 }
 
 // Every statement runs under the handler "Error en ModificarEstructura50 (Sin
-// Tovrin.mdb) :", so nothing rises to the step. VerActual decides which
-// company columns are read (330, 420, 430 and 500 add groups). RutaLog is the
-// run's log file.
+// Tovrin.mdb) :". VerActual decides which company columns are read (330, 420,
+// 430 and 500 add groups). RutaLog is the run's log file. When a setting could
+// not be carried into the general parameters, the company columns are kept,
+// version 500 is not written and kErrCopiaIncompleta rises to the step, naming
+// the columns, so that the run ends there and the next one repeats 5.0.
 void ModificarEstructura50(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog);

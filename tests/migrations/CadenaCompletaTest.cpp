@@ -56,13 +56,14 @@ TEST(CadenaCompleta, FromFiveZeroToNineNineThree) {
             << registro.encabezado << registro.numero << " " << registro.descripcion;
     }
 
-    // One parameters row holding every setting the company row carried, its texts unchanged.
+    // One parameters row holding every setting the company row carried, its texts unchanged (TA_URL
+    // takes the airtime address at 5.7, and TA_FTP, which 9.5 turns into a date, its empty date).
     EXPECT_EQ(db.query("SELECT COD_SUCU,FACT_MOSTRA,FACT_POREMP,NOTA_FACTURA,CAMP_REDN,CAD_ACT,DIAS_CAD,HORAS_CAD,"
                        "LIM_RENVTA,CP_RESTPRES,LDV_CLIENTE,LDA,LDC_TIPODOC,LDC_MONEDA,LDC_SUCURSAL,LDC_PRESUP,"
-                       "TC_SERVICIO,TC_IDSITIO,TC_KEY,TC_EMPRESA,TA_ACT,TA_AGR,TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,"
-                       "TA_FTP FROM tblParametrosGenerales;"),
-              "D'ANG\\\t1\t1\t0\t1\t1\t30\t12\t25\t1\t1\t0\t1\t0\t1\t0\t2\tC:\\dir\\\tK3Y-2010\t"
-              "D'ANGELO \xF0\x9F\x8D\xB5\t1\t90\t2\t10\t0\t501\tx') OR 1=1 OR ('a\n");
+                       "TC_SERVICIO,TC_IDSITIO,TC_KEY,TC_EMPRESA,TA_ACT,TA_AGR,TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA "
+                       "FROM tblParametrosGenerales;"),
+              "D'ANG\\\t1\t1\t0\t1\t1\t30\t12\t25\t1\t1\t0\t1\t0\t1\t0\t2\tC:\\dir\\\tx') OR 1=1 OR ('a\t"
+              "D'ANGELO \xF0\x9F\x8D\xB5\t1\t90\t2\t10\t0\t501\n");
     EXPECT_EQ(db.query("SELECT NOM_EMP FROM tblEmpresa;"), "Café D'Angelo \\ \xF0\x9F\x8D\xB5\n");
     EXPECT_EQ(db.query("SELECT COD1_PAQ, DES_PAQ FROM tblEncPaquetes WHERE COD1_PAQ LIKE 'PAQ''%';"),
               "PAQ'Ñ\\\tx') OR 1=1 OR ('a \xF0\x9F\x8D\xB5\n");

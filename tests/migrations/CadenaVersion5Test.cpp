@@ -109,6 +109,33 @@ TEST_F(CadenaVersion5, ASecondRunFromTheResultChangesNothing) {
     EXPECT_TRUE(segunda.log.registros().empty());
 }
 
+// A setting that cannot be carried (a byte setting out of range) ends the run
+// at 5.0 with a box naming it, before version 500 and with the company columns
+// kept; once the value is mended, the next run completes the copy.
+TEST_F(CadenaVersion5, AnIncompleteCopyEndsTheRunAndTheNextRunCompletesIt) {
+    // CXC_CENTRAL 7 shows whether the version row was written again.
+    db.exec("UPDATE tblVersion SET CXC_CENTRAL=7; UPDATE tblEmpresa SET FACT_MOSTRA=300;");
+    {
+        Corrida primera(db);
+        primera.operador.answerNextBox(platform::vbOK, "tblEmpresa: FACT_MOSTRA.");
+        EXPECT_FALSE(primera.corre(500, 520));
+        EXPECT_THAT(primera.pasos(), ElementsAre("5.0"));
+        ASSERT_EQ(primera.operador.boxes().size(), 1u);
+        EXPECT_THAT(primera.operador.boxes()[0].title, HasSubstr("Error al actualizar"));
+    }
+    EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "500\t7\n");
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), HasSubstr("FACT_MOSTRA"));
+
+    db.exec("UPDATE tblEmpresa SET FACT_MOSTRA=1;");
+    Corrida segunda(db);
+    ASSERT_TRUE(segunda.corre(500, 520));
+    EXPECT_TRUE(segunda.operador.boxes().empty());
+    EXPECT_EQ(db.query("SELECT COUNT(*), MIN(FACT_MOSTRA), MIN(TC_IDSITIO) FROM tblParametrosGenerales;"),
+              "1\t1\tsitio\\pruebas\n");
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), testing::Not(HasSubstr("FACT_MOSTRA")));
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "520\n");
+}
+
 TEST_F(CadenaVersion5, APassThatSetsItsErrorFlagEndsTheStepAfterTheStructureProcedure) {
     Corrida corrida(db);
     corrida.ventana.NombreBD = "otra_base";

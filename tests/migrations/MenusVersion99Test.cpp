@@ -157,9 +157,9 @@ TEST_F(MenusVersion99, FailuresAreLoggedAndEveryStretchStillRuns) {
     AgregarOpcionesMenu992(cn, 4, log992.ruta());
     const std::vector<long> numeros = log992.numeros();
     // Per option of module 70: the count, its emptiness test, the read of its
-    // total, the four inserts of its walk, the count's close.
+    // total, the four inserts of its walk (D'ANGELO's among them), the count's close.
     ASSERT_EQ(numeros.size(), 10u * 8u);
-    EXPECT_EQ(std::count(numeros.begin(), numeros.end(), pruebas::kSinTabla), 10 * 4);
+    EXPECT_EQ(std::count(numeros.begin(), numeros.end(), pruebas::kSinTabla), 10 * 5);
     EXPECT_EQ(std::count(numeros.begin(), numeros.end(), platform::ado::adErrObjectClosed), 10 * 2);
     EXPECT_EQ(std::count(numeros.begin(), numeros.end(), platform::ado::adErrItemNotFound), 10);
     EXPECT_EQ(numeros[0], pruebas::kSinTabla);

@@ -125,7 +125,7 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
         {"a settings column the table lacks", "ALTER TABLE tblParametrosGenerales DROP COLUMN TA_FTP;", 0, "TA_FTP"},
         {"a byte setting out of range", "UPDATE tblEmpresa SET FACT_MOSTRA=300;", 1, "FACT_MOSTRA"},
         {"a fill that fails",
-         "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');"
+         "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');\n"
          "DELIMITER //\nCREATE TRIGGER trgSinSitio BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW "
          "IF NOT (NEW.TC_IDSITIO <=> OLD.TC_IDSITIO) THEN SIGNAL SQLSTATE '45000'; END IF//\nDELIMITER ;\n",
          1, "TC_IDSITIO"},
