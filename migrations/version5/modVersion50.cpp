@@ -319,13 +319,21 @@ void InsertaParametros(const Migracion& m, const ColumnasParametros& columnas, c
     for (const Valor& v : ajustes) copia.registra(v.columna, hecho && columnas.tiene(v.columna));
 }
 
+// Writes the settings into the general parameters. Nothing is written while a
+// setting cannot arrive (one that could not be read, one whose column the
+// table lacks): a value written in its place would later count as the row's
+// own, and the next run, which repeats 5.0, writes the row whole.
 void EscribeParametros(const Migracion& m, const Ajustes& a, Copia& copia) {
     Consulta parametros = m.consulta("SELECT * FROM tblParametrosGenerales;");
     const ColumnasParametros columnas(parametros);
-    if (parametros.tieneFilas()) {
-        LlenaParametros(m, columnas, a, copia);
-    } else {
-        InsertaParametros(m, columnas, a, copia);
+    copia.registra("COD_SUCU", columnas.tiene("COD_SUCU"));
+    for (const Valor& v : ValoresAjustes(m, a)) copia.registra(v.columna, columnas.tiene(v.columna));
+    if (copia.completa()) {
+        if (parametros.tieneFilas()) {
+            LlenaParametros(m, columnas, a, copia);
+        } else {
+            InsertaParametros(m, columnas, a, copia);
+        }
     }
     parametros.cierra();
 }
