@@ -77,7 +77,7 @@ void ConcluyePaso97(ContextoPaso& contexto, platform::Connection& cn, short VerA
         if (VerActual < 972) {
             lblMensaje.SetProgress("Estructura modificada a versión 9.7.2");
             lblMensaje.SetProgress("Calculando retenciones");
-            CalcularRetencionesNotas(cn, TipoBD);
+            CalcularRetencionesNotas(cn, TipoBD, contexto.RutaLog);
             lblMensaje.SetProgress("Agregando registro reservado para factura global a público general");
             AgregarArticuloVentaGlobal(cn, TipoBD, VerDestino);
             lblMensaje.SetProgress("Estructura modificada a versión 9.7.2");

@@ -211,13 +211,13 @@ bool parseTimeText(std::string_view s, DateTime& out) {
     return true;
 }
 
-// "YYYY-MM-DD", "YYYY/MM/DD" or "DD/MM/YYYY".
+// "YYYY-MM-DD", "YYYY/MM/DD", or day first as the Mexican locale writes it: "DD/MM/YYYY", "DD-MM-YYYY".
 bool parseDateText(std::string_view s, DateTime& out) {
     char separator = s.find('-') != std::string_view::npos ? '-' : '/';
     auto pieces = split(s, separator);
     if (pieces.size() != 3) return false;
     bool yearFirst = pieces[0].size() == 4;
-    if (!yearFirst && (separator != '/' || pieces[2].size() != 4)) return false;
+    if (!yearFirst && pieces[2].size() != 4) return false;
     auto y = number(yearFirst ? pieces[0] : pieces[2]), m = number(pieces[1]),
          d = number(yearFirst ? pieces[2] : pieces[0]);
     if (!y || !m || !d || !validDate(*y, *m, *d)) return false;

@@ -41,6 +41,8 @@ inline bool isNull(const Variant& v) { return std::holds_alternative<Null>(v); }
 // Numbers round half to even, as VB does; True counts as -1. Texts are read
 // and written with a decimal point whatever the locale, and dates as
 // "YYYY-MM-DD", "HH:MM:SS" or both, so they go into SQL text unchanged.
+// Dates are also read day first, as the suite's Mexican locale writes them
+// ("24/07/2024", "24-07-2024").
 std::string CStr(const Variant& v);
 std::uint8_t CByte(const Variant& v);
 std::int16_t CInt(const Variant& v);

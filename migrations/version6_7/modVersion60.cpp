@@ -110,6 +110,19 @@ size_t Caracteres(const std::string& texto) {
     return caracteres;
 }
 
+// The encrypted password of a cash register. A password the component refuses
+// (a character outside Windows-1252) ends the run with an error that names the
+// register, so the operator knows which one to correct; the password itself
+// never reaches the message.
+std::string Encripta(const platform::Encriptador& encriptador, const std::string& clave, const std::string& caja) {
+    try {
+        return encriptador.Encriptar(clave);
+    } catch (const platform::Error& error) {
+        throw platform::Error(error.Number(), "No se pudo encriptar la contraseña de tiempo aire de la caja " + caja +
+                                                  " (COD_CAJ=" + caja + "): " + error.Description());
+    }
+}
+
 }  // namespace
 
 void ModificarEstructura60(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
@@ -134,9 +147,9 @@ void EncriptaPasswordTA(platform::Connection& cn) {
             const size_t largo = Caracteres(clave);
             if (largo >= 1 && largo <= 10) {
                 if (!encriptador) encriptador = platform::CreaEncriptador();
-                const std::string encriptada = encriptador->Encriptar(clave);
-                cn.Execute("UPDATE tblCajas SET TA_PASSWORD='" + encriptada +
-                           "' WHERE COD_CAJ=" + platform::CStr(cajas.Fields("COD_CAJ").Value()) + ";");
+                const std::string caja = platform::CStr(cajas.Fields("COD_CAJ").Value());
+                const std::string encriptada = Encripta(*encriptador, clave, caja);
+                cn.Execute("UPDATE tblCajas SET TA_PASSWORD='" + encriptada + "' WHERE COD_CAJ=" + caja + ";");
             }
             cajas.MoveNext();
         }

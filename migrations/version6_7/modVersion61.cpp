@@ -1,6 +1,7 @@
 #include "migrations/version6_7/modVersion61.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "migrations/Migracion.h"
 
@@ -40,39 +41,45 @@ void LlenaColumnasNuevas(const Migracion& m) {
     m.ejecuta(LlenaNulosSql("tblTemporalesTC", "COD_TCPROMO", "0"));
 }
 
-// Adds 1 to a profile code as a 16-bit integer: past 32767 the overflow is logged and the code stays.
-void Siguiente(const Migracion& m, std::int16_t& codigo) {
-    if (codigo == INT16_MAX) {
+// The code after the highest profile (6 when there is none); nothing when the
+// highest cannot be read or is already 32767, the overflow logged.
+std::optional<std::int16_t> CodigoNuevoPerfil(const Migracion& m) {
+    std::int16_t maximo = kUltimoPerfilFijo;
+    Consulta consulta = m.consulta("SELECT MAX(COD_PERFIL) AS MAXPERFIL FROM tblPerfiles;");
+    const bool leido = !consulta.noEsNulo("MAXPERFIL") || consulta.lee(maximo, "MAXPERFIL");
+    consulta.cierra();
+    if (!leido) return std::nullopt;
+    if (maximo == INT16_MAX) {
         m.anota(platform::vbError(platform::vb::errOverflow));
-    } else {
-        ++codigo;
+        return std::nullopt;
     }
+    return static_cast<std::int16_t>(maximo + 1);
 }
 
 // The code of the profile HOST, created after the highest code when missing.
-std::int16_t PerfilHost(const Migracion& m) {
-    std::int16_t codigo = 0;
+// Nothing when it could be neither read nor inserted (the failure is logged):
+// any code made up then would be that of another profile, 0 the administrators'.
+std::optional<std::int16_t> PerfilHost(const Migracion& m) {
     Consulta host = m.consulta("SELECT COD_PERFIL FROM tblPerfiles WHERE DES_PERFIL='HOST';");
     if (host.tieneFilas()) {
-        host.lee(codigo, "COD_PERFIL");
+        std::int16_t codigo = 0;
+        const bool leido = host.lee(codigo, "COD_PERFIL");
         host.cierra();
-        return codigo;
+        return leido ? std::optional(codigo) : std::nullopt;
     }
     host.cierra();
-    Consulta maximo = m.consulta("SELECT MAX(COD_PERFIL) AS MAXPERFIL FROM tblPerfiles;");
-    if (maximo.noEsNulo("MAXPERFIL")) {
-        maximo.lee(codigo, "MAXPERFIL");
-    } else {
-        codigo = kUltimoPerfilFijo;
+    const std::optional<std::int16_t> codigo = CodigoNuevoPerfil(m);
+    if (!codigo) return std::nullopt;
+    if (!m.ejecuta("INSERT INTO tblPerfiles (COD_PERFIL,DES_PERFIL) VALUES (" + std::to_string(*codigo) + ",'HOST');")) {
+        return std::nullopt;
     }
-    Siguiente(m, codigo);
-    m.ejecuta("INSERT INTO tblPerfiles (COD_PERFIL,DES_PERFIL) VALUES (" + std::to_string(codigo) + ",'HOST');");
-    maximo.cierra();
     return codigo;
 }
 
 void AseguraHost(const Migracion& m) {
-    const std::string perfil = std::to_string(PerfilHost(m));
+    const std::optional<std::int16_t> codigo = PerfilHost(m);
+    if (!codigo) return;
+    const std::string perfil = std::to_string(*codigo);
     m.insertaSiFalta("SELECT COD_PERFIL FROM tblPerfilPermisos WHERE COD_PERFIL=" + perfil + ";",
                      std::string("INSERT INTO tblPerfilPermisos (COD_PERFIL,") + kPermisos + ") VALUES (" + perfil +
                          "," + kPermisosApagados + ");");

@@ -15,5 +15,7 @@ class Connection;
 inline constexpr const char* kPasswordHost = "Hd5KpWn7TsQ=";
 
 // Logs every failing statement and read under "Error en ModificarEstructura61 :";
-// nothing rises to the step. Writes version 614.
+// nothing rises to the step. The HOST permission row and user are created only
+// with a HOST profile code that was read or inserted: when the profiles cannot
+// be read, or the next code would pass 32767, they are skipped. Writes version 614.
 void ModificarEstructura61(platform::Connection& cn, short TipoBD, const std::string& RutaLog);

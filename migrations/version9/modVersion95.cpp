@@ -9,9 +9,12 @@ using migraciones::Migracion;
 
 void ModificarEstructura95(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
+    (void)VerActual;
     (void)VerDestino;
     const Migracion m(cn, TipoBD, "ModificarEstructura95", RutaLog);
-    if (VerActual > 940) RecodificaEnImporte(m);
+    // The second pass of the recoding: every database the suite has updated went
+    // through both 9.4 and 9.5, and a tax's code must not depend on where a run stopped.
+    RecodificaEnImporte(m);
     m.llenaNulos("tblConceptoIE", "PAGO_TIPS", "0");
     m.llenaNulos("tblUndCosPreArt", "PRE_MAX", "0");
     m.llenaNulos("tblCatArticulos", "IMP_LOCAL", "0");
@@ -44,7 +47,7 @@ void ModificarEstructura951(platform::Connection& cn, short TipoBD, short VerAct
 }
 
 bool EsFechaTexto(const std::string& texto) {
-    if (texto.find('-') == std::string::npos) return false;
+    if (texto.find_first_of("-/") == std::string::npos) return false;
     platform::DateTime fecha;
     if (!platform::silent([&] { fecha = platform::CDate(platform::Variant(texto)); })) return false;
     return fecha != platform::DateTime{};

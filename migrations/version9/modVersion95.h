@@ -1,6 +1,6 @@
 #pragma once
-// Migrations 9.5 to 9.5.2. 9.5 recodes the taxes' EN_IMPORTE where the run
-// did not already do it at 9.4, gives the new local-tax and tax-0 columns 0
+// Migrations 9.5 to 9.5.2. 9.5 recodes the taxes' EN_IMPORTE a second time
+// (9.4 made the first pass), gives the new local-tax and tax-0 columns 0
 // where they are empty and writes version 950; 9.5.1 sets the widths of the
 // FTP connection columns and writes 951; 9.5.2 makes the general parameters'
 // TA_FTP a date text and writes 952 before its check.
@@ -12,8 +12,8 @@ class Connection;
 }
 
 // Logs under "Error en ModificarEstructura95 :"; nothing rises to the step.
-// The recoding runs only when VerActual is above 940: a run that starts at 9.4
-// or below has just recoded at 9.4, and a second pass would corrupt the codes.
+// The recoding runs whatever the start: a tax's final code is the same whether
+// the database stopped at 9.4 on its way or went straight through.
 void ModificarEstructura95(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);
 
@@ -28,6 +28,8 @@ void ModificarEstructura951(platform::Connection& cn, short TipoBD, short VerAct
 void ModificarEstructura952(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog);
 
-// Whether a TA_FTP text holds a date: it has a "-" and converts to a date
-// other than the date type's zero (1899-12-30 00:00:00).
+// Whether a TA_FTP text holds a date: it has a "-" or a "/" and converts to
+// a date other than the date type's zero (1899-12-30 00:00:00). Dates are
+// read year first or, as the suite's Mexican locale writes them, day first
+// ("24/07/2024", "24-07-2024").
 bool EsFechaTexto(const std::string& texto);

@@ -7,6 +7,7 @@
 #include "database/clsBaseDatos.h"
 #include "database/TextoSql.h"
 #include "migrations/Migracion.h"
+#include "migrations/version9/MontoExacto.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
@@ -16,7 +17,7 @@ using migraciones::Migracion;
 
 namespace {
 
-// VB's "Division by zero", raised where a line's quantity divides its tax amount.
+// VB's "Division by zero", raised where a line's quantity of 0 divides its tax amount.
 constexpr long kDivisionEntreCero = 11;
 
 // ---- 9.7: the electronic-invoice flags and the withholding columns (untrapped) ----
@@ -96,16 +97,11 @@ void LlenaRetencionesFacturas(platform::Connection& cn) {
 
 // ---- withholdings of invoiced notes ----
 
-// A value as VB's currency holds it: rounded to four decimals, half to even.
-double Moneda(double valor) { return platform::CDbl(platform::CCur(valor)); }
-
-// The value as plain decimal text, as the charge's UPDATE writes it ("0", "12.5", "3.4133").
-std::string TextoMoneda(double valor) { return platform::CCur(valor).text; }
-
 struct NotaConRetencion {
-    std::string folio;  // already SQL text
-    double porcentajeIva;
-    double porcentajeIsr;
+    std::string folio;  // as read
+    std::string clave;  // the folio as SQL text
+    platform::Variant porcentajeIva;
+    platform::Variant porcentajeIsr;
 };
 
 bool CargoSinRetencion(platform::Connection& cn, const std::string& folio) {
@@ -125,45 +121,94 @@ std::vector<NotaConRetencion> NotasConRetencion(platform::Connection& cn, short 
         "PORC_RETISR>0;",
         cn);
     for (; !rs.EOF(); rs.MoveNext()) {
-        const std::string folio = TextoSql(platform::CStr(rs.Fields("FOLIO_NV").Value()), TipoBD);
-        if (!CargoSinRetencion(cn, folio)) continue;
-        notas.push_back({folio, platform::CDbl(platform::CCur(rs.Fields("PORC_RETIVA").Value())),
-                         platform::CDbl(platform::CCur(rs.Fields("PORC_RETISR").Value()))});
+        const std::string folio = platform::CStr(rs.Fields("FOLIO_NV").Value());
+        const std::string clave = TextoSql(folio, TipoBD);
+        if (!CargoSinRetencion(cn, clave)) continue;
+        notas.push_back({folio, clave, platform::CCur(rs.Fields("PORC_RETIVA").Value()),
+                         platform::CCur(rs.Fields("PORC_RETISR").Value())});
     }
     rs.Close();
     return notas;
 }
 
-// The part of a line's tax amount that falls on the quantity not returned.
-double ImpuestoNoDevuelto(const platform::Variant& importe, double cantidad, double devuelta) {
-    const double monto = platform::CDbl(importe);
-    if (cantidad == 0) throw platform::Error(kDivisionEntreCero, "Division by zero");
-    return monto / cantidad * (cantidad - devuelta);
+// The two bases of a note, each currency: rounded to four decimals after every term.
+struct BasesRetencion {
+    platform::Decimal iva{"0"};
+    platform::Decimal isr{"0"};
+};
+
+// The failures a line's own values raise (NULL, a quantity of 0, a value out
+// of range, a text that is no number), as opposed to the database's.
+bool EsFallaDeValor(const platform::Error& error) {
+    switch (error.Number()) {
+        case platform::vb::errOverflow:
+        case kDivisionEntreCero:
+        case platform::vb::errTypeMismatch:
+        case platform::vb::errInvalidUseOfNull: return true;
+        default: return false;
+    }
 }
 
-void CalculaRetencionNota(platform::Connection& cn, const NotaConRetencion& nota) {
-    double baseIva = 0;
-    double baseIsr = 0;
+// The tax amount of the slot when its tax makes up the IVA base; nothing otherwise.
+std::optional<platform::Variant> ImpuestoDeBaseIva(platform::Connection& cn, platform::Recordset& linea,
+                                                  const char* codigo, const char* importe) {
+    if (!EsIVANoIntegrado(cn, platform::CInt(linea.Fields(codigo).Value()))) return std::nullopt;
+    return linea.Fields(importe).Value();
+}
+
+// The bases with the line added, computed exactly from the stored values:
+// ISR base + price x (quantity - returned), and for each tax of the line that
+// passes EsIVANoIntegrado, IVA base + tax amount / quantity x (quantity - returned),
+// the part of the tax that falls on the quantity not returned.
+BasesRetencion SumaLinea(platform::Connection& cn, platform::Recordset& linea, const BasesRetencion& bases) {
+    const migraciones::MontoExacto precio(linea.Fields("PCIO_VEN").Value());
+    const migraciones::MontoExacto cantidad(linea.Fields("CAN_ART").Value());
+    const migraciones::MontoExacto noDevuelta = cantidad - migraciones::MontoExacto(linea.Fields("CAN_DEV").Value());
+    BasesRetencion suma;
+    suma.isr = (migraciones::MontoExacto(bases.isr) + precio * noDevuelta).moneda();
+    suma.iva = bases.iva;
+    for (const auto& [codigo, importe] : {std::pair{"COD1_IMP", "IMP1_REG"}, std::pair{"COD2_IMP", "IMP2_REG"}}) {
+        const std::optional<platform::Variant> impuesto = ImpuestoDeBaseIva(cn, linea, codigo, importe);
+        if (!impuesto) continue;
+        const migraciones::MontoExacto base(suma.iva);
+        suma.iva = (base * cantidad + migraciones::MontoExacto(*impuesto) * noDevuelta).entre(cantidad);
+    }
+    return suma;
+}
+
+// The line as the log names it: its NUM_REN, or its place among the note's lines.
+std::string NombreRenglon(platform::Recordset& linea, int posicion) {
+    std::string numero = std::to_string(posicion);
+    platform::silent([&] { numero = platform::CStr(linea.Fields("NUM_REN").Value()); });
+    return numero;
+}
+
+void CalculaRetencionNota(platform::Connection& cn, const Migracion& m, const NotaConRetencion& nota) {
+    BasesRetencion bases;
     platform::Recordset lineas;
-    lineas.Open("SELECT * FROM tblRenVentas WHERE REF_DOC='" + nota.folio + "';", cn);
-    for (; !lineas.EOF(); lineas.MoveNext()) {
-        const double precio = platform::CDbl(lineas.Fields("PCIO_VEN").Value());
-        const double cantidad = platform::CDbl(lineas.Fields("CAN_ART").Value());
-        const double devuelta = platform::CDbl(lineas.Fields("CAN_DEV").Value());
-        baseIsr = Moneda(baseIsr + precio * (cantidad - devuelta));
-        if (EsIVANoIntegrado(cn, platform::CInt(lineas.Fields("COD1_IMP").Value()))) {
-            baseIva = Moneda(baseIva + ImpuestoNoDevuelto(lineas.Fields("IMP1_REG").Value(), cantidad, devuelta));
-        }
-        if (EsIVANoIntegrado(cn, platform::CInt(lineas.Fields("COD2_IMP").Value()))) {
-            baseIva = Moneda(baseIva + ImpuestoNoDevuelto(lineas.Fields("IMP2_REG").Value(), cantidad, devuelta));
+    lineas.Open("SELECT * FROM tblRenVentas WHERE REF_DOC='" + nota.clave + "';", cn);
+    for (int posicion = 1; !lineas.EOF(); lineas.MoveNext(), ++posicion) {
+        // A line whose values cannot be computed adds nothing and is logged;
+        // it must not keep the notes after it from their withholdings.
+        try {
+            bases = SumaLinea(cn, lineas, bases);
+        } catch (const platform::Error& error) {
+            if (!EsFallaDeValor(error)) throw;
+            m.anota(platform::Error(error.Number(), "Nota '" + nota.folio + "', renglón " +
+                                                        NombreRenglon(lineas, posicion) + ": " +
+                                                        error.Description() + "; no entra en las retenciones"));
         }
     }
     lineas.Close();
-    const double importeIva = Moneda(baseIva * (nota.porcentajeIva / 100));
-    const double importeIsr = Moneda(baseIsr * (nota.porcentajeIsr / 100));
-    cn.Execute("UPDATE tblEncCargosAbonos SET BASE_RETIVA=" + TextoMoneda(baseIva) +
-               ", IMP_RETIVA=" + TextoMoneda(importeIva) + ", BASE_RETISR=" + TextoMoneda(baseIsr) + ", IMP_RETISR=" +
-               TextoMoneda(importeIsr) + " WHERE FOL_DOC='" + nota.folio + "' AND CON_GRL='CCLI' AND COD_CON='NCAR';");
+    const platform::Decimal importeIva =
+        (migraciones::MontoExacto(bases.iva) * migraciones::MontoExacto(nota.porcentajeIva))
+            .entre(migraciones::MontoExacto(platform::Variant(std::int16_t{100})));
+    const platform::Decimal importeIsr =
+        (migraciones::MontoExacto(bases.isr) * migraciones::MontoExacto(nota.porcentajeIsr))
+            .entre(migraciones::MontoExacto(platform::Variant(std::int16_t{100})));
+    cn.Execute("UPDATE tblEncCargosAbonos SET BASE_RETIVA=" + bases.iva.text + ", IMP_RETIVA=" + importeIva.text +
+               ", BASE_RETISR=" + bases.isr.text + ", IMP_RETISR=" + importeIsr.text + " WHERE FOL_DOC='" +
+               nota.clave + "' AND CON_GRL='CCLI' AND COD_CON='NCAR';");
 }
 
 // ---- the general-public invoice article ----
@@ -281,10 +326,13 @@ void MueveFiltrosBitacora(const Migracion& m) {
     m.ejecuta("UPDATE tblBitacora SET FILTRO_INI=FOL_CON WHERE (CON_CEP='BPC3') AND (FILTRO_INI='');");
     m.ejecuta("UPDATE tblBitacora SET FILTRO_FIN=FOL_GRL WHERE (CON_CEP='BPC3') AND (FILTRO_FIN='');");
     m.ejecuta("UPDATE tblBitacora SET FOL_CON='', FOL_GRL='' WHERE CON_CEP='BPC3';");
-    // The two folios joined with no separator, in each engine's words (Jet joins texts with "&").
-    const std::string folios = m.esMySql()    ? " = CONCAT(FOL_CON, '',FOL_GRL)"
-                               : m.esAccess() ? " = FOL_CON & FOL_GRL"
-                                              : " = (CAST(FOL_CON AS VARCHAR) + CAST(FOL_GRL AS VARCHAR))";
+    // The two folios joined with no separator, in each engine's words, a NULL folio
+    // counting as empty: MySQL and SQL Server make the whole join NULL otherwise, and
+    // the next two statements would then empty both folios (Jet's "&" already skips NULL).
+    const std::string folios =
+        m.esMySql()    ? " = CONCAT(COALESCE(FOL_CON,''), '',COALESCE(FOL_GRL,''))"
+        : m.esAccess() ? " = FOL_CON & FOL_GRL"
+                       : " = (COALESCE(CAST(FOL_CON AS VARCHAR),'') + COALESCE(CAST(FOL_GRL AS VARCHAR),''))";
     m.ejecuta("UPDATE tblBitacora SET FILTRO_INI" + folios + " WHERE (CON_CEP='CMCA') AND (FILTRO_INI='');");
     m.ejecuta("UPDATE tblBitacora SET FOL_CON ='' WHERE CON_CEP='CMCA';");
     m.ejecuta("UPDATE tblBitacora SET FOL_GRL ='' WHERE CON_CEP='CMCA';");
@@ -325,8 +373,9 @@ bool EsIVANoIntegrado(platform::Connection& cn, short codigo) {
     return resultado;
 }
 
-void CalcularRetencionesNotas(platform::Connection& cn, short TipoBD) {
-    for (const NotaConRetencion& nota : NotasConRetencion(cn, TipoBD)) CalculaRetencionNota(cn, nota);
+void CalcularRetencionesNotas(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+    const Migracion m(cn, TipoBD, "CalcularRetencionesNotas", RutaLog);
+    for (const NotaConRetencion& nota : NotasConRetencion(cn, TipoBD)) CalculaRetencionNota(cn, m, nota);
 }
 
 void AgregarArticuloVentaGlobal(platform::Connection& cn, short TipoBD, short VerDestino) {

@@ -38,10 +38,12 @@ bool EsIVANoIntegrado(platform::Connection& cn, short codigo);
 
 // Fills the IVA and ISR withholding bases and amounts of the 'NCAR' charge of
 // every sale note of an invoice with a withholding percentage, where all four
-// are still 0, from the note's sale lines. Every note is chosen before any
-// charge is written. TipoBD makes the folios SQL text. Failures rise; the
-// charges written before stay.
-void CalcularRetencionesNotas(platform::Connection& cn, short TipoBD);
+// are still 0, from the note's sale lines, in exact decimals rounded half to
+// even. Every note is chosen before any charge is written. TipoBD makes the
+// folios SQL text. A line whose values cannot be computed (a NULL, a quantity
+// of 0 that divides its tax) adds nothing and is logged to RutaLog with its
+// note and line; every other failure rises, and the charges written before stay.
+void CalcularRetencionesNotas(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
 
 // Ensures the article 'YQ_CFDI_PUBLICOG_SAT' ("VENTA GLOBAL"), its group row
 // and its unit and price row, each only when missing. Failures rise.

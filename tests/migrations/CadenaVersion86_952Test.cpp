@@ -83,9 +83,9 @@ TEST_F(CadenaVersion86_952, FromEightFiveToNineFiveTwo) {
     EXPECT_EQ(db.query("SELECT DES1_ART, CVE_CFDI FROM tblCatArticulos WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';"),
               "CARGO POR SERVICIO EN PEDIDO\t78121600\n");
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblPedidosRest"), "");
-    // 9.4 and 9.5: the taxes recoded once.
+    // 9.4 and 9.5: the taxes recoded twice, the IEPS's old 2 ending at 0.
     EXPECT_EQ(db.query("SELECT COD_IMP, EN_IMPORTE FROM tblImpuestos ORDER BY COD_IMP;"),
-              "0\t9\n1\t0\n2\t1\n3\t1\n4\t9\n");
+              "0\t9\n1\t0\n2\t0\n3\t1\n4\t9\n");
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "MGW10008"), "");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblRenVentas WHERE IMP0_ART IS NULL;"), "0\n");
     // 9.5.1 and 9.5.2.

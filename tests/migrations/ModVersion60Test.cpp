@@ -201,6 +201,24 @@ TEST_F(EncriptaPassword, NeedsTheComponentOnlyWhenAPasswordQualifies) {
     EXPECT_EQ(db.query("SELECT TA_PASSWORD FROM tblCajas WHERE COD_CAJ=3;"), "corta\n");
 }
 
+TEST_F(EncriptaPassword, APasswordOutsideWindows1252EndsTheRunNamingItsRegisterNotThePassword) {
+    db.exec("UPDATE tblCajas SET TA_PASSWORD='clave\u2713' WHERE COD_CAJ=3;");
+    try {
+        EncriptaPasswordTA(cn);
+        FAIL() << "expected the refusal";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.Number(), platform::vb::errInvalidProcedureCall);
+        EXPECT_EQ(error.Description(),
+                  "No se pudo encriptar la contraseña de tiempo aire de la caja 3 (COD_CAJ=3): Invalid procedure call "
+                  "or argument");
+        EXPECT_EQ(error.Description().find("clave"), std::string::npos);
+    }
+    // The register before it is written; the refused one and those after it stay in clear.
+    const platform::Encriptador encriptador;
+    EXPECT_EQ(db.query("SELECT TA_PASSWORD FROM tblCajas WHERE COD_CAJ IN (1, 3, 4) ORDER BY COD_CAJ;"),
+              encriptador.Encriptar("secreta") + "\nclave\u2713\ndiez\\56789\n");
+}
+
 TEST(EncriptaPasswordTextos, AFailingUpdateRisesAndLeavesTheEarlierOnesWritten) {
     testsupport::RecordingServer servidor;
     servidor.answer("SELECT TA_PASSWORD,COD_CAJ FROM tblCajas;",

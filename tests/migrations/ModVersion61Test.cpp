@@ -81,15 +81,44 @@ TEST(ModVersion61, TheHostProfileIsFoundOrTakesTheCodeAfterTheHighest) {
     }
 }
 
-TEST(ModVersion61, AProfileCodeThatWouldPass32767IsLoggedAndLeftAsItWas) {
-    pruebas::BaseCompletada base;
-    base.db.exec("INSERT INTO tblPerfiles VALUES (32767, 'ULTIMO');");
-    Bitacora log;
-    ModificarEstructura61(base.cn, 4, log.ruta());
-    // The overflow, then the insert of the unchanged code, which the key refuses.
-    EXPECT_THAT(log.numeros(), ElementsAre(6, pruebas::kIntegridad));
-    EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblPerfiles WHERE DES_PERFIL='HOST';"), "0\n");
-    EXPECT_EQ(base.db.query("SELECT VER FROM tblVersion;"), "614\n");
+TEST(ModVersion61, WithoutAHostProfileCodeNeitherItsPermissionsNorItsUserAreCreated) {
+    struct Caso {
+        const char* antes;
+        long primerRegistro;  // the failure that kept the code from being known
+    };
+    const Caso casos[] = {
+        // The next code would pass 32767, another profile's.
+        {"INSERT INTO tblPerfiles VALUES (32767, 'ULTIMO');", 6},
+        // The profiles cannot be read: the code would stay 0, the administrators'.
+        {"DROP TABLE tblPerfiles;", pruebas::kSinTabla},
+        // The HOST row holds no code.
+        {"ALTER TABLE tblPerfiles DROP PRIMARY KEY, MODIFY COD_PERFIL SMALLINT NULL; "
+         "INSERT INTO tblPerfiles VALUES (NULL, 'HOST');",
+         94},
+        // The profile cannot be inserted.
+        {"CREATE TRIGGER sinPerfiles BEFORE INSERT ON tblPerfiles FOR EACH ROW SIGNAL SQLSTATE '45000' "
+         "SET MESSAGE_TEXT='sin perfiles';",
+         0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.antes);
+        pruebas::BaseCompletada base;
+        base.db.exec(caso.antes);
+        Bitacora log;
+        ModificarEstructura61(base.cn, 4, log.ruta());
+        EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblUsuarios WHERE COD_USU='HOST';"), "0\n");
+        EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblPerfilPermisos WHERE COD_PERFIL>5;"), "0\n");
+        EXPECT_EQ(base.db.query("SELECT VER FROM tblVersion;"), "614\n");
+        const std::vector<long> numeros = log.numeros();
+        ASSERT_FALSE(numeros.empty());
+        if (caso.primerRegistro != 0) {
+            EXPECT_EQ(numeros.front(), caso.primerRegistro);
+        }
+        // The overflow is the one record; nothing else is attempted with the made-up code.
+        if (caso.primerRegistro == 6) {
+            EXPECT_EQ(numeros.size(), 1u);
+        }
+    }
 }
 
 TEST(ModVersion61Textos, SqlServerReceivesEveryStatementInItsOrder) {

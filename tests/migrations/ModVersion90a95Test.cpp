@@ -179,24 +179,38 @@ TEST_F(ModVersion90a95, NineFourGrantsProfileZeroEverythingAndDropsTheSynchronis
     EXPECT_TRUE(log.registros().empty());
 }
 
-TEST_F(ModVersion90a95, TheTaxCodesAreRecodedOnceWhereTheRunPassesNineFourAndNineFive) {
-    struct Caso {
-        short VerActual;  // the run's start
-        const char* codigos;
+TEST_F(ModVersion90a95, TheTaxCodesEndTheSameWhereverTheRunsStoppedOnTheirWay) {
+    // A database at 9.3 with the old codes, brought to 9.9.3 by one run or by
+    // several that stop at 9.4 or 9.5; each run takes the steps the dispatcher
+    // gives it, and a run that starts at 9.4 or 9.5 takes that step again.
+    struct Corrida {
+        short VerActual;
+        short VerDestino;
     };
-    const Caso casos[] = {
-        {930, "0\t9\n1\t0\n2\t1\n3\t1\n4\t9\n"},  // 9.4 recodes, 9.5 does not again
-        {940, "0\t9\n1\t0\n2\t1\n3\t1\n4\t9\n"},
-        {950, "0\t9\n1\t0\n2\t1\n3\t1\n4\t9\n"},  // only 9.5 runs: it recodes
+    const std::vector<std::vector<Corrida>> caminos = {
+        {{930, 993}},
+        {{930, 940}, {940, 993}},
+        {{930, 950}, {950, 993}},
+        {{930, 940}, {940, 950}, {950, 993}},
     };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.VerActual);
+    for (const auto& camino : caminos) {
+        SCOPED_TRACE(camino.size());
         db.exec("UPDATE tblImpuestos SET EN_IMPORTE=CASE COD_IMP WHEN 0 THEN 0 WHEN 1 THEN 1 WHEN 2 THEN 2 "
                 "WHEN 3 THEN 1 ELSE 3 END;");
-        if (caso.VerActual <= 940) ModificarEstructura94(cn, 4, caso.VerActual, 993, log.ruta());
-        ModificarEstructura95(cn, 4, caso.VerActual, 993, log.ruta());
-        EXPECT_EQ(db.query("SELECT COD_IMP, EN_IMPORTE FROM tblImpuestos ORDER BY COD_IMP;"), caso.codigos);
+        for (const Corrida& corrida : camino) {
+            if (corrida.VerActual <= 940 && corrida.VerDestino >= 940) {
+                ModificarEstructura94(cn, 4, corrida.VerActual, corrida.VerDestino, log.ruta());
+            }
+            if (corrida.VerActual <= 950 && corrida.VerDestino >= 950) {
+                ModificarEstructura95(cn, 4, corrida.VerActual, corrida.VerDestino, log.ruta());
+            }
+        }
+        // Two passes: the IEPS with the old 2 becomes 1 at 9.4 and 0 at 9.5; a local
+        // tax's 1 stays; exempt and the old 3 end at 9. A third pass changes nothing.
+        EXPECT_EQ(db.query("SELECT COD_IMP, EN_IMPORTE FROM tblImpuestos ORDER BY COD_IMP;"),
+                  "0\t9\n1\t0\n2\t0\n3\t1\n4\t9\n");
     }
+    EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(ModVersion90a95, NineFiveFillsTheTaxZeroAndLocalTaxColumns) {
@@ -241,7 +255,9 @@ TEST_F(ModVersion90a95, NineFiveTwoKeepsADateTextAndResetsAnythingElse) {
     const Caso casos[] = {
         {"'2024-07-24'", "2024-07-24\nx\n"},
         {"'1800-01-01'", "1800-01-01\nx\n"},
-        {"'24/07/2024'", "1800-01-01\n1800-01-01\n"},
+        {"'24/07/2024'", "24/07/2024\nx\n"},  // day first, as the suite's locale writes it
+        {"'24-07-2024'", "24-07-2024\nx\n"},
+        {"'31-02-2024'", "1800-01-01\n1800-01-01\n"},
         {"'12-ab'", "1800-01-01\n1800-01-01\n"},
         {"'1899-12-30'", "1800-01-01\n1800-01-01\n"},
         {"'*'", "1800-01-01\nx\n"},   // the fills make it the empty date, a date
@@ -272,7 +288,10 @@ TEST_F(ModVersion90a95, NineFiveTwoLetsAFailingReadEndTheRunAfterWritingItsVersi
 TEST(ModVersion95, WhatCountsAsADateText) {
     EXPECT_TRUE(EsFechaTexto("2024-07-24"));
     EXPECT_TRUE(EsFechaTexto("1800-01-01"));
-    EXPECT_FALSE(EsFechaTexto("24/07/2024"));
+    EXPECT_TRUE(EsFechaTexto("24/07/2024"));
+    EXPECT_TRUE(EsFechaTexto("24-07-2024"));
+    EXPECT_FALSE(EsFechaTexto("24-07-24"));
+    EXPECT_FALSE(EsFechaTexto("45497"));  // a day number is no date text
     EXPECT_FALSE(EsFechaTexto("12-ab"));
     EXPECT_FALSE(EsFechaTexto("1899-12-30"));
     EXPECT_FALSE(EsFechaTexto("2024-02-30"));
@@ -366,6 +385,10 @@ TEST(ModVersion90a95Textos, NineThreeToNineFiveTwo) {
                             "DROP TABLE SINCPOLIZAS;"));
     const auto sql95 = Enviados([](auto& cn, auto& log) { ModificarEstructura95(cn, 3, 950, 993, log); });
     ASSERT_EQ(sql95.size(), 3u + 23u + 2u);
+    EXPECT_EQ(std::vector<std::string>(sql95.begin(), sql95.begin() + 3),
+              std::vector<std::string>(sql94.begin() + 6, sql94.begin() + 9));
+    // The same second pass from any start.
+    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura95(cn, 3, 930, 993, log); }), sql95);
     EXPECT_EQ(sql95[3], llenaCero("tblConceptoIE", "PAGO_TIPS"));
     EXPECT_EQ(sql95[25], llenaCero("tblFacturasServ", "IMP_IMPTO0"));
     EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura951(cn, 2, 950, 993, log); }),

@@ -270,6 +270,28 @@ TEST_F(ModVersion97x, AWidthThatWouldCutACodeIsLeftAndLoggedAndTheRestStillRuns)
     EXPECT_EQ(db.query("SELECT * FROM tblVersion;"), "972\t0\n");
 }
 
+TEST_F(ModVersion97x, ANullFolioOfAMergedEntryCountsAsEmpty) {
+    struct Caso {
+        const char* folios;  // FOL_CON, FOL_GRL
+        const char* filtro;  // FILTRO_INI afterwards
+    };
+    const Caso casos[] = {
+        {"NULL, 'B2'", "B2\n"},
+        {"'A1', NULL", "A1\n"},
+        {"NULL, NULL", "\n"},
+        {"'A''1', 'B\\\\2'", "A'1B\\2\n"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.folios);
+        db.exec(std::string("DELETE FROM tblBitacora; INSERT INTO tblBitacora VALUES (4, 'CMCA', '', NULL, '', '', ") +
+                caso.folios + ", 1, 7);");
+        ActualizaCamposVersion97x(cn, 4, 972, 993, log.ruta());
+        EXPECT_EQ(db.query("SELECT FILTRO_INI FROM tblBitacora;"), caso.filtro);
+        EXPECT_EQ(db.query("SELECT FOL_CON, FOL_GRL FROM tblBitacora;"), "\t\n");
+    }
+    EXPECT_TRUE(log.registros().empty());
+}
+
 std::vector<std::string> Sentencias97x(short TipoBD) {
     testsupport::RecordingServer servidor;
     platform::Connection cn;
@@ -291,8 +313,8 @@ TEST(ModVersion97xTextos, EachEngineGetsItsColumnChangeJoinOfFoliosAndEmptyDate)
                             "ALTER TABLE tblFacturasEnc ALTER COLUMN USO_CFDI VARCHAR(4) NOT NULL;"));
     EXPECT_EQ(sqlServer[15], "UPDATE tblServiciosElec SET XML_AVISOSSMTP='' WHERE XML_AVISOSSMTP IS NULL;");
     EXPECT_THAT(std::vector<std::string>(sqlServer.begin() + 26, sqlServer.end()),
-                ElementsAre("UPDATE tblBitacora SET FILTRO_INI = (CAST(FOL_CON AS VARCHAR) + CAST(FOL_GRL AS VARCHAR)) "
-                            "WHERE (CON_CEP='CMCA') AND (FILTRO_INI='');",
+                ElementsAre("UPDATE tblBitacora SET FILTRO_INI = (COALESCE(CAST(FOL_CON AS VARCHAR),'') + "
+                            "COALESCE(CAST(FOL_GRL AS VARCHAR),'')) WHERE (CON_CEP='CMCA') AND (FILTRO_INI='');",
                             "UPDATE tblBitacora SET FOL_CON ='' WHERE CON_CEP='CMCA';",
                             "UPDATE tblBitacora SET FOL_GRL ='' WHERE CON_CEP='CMCA';",
                             "UPDATE tblBitacora SET TIP_OPE=3 WHERE CON_CEP='ERCP' AND TIP_OPE=1;",

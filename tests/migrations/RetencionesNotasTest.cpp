@@ -56,6 +56,8 @@ class RetencionesNotas : public testing::Test {
 protected:
     RetencionesNotas() : db(kSemilla) { cn.Open(db.connectionString()); }
 
+    void calcula() { CalcularRetencionesNotas(cn, 4, log.ruta()); }
+
     std::string cargo(int id) const {
         return db.query("SELECT BASE_RETIVA, IMP_RETIVA, BASE_RETISR, IMP_RETISR FROM tblEncCargosAbonos WHERE ID=" +
                         std::to_string(id) + ";");
@@ -63,10 +65,11 @@ protected:
 
     testsupport::ScratchDatabase db;
     platform::Connection cn;
+    pruebas::Bitacora log;
 };
 
 TEST_F(RetencionesNotas, FillsTheChargesOfTheNotesFromTheirLines) {
-    CalcularRetencionesNotas(cn, 4);
+    calcula();
     EXPECT_EQ(cargo(1), "32.0000\t3.4133\t200.0000\t20.0000\n");
     EXPECT_EQ(cargo(2), "0.0000\t0.0000\t0.0000\t0.0000\n");  // not the note's 'NCAR' charge
     EXPECT_EQ(cargo(3), "0.0000\t1.0000\t0.0000\t0.0000\n");
@@ -83,25 +86,88 @@ TEST_F(RetencionesNotas, FillsTheChargesOfTheNotesFromTheirLines) {
 
 TEST_F(RetencionesNotas, NotesAreChosenBeforeAnyChargeIsWritten) {
     // The charge of N4 is written for F2 first; it is still recalculated for F4.
-    CalcularRetencionesNotas(cn, 4);
+    calcula();
     EXPECT_EQ(cargo(6), "32.0000\t5.1200\t200.0000\t20.0000\n");
     // A second call finds every charge filled and changes nothing.
     db.exec("UPDATE tblRenVentas SET PCIO_VEN=999;");
-    CalcularRetencionesNotas(cn, 4);
+    calcula();
     EXPECT_EQ(cargo(1), "32.0000\t3.4133\t200.0000\t20.0000\n");
 }
 
-TEST_F(RetencionesNotas, ALineWithoutQuantityWhoseTaxPassesEndsTheRecalculation) {
+TEST_F(RetencionesNotas, ALineWithoutQuantityWhoseTaxPassesAddsNothingAndIsLogged) {
     db.exec("UPDATE tblRenVentas SET CAN_ART=0, CAN_DEV=0 WHERE REF_DOC='N3' AND NUM_REN=1;");
-    try {
-        CalcularRetencionesNotas(cn, 4);
-        FAIL() << "expected the division by zero";
-    } catch (const platform::Error& error) {
-        EXPECT_EQ(error.Number(), 11);
+    calcula();
+    // N3 without its first line: IVA base -1.6 (the line returned above its quantity), ISR base
+    // 0 - 10 + 20 + 5 = 15; the notes after it are still reached.
+    EXPECT_EQ(cargo(4), "-1.6000\t-0.0640\t15.0000\t0.0000\n");
+    EXPECT_EQ(cargo(6), "32.0000\t5.1200\t200.0000\t20.0000\n");
+    EXPECT_EQ(cargo(9), "1.6000\t0.1707\t10.0000\t1.0000\n");
+    const auto registros = log.registros();
+    ASSERT_EQ(registros.size(), 1u);
+    EXPECT_EQ(registros[0].encabezado, "Error en CalcularRetencionesNotas :");
+    EXPECT_EQ(registros[0].numero, 11);
+    EXPECT_EQ(registros[0].descripcion, "Nota 'N3', renglón 1: Division by zero; no entra en las retenciones");
+}
+
+TEST_F(RetencionesNotas, ADatabaseFailureStillEndsTheRecalculation) {
+    db.exec("DROP TABLE tblImpuestos;");
+    EXPECT_THROW(calcula(), platform::Error);
+    EXPECT_EQ(cargo(1), "0.0000\t0.0000\t0.0000\t0.0000\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
+// Worked by hand, each note on an invoice of its own (percentages IVA / ISR):
+//   E1 (0 / 10): 12.3457 x 2.5 = 30.86425, an exact half: ISR base 30.8642; 10% of it 3.08642: 3.0864.
+//   E2 (0 / 50): 0.0003 x 0.5 = 0.00015: ISR base 0.0002; 50% of it 0.0001.
+//   E3 (0 / 10): ISR base 2.0005; 10% of it 0.20005, an exact half: 0.2000.
+//   E4 (16 / 0): two lines 1 x (3 - 1), tax 1 of 1: each adds 1 / 3 x 2 = 0.6666..., the base
+//      rounded after each: 0.6667, then 1.3334; 16% of it 0.213344: 0.2133. ISR base 4.
+//   E5 (10 / 10): a line of quantity 0 whose tax passes adds nothing; then 10 x 1, tax 1.6:
+//      IVA base 1.6, 0.16; ISR base 10, 1.
+//   E6 (10 / 10): NULL returned quantity, NULL amount of a passing tax, NULL second tax code:
+//      the three lines add nothing; the fourth 20 x (2 - 0.5), tax 3.2: IVA base 3.2 / 2 x 1.5 = 2.4,
+//      0.24; ISR base 30, 3.
+//   E7 (10 / 10): after them, 100 x 1, tax 16: 16, 1.6, 100, 10.
+// A double sum would give 30.8643, 0.0001 and 0.2001 in E1 to E3.
+const char* const kNotasCalculadas = R"sql(
+DELETE FROM tblFacturasEnc; DELETE FROM tblNotasPorFactura; DELETE FROM tblEncCargosAbonos; DELETE FROM tblRenVentas;
+INSERT INTO tblFacturasEnc VALUES ('G1', 0, 10), ('G2', 0, 50), ('G3', 0, 10), ('G4', 16, 0), ('G5', 10, 10),
+  ('G6', 10, 10), ('G7', 10, 10);
+INSERT INTO tblNotasPorFactura VALUES ('G1', 'E1'), ('G2', 'E2'), ('G3', 'E3'), ('G4', 'E4'), ('G5', 'E5'),
+  ('G6', 'E6'), ('G7', 'E7');
+INSERT INTO tblEncCargosAbonos VALUES (1, 'E1', 'CCLI', 'NCAR', 0, 0, 0, 0), (2, 'E2', 'CCLI', 'NCAR', 0, 0, 0, 0),
+  (3, 'E3', 'CCLI', 'NCAR', 0, 0, 0, 0), (4, 'E4', 'CCLI', 'NCAR', 0, 0, 0, 0), (5, 'E5', 'CCLI', 'NCAR', 0, 0, 0, 0),
+  (6, 'E6', 'CCLI', 'NCAR', 0, 0, 0, 0), (7, 'E7', 'CCLI', 'NCAR', 0, 0, 0, 0);
+INSERT INTO tblRenVentas VALUES
+  ('E1', 1, 12.3457, 2.5, 0, 0, 0, 0, 0),
+  ('E2', 1, 0.0003, 0.5, 0, 0, 0, 0, 0),
+  ('E3', 1, 2.0005, 1, 0, 0, 0, 0, 0),
+  ('E4', 1, 1, 3, 1, 1, 0, 1, 0), ('E4', 2, 1, 3, 1, 1, 0, 1, 0),
+  ('E5', 1, 7, 0, 0, 1, 0, 5, 0), ('E5', 2, 10, 1, 0, 1, 0, 1.6, 0),
+  ('E6', 1, 5, 1, NULL, 1, 0, 0.8, 0), ('E6', 2, 5, 1, 0, 1, 0, NULL, 0), ('E6', 3, 5, 1, 0, 2, NULL, 0.8, 0),
+  ('E6', 4, 20, 2, 0.5, 1, 0, 3.2, 0),
+  ('E7', 1, 100, 1, 0, 1, 0, 16, 0);
+)sql";
+
+TEST_F(RetencionesNotas, TheBasesAndAmountsAreExactDecimalsRoundedHalfToEven) {
+    db.exec(kNotasCalculadas);
+    calcula();
+    const char* const esperados[] = {
+        "0.0000\t0.0000\t30.8642\t3.0864\n", "0.0000\t0.0000\t0.0002\t0.0001\n",
+        "0.0000\t0.0000\t2.0005\t0.2000\n",  "1.3334\t0.2133\t4.0000\t0.0000\n",
+        "1.6000\t0.1600\t10.0000\t1.0000\n", "2.4000\t0.2400\t30.0000\t3.0000\n",
+        "16.0000\t1.6000\t100.0000\t10.0000\n",
+    };
+    for (int id = 1; id <= 7; ++id) EXPECT_EQ(cargo(id), esperados[id - 1]) << "E" << id;
+    // One record per line left out, naming its note and line.
+    std::vector<std::string> registros;
+    for (const auto& registro : log.registros()) {
+        registros.push_back(std::to_string(registro.numero) + " " + registro.descripcion);
     }
-    // N1 comes first and is written; N3 and the notes after it are not.
-    EXPECT_EQ(cargo(1), "32.0000\t3.4133\t200.0000\t20.0000\n");
-    EXPECT_EQ(cargo(4), "0.0000\t0.0000\t0.0000\t0.0000\n");
+    EXPECT_THAT(registros, ElementsAre("11 Nota 'E5', renglón 1: Division by zero; no entra en las retenciones",
+                                       "94 Nota 'E6', renglón 1: Invalid use of Null; no entra en las retenciones",
+                                       "94 Nota 'E6', renglón 2: Invalid use of Null; no entra en las retenciones",
+                                       "94 Nota 'E6', renglón 3: Invalid use of Null; no entra en las retenciones"));
 }
 
 TEST(EsIVANoIntegrado, OnlyANonIntegratedIvaTaxPasses) {
@@ -129,7 +195,8 @@ TEST(RetencionesNotasTextos, TheChargeIsWrittenInPlainDecimals) {
                     testsupport::table({"TIPO_IMP", "INTEGRA_IMP"}, {{std::int16_t{1}, std::int16_t{0}}}));
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
-    CalcularRetencionesNotas(cn, 3);
+    pruebas::Bitacora log;
+    CalcularRetencionesNotas(cn, 3, log.ruta());
     EXPECT_THAT(servidor.statements(),
                 ElementsAre("SELECT tblNotasPorFactura.FOLIO_NV,PORC_RETIVA,PORC_RETISR FROM tblNotasPorFactura INNER "
                             "JOIN tblFacturasEnc ON tblNotasPorFactura.FOLIO_FACT=tblFacturasEnc.FOLIO_FAC WHERE "

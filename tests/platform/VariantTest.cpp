@@ -115,6 +115,8 @@ TEST(VariantConversion, NumbersAndDates) {
     EXPECT_EQ(dateFromSerial(2.999999999), (DateTime{1900, 1, 2, 0, 0, 0}));
     EXPECT_EQ(CDate(std::string("2024-02-29 10:11:12")), (DateTime{2024, 2, 29, 10, 11, 12}));
     EXPECT_EQ(CDate(std::string("31/12/1999")), (DateTime{1999, 12, 31, 0, 0, 0}));
+    EXPECT_EQ(CDate(std::string("31-12-1999")), (DateTime{1999, 12, 31, 0, 0, 0}));
+    EXPECT_FALSE(IsDate(std::string("31-12-99")));
     EXPECT_EQ(CDate(std::string("1800/01/01")), (DateTime{1800, 1, 1, 0, 0, 0}));
     EXPECT_EQ(CDate(2.5), (DateTime{1900, 1, 1, 12, 0, 0}));
     EXPECT_TRUE(IsDate(std::string("2024-02-29")));
