@@ -129,6 +129,53 @@ Column readColumn(LineReader& line) {
     return column;
 }
 
+// The column types whose values are numbers: a default value for one of them
+// goes into SQL bare, so it must be a number the server reads as written.
+bool isNumericType(int tipo) {
+    return (tipo >= 0 && tipo <= 6) || tipo == 13;
+}
+
+// Digits with an optional sign and an optional decimal point followed by
+// digits, blanks around them allowed: "5", "-1.25", " 7 ".
+bool isPlainDecimal(std::string value) {
+    value.erase(0, value.find_first_not_of(" \t"));
+    value.erase(value.find_last_not_of(" \t") + 1);
+    size_t i = value.empty() || (value[0] != '-' && value[0] != '+') ? 0 : 1;
+    auto digits = [&] {
+        const size_t start = i;
+        while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i]))) ++i;
+        return i > start;
+    };
+    if (!digits()) return false;
+    if (i < value.size() && value[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    return i == value.size();
+}
+
+// A default value waiting for its table's columns, which may follow it.
+struct PendingValue {
+    size_t table;
+    std::string column;
+    std::string value;
+    int lineNumber;
+};
+
+// A permissive server would cut "1,5" to 1 without a word; the catalog refuses it instead.
+void checkNumericDefaults(const Catalog& catalog, const std::vector<PendingValue>& values,
+                          const std::string& sourceName) {
+    for (const PendingValue& pending : values) {
+        for (const Column& column : catalog.tables[pending.table].columns) {
+            if (column.name == pending.column && isNumericType(column.tipo) && !isPlainDecimal(pending.value)) {
+                LineReader(sourceName, pending.lineNumber, "")
+                    .fail("default value '" + pending.value + "' of numeric column " + column.name +
+                          " is not a plain decimal number");
+            }
+        }
+    }
+}
+
 Index readIndex(LineReader& line) {
     Index index;
     index.name = line.word(":");
@@ -154,6 +201,7 @@ void readSource(std::istream& in, const std::string& sourceName, Catalog& catalo
     Table* table = nullptr;
     DefaultRecord* record = nullptr;
     int recordIndent = 0;
+    std::vector<PendingValue> values;
     while (std::getline(in, text)) {
         ++lineNumber;
         if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -165,6 +213,8 @@ void readSource(std::istream& in, const std::string& sourceName, Catalog& catalo
             std::string column = line.word("=");
             if (!line.accept('=')) line.fail("a default value is written COLUMN=value");
             record->values.emplace_back(column, line.rest());
+            values.push_back({static_cast<size_t>(table - catalog.tables.data()), column, record->values.back().second,
+                              lineNumber});
             continue;
         }
         record = nullptr;
@@ -205,6 +255,7 @@ void readSource(std::istream& in, const std::string& sourceName, Catalog& catalo
             table->columns.push_back(readColumn(line));
         }
     }
+    checkNumericDefaults(catalog, values, sourceName);
 }
 
 std::vector<jetwriter::Table> catalogTables(const Catalog& catalog) {

@@ -13,6 +13,9 @@
 //       COD_ART=YQ_GENERAL                   its values, more indented; the
 //       PRECIO=0.0000                        value is the rest of the line
 //
+// The default value of a numeric column (flag to double, autoincrement, or
+// code(T) of one of their codes) must be a plain decimal number ("5", "-1.25"):
+// anything else ("1,5") is refused with its line.
 // Names may be written between double quotes to keep blanks ("  NOMBRE ").
 // Column types and their codes: flag 0, tinyint 1, smallint 2, bigint 3,
 // decimal 4, real 5, double 6, date 7, varchar(n) 9, datetime 10, text 11,
