@@ -302,6 +302,35 @@ TEST(ModVersion983Textos, TheTimeTheWindowAndTheLinesAsSqlServerReceivesThem) {
     EXPECT_TRUE(log.registros().empty());
 }
 
+TEST(ModVersion983Textos, AFailedRewriteThatTheRollbackDidNotUndoIsWrittenBackAsRead) {
+    // Two lines read, numbered 0 and 7; the second numbered insert fails, and
+    // the count after the rollback finds one line: the rollback undid nothing.
+    testsupport::RecordingServer servidor;
+    const std::string lineas = "SELECT * FROM tblRenPedidos WHERE FOL_PED='P''1';";
+    const auto renglon = [](const char* articulo, std::int16_t numero) {
+        return std::vector<platform::Variant>{std::string("P'1"), std::string(articulo), numero};
+    };
+    servidor.answer([](const std::string& sql) { return sql.starts_with("SELECT DISTINCT"); },
+                    testsupport::table({"FOL_PED"}, {{std::string("P'1")}}));
+    servidor.answer(lineas, testsupport::table({"FOL_PED", "COD1_ART", "NUM_REN"}, {renglon("A", 0), renglon("B", 7)}));
+    servidor.fail("INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',2);",
+                  testsupport::sqlServerError("23000", 547, "The INSERT statement conflicted with a CHECK constraint."));
+    const std::string cuenta = "SELECT COUNT(*) AS TOT_REN FROM tblRenPedidos WHERE FOL_PED='P''1';";
+    servidor.answer(cuenta, testsupport::table({"TOT_REN"}, {{std::int32_t{1}}}));
+    platform::Connection cn;
+    cn.Open(pruebas::kCadenaSqlServer);
+    EXPECT_THROW(RenumerarRenglonesPedidos(cn, 3), platform::Error);
+    const auto& sql = servidor.statements();
+    ASSERT_GE(sql.size(), 8u);
+    EXPECT_THAT(std::vector<std::string>(sql.end() - 8, sql.end()),
+                ElementsAre(lineas, "DELETE FROM tblRenPedidos WHERE FOL_PED='P''1';",
+                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','A',1);",
+                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',2);", cuenta,
+                            "DELETE FROM tblRenPedidos WHERE FOL_PED='P''1';",
+                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','A',0);",
+                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',7);"));
+}
+
 TEST(ModVersion983Textos, AccessGetsTheTimeAndTheWindowBetweenHashSigns) {
     pruebas::RelojFijo reloj;
     testsupport::RecordingServer servidor;
