@@ -109,12 +109,13 @@ TEST(CatalogSource, ANumericColumnTakesOnlyAPlainDecimalNumberAsItsDefault) {
         for (const auto& [text, line] : {std::pair{"table t\n  K smallint\n" + columna + registro, 6},
                                          std::pair{"table t\n  K smallint\n" + registro + columna, 5}}) {
             SCOPED_TRACE(text);
+            const Catalog catalog = parse(text);
             if (c.accepted) {
-                EXPECT_NO_THROW(parse(text));
+                EXPECT_NO_THROW(catalogsource::checkDefaultValues(catalog));
                 continue;
             }
             try {
-                parse(text);
+                catalogsource::checkDefaultValues(catalog);
                 ADD_FAILURE() << "accepted";
             } catch (const std::runtime_error& e) {
                 EXPECT_EQ(std::string(e.what()), "test.cat:" + std::to_string(line) + ": default value '" + c.value +

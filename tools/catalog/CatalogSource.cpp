@@ -154,28 +154,6 @@ bool isPlainDecimal(std::string value) {
     return i == value.size();
 }
 
-// A default value waiting for its table's columns, which may follow it.
-struct PendingValue {
-    size_t table;
-    std::string column;
-    std::string value;
-    int lineNumber;
-};
-
-// A permissive server would cut "1,5" to 1 without a word; the catalog refuses it instead.
-void checkNumericDefaults(const Catalog& catalog, const std::vector<PendingValue>& values,
-                          const std::string& sourceName) {
-    for (const PendingValue& pending : values) {
-        for (const Column& column : catalog.tables[pending.table].columns) {
-            if (column.name == pending.column && isNumericType(column.tipo) && !isPlainDecimal(pending.value)) {
-                LineReader(sourceName, pending.lineNumber, "")
-                    .fail("default value '" + pending.value + "' of numeric column " + column.name +
-                          " is not a plain decimal number");
-            }
-        }
-    }
-}
-
 Index readIndex(LineReader& line) {
     Index index;
     index.name = line.word(":");
@@ -201,7 +179,6 @@ void readSource(std::istream& in, const std::string& sourceName, Catalog& catalo
     Table* table = nullptr;
     DefaultRecord* record = nullptr;
     int recordIndent = 0;
-    std::vector<PendingValue> values;
     while (std::getline(in, text)) {
         ++lineNumber;
         if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -213,8 +190,8 @@ void readSource(std::istream& in, const std::string& sourceName, Catalog& catalo
             std::string column = line.word("=");
             if (!line.accept('=')) line.fail("a default value is written COLUMN=value");
             record->values.emplace_back(column, line.rest());
-            values.push_back({static_cast<size_t>(table - catalog.tables.data()), column, record->values.back().second,
-                              lineNumber});
+            catalog.defaultValues.push_back({static_cast<size_t>(table - catalog.tables.data()), column,
+                                             record->values.back().second, sourceName, lineNumber});
             continue;
         }
         record = nullptr;
@@ -255,7 +232,18 @@ void readSource(std::istream& in, const std::string& sourceName, Catalog& catalo
             table->columns.push_back(readColumn(line));
         }
     }
-    checkNumericDefaults(catalog, values, sourceName);
+}
+
+void checkDefaultValues(const Catalog& catalog) {
+    for (const DefaultValue& written : catalog.defaultValues) {
+        for (const Column& column : catalog.tables[written.table].columns) {
+            if (column.name == written.column && isNumericType(column.tipo) && !isPlainDecimal(written.value)) {
+                LineReader(written.source, written.lineNumber, "")
+                    .fail("default value '" + written.value + "' of numeric column " + column.name +
+                          " is not a plain decimal number");
+            }
+        }
+    }
 }
 
 std::vector<jetwriter::Table> catalogTables(const Catalog& catalog) {
