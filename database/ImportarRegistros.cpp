@@ -36,8 +36,8 @@ bool EsNumerico(int tipo) {
     }
 }
 
-// A date-time column (adDBTimeStamp) is written as a date too: written bare,
-// its value would break every insert of the table.
+// A date-time column (adDBTimeStamp) is written as a date and time literal:
+// written bare, its value would break every insert of the table.
 bool EsFecha(int tipo) {
     return tipo == platform::adDate || tipo == platform::adDBDate || tipo == platform::adDBTime ||
            tipo == platform::adDBTimeStamp;
@@ -141,6 +141,7 @@ private:
         const platform::Variant valor = campo.Value();
         const int tipo = campo.Type();
         if (platform::isNull(valor) || platform::CStr(valor).empty()) return EsNumerico(tipo) ? "0" : "''";
+        if (tipo == platform::adDBTimeStamp) return FechaYHora(platform::CDate(valor));
         if (EsFecha(tipo)) return baseDatos_.GeneraFecHr(EsHora(campo.Name()) ? 1 : 0, platform::CDate(valor), kMySql);
         if (EsTexto(tipo)) {
             std::string texto = platform::CStr(valor);
@@ -148,6 +149,13 @@ private:
         }
         if (tipo == platform::adBoolean) return platform::CBool(valor) ? "-1" : "0";
         return platform::CStr(valor);
+    }
+
+    // 'YYYY-MM-DD HH:MM:SS': the date literal with the time of the value, not of the clock.
+    std::string FechaYHora(const platform::DateTime& valor) const {
+        const std::string fecha = baseDatos_.GeneraFecHr(0, valor, kMySql);
+        const std::string hora = baseDatos_.GeneraFecHr(1, valor, kMySql);
+        return fecha.substr(0, fecha.size() - 1) + " " + hora.substr(1);
     }
 
     // Inserts one row; a failure asks the operator (or is skipped at once for

@@ -1,5 +1,7 @@
 #include "migrations/version5/modVersion55.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,29 +23,55 @@ const char* const kRenglonesConPaqueteMarcado =
     "tblRenPaquetes ON tblEncPaquetes.COD1_PAQ= tblRenPaquetes.COD1_ART WHERE REC_MODIF<>0 AND (MODIF_OPC<>0 OR "
     "MODIF_INT<>0 OR MODIF_LISTA<>0)";
 
-// The scratch table of one pass (an in-memory recordset of text fields of 20
-// characters): a pass collects its codes here before it changes any row.
+// Characters of a UTF-8 text.
+size_t Caracteres(const std::string& texto) {
+    size_t cuenta = 0;
+    for (unsigned char c : texto) {
+        if ((c & 0xC0) != 0x80) ++cuenta;
+    }
+    return cuenta;
+}
+
+// The scratch table of one pass (an in-memory recordset of text fields): a
+// pass collects its codes here before it changes any row. Each field is as
+// wide as the longest code it receives, 20 characters at least, so that no
+// code is refused for its length.
 class Apartado {
 public:
-    explicit Apartado(std::initializer_list<const char*> campos) {
-        rs_.CursorLocation = platform::adUseClient;
-        for (const char* campo : campos) rs_.Fields().Append(campo, platform::adVarWChar, 20);
-        rs_.Open();
-    }
+    explicit Apartado(std::initializer_list<const char*> campos) : campos_(campos) {}
 
     // Copies every row of the query: each scratch field from the query's column
     // paired with it. The first failure rises.
     void copia(platform::Connection& cn, const std::string& sql,
                const std::vector<std::pair<const char*, const char*>>& campos) {
+        std::vector<std::vector<platform::Variant>> filas;
+        std::vector<long> anchos(campos.size(), 20);
         platform::Recordset consulta;
         consulta.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
         while (!consulta.EOF()) {
-            rs_.AddNew();
-            for (const auto& [campo, columna] : campos) rs_.Fields(campo).SetValue(consulta.Fields(columna).Value());
-            rs_.Update();
+            std::vector<platform::Variant>& fila = filas.emplace_back();
+            for (size_t i = 0; i < campos.size(); ++i) {
+                fila.push_back(consulta.Fields(campos[i].second).Value());
+                if (platform::isNull(fila.back())) continue;
+                anchos[i] = std::max(anchos[i], static_cast<long>(Caracteres(platform::CStr(fila.back()))));
+            }
             consulta.MoveNext();
         }
         consulta.Close();
+        rs_.CursorLocation = platform::adUseClient;
+        for (const char* campo : campos_) {
+            long ancho = 20;
+            for (size_t i = 0; i < campos.size(); ++i) {
+                if (std::string_view(campos[i].first) == campo) ancho = anchos[i];
+            }
+            rs_.Fields().Append(campo, platform::adVarWChar, ancho);
+        }
+        rs_.Open();
+        for (const auto& fila : filas) {
+            rs_.AddNew();
+            for (size_t i = 0; i < campos.size(); ++i) rs_.Fields(campos[i].first).SetValue(fila[i]);
+            rs_.Update();
+        }
     }
 
     // Runs `cuerpo` at each scratch row, from the first.
@@ -58,6 +86,7 @@ public:
     void cierra() { rs_.Close(); }
 
 private:
+    std::vector<const char*> campos_;
     platform::Recordset rs_;
 };
 

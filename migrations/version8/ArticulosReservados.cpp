@@ -1,10 +1,72 @@
 #include "migrations/version8/ArticulosReservados.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 #include "database/clsBaseDatos.h"
 #include "migrations/Migracion.h"
 #include "platform/Clock.h"
+#include "platform/Recordset.h"
+#include "platform/RecordsetFilter.h"
 
 namespace migraciones {
+namespace {
+
+// The columns added to a reserved row from a target version on.
+struct ColumnasDesde {
+    short version;
+    std::initializer_list<const char*> columnas;
+};
+
+// The table's column names, from a query that returns no row; none when it cannot be read.
+std::vector<std::string> ColumnasDe(const Migracion& m, const std::string& tabla) {
+    std::vector<std::string> nombres;
+    platform::silent([&] {
+        platform::Recordset vacia;
+        vacia.Open("SELECT * FROM " + tabla + " WHERE 1=0;", m.cn(), platform::adOpenForwardOnly,
+                   platform::adLockReadOnly);
+        for (long i = 0; i < vacia.Fields().Count(); ++i) nombres.push_back(vacia.Fields(static_cast<size_t>(i)).Name());
+        vacia.Close();
+    });
+    return nombres;
+}
+
+// VerDestino, lowered below each version (highest first) whose columns the
+// table lacks. Both tables key the reserved rows by COD1_ART.
+short VersionQueAdmite(const Migracion& m, const std::string& tabla, short VerDestino,
+                       std::initializer_list<ColumnasDesde> umbrales) {
+    if (std::none_of(umbrales.begin(), umbrales.end(), [&](const ColumnasDesde& u) { return VerDestino >= u.version; })) {
+        return VerDestino;
+    }
+    const std::vector<std::string> columnas = ColumnasDe(m, tabla);
+    const auto tiene = [&](const char* columna) {
+        return std::any_of(columnas.begin(), columnas.end(), [&](const std::string& nombre) {
+            return platform::compareTextIgnoringCase(nombre, columna) == 0;
+        });
+    };
+    // Without the article's code no set fits: the target's set is sent and its failure logged.
+    if (!tiene("COD1_ART")) return VerDestino;
+    short version = VerDestino;
+    for (const ColumnasDesde& umbral : umbrales) {
+        if (version >= umbral.version && !std::all_of(umbral.columnas.begin(), umbral.columnas.end(), tiene)) {
+            version = static_cast<short>(umbral.version - 1);
+        }
+    }
+    return version;
+}
+
+}  // namespace
+
+short VersionArticuloAdmitida(const Migracion& m, short VerDestino) {
+    return VersionQueAdmite(m, "tblCatArticulos", VerDestino,
+                            {{890, {"ES_ANTIBIOTICO", "FEC_CAMBIO", "IMGBIT_ART"}}, {800, {"CVE_CFDI"}}});
+}
+
+short VersionUnidadAdmitida(const Migracion& m, short VerDestino, short desdePuntos, short desdeMaximo) {
+    return VersionQueAdmite(m, "tblUndCosPreArt", VerDestino,
+                            {{desdeMaximo, {"PRE_MAX"}}, {desdePuntos, {"PCIO_PUNTOS"}}});
+}
 
 FechasArticulo FechasArticuloReservado(const Migracion& m) {
     FechasArticulo fechas;

@@ -2,7 +2,7 @@
 // The reserved global-sale articles ('YQ_CFDI33_GLOBAL_SAT',
 // 'YQ_CFDI_PUBLICOG_SAT') as the migration 8.0 and the default-records check of
 // 8.2 to 8.4 write them: the article row, whose columns follow the target
-// version, and its unit row 'ACT'.
+// version and to the columns the table has, and its unit row 'ACT'.
 
 #include <string>
 
@@ -32,5 +32,16 @@ std::string InsercionArticuloReservado(const std::string& codigo, short VerDesti
 constexpr short kNingunaVersion = 32767;  // a column that no target version writes
 std::string InsercionUnidadReservada(const std::string& codigo, short VerDestino, short desdePuntos,
                                      short desdeMaximo);
+
+// The target versions whose column sets the tables can take: VerDestino,
+// lowered below 890 when tblCatArticulos lacks ES_ANTIBIOTICO, FEC_CAMBIO or
+// IMGBIT_ART and below 800 when it lacks CVE_CFDI; below `desdeMaximo` when
+// tblUndCosPreArt lacks PRE_MAX and below `desdePuntos` when it lacks
+// PCIO_PUNTOS. A run that starts at a check's own version reaches it before
+// any catalog pass, so the newer columns may not be there yet. The columns
+// are read (silently) from an empty query; a table that cannot be read, or
+// shows no COD1_ART, keeps VerDestino, and the insert then fails and is logged.
+short VersionArticuloAdmitida(const Migracion& m, short VerDestino);
+short VersionUnidadAdmitida(const Migracion& m, short VerDestino, short desdePuntos, short desdeMaximo);
 
 }  // namespace migraciones

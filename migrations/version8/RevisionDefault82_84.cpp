@@ -17,7 +17,8 @@ namespace {
 void ArticuloReservado(const Migracion& m, const std::string& codigo, short VerDestino) {
     if (migraciones::FaltaFila(m, "SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='" + codigo + "';")) {
         const migraciones::FechasArticulo fechas = migraciones::FechasArticuloReservado(m);
-        m.ejecuta(migraciones::InsercionArticuloReservado(codigo, VerDestino, fechas));
+        m.ejecuta(migraciones::InsercionArticuloReservado(
+            codigo, migraciones::VersionArticuloAdmitida(m, VerDestino), fechas));
     }
     // Each article's group starts afresh from group 0 and grouping 0.
     if (migraciones::FaltaFila(m, "SELECT COD1_ART FROM tblGpoArticulos WHERE COD1_ART='" + codigo + "';")) {
@@ -26,7 +27,8 @@ void ArticuloReservado(const Migracion& m, const std::string& codigo, short VerD
         migraciones::GrupoArticuloReservado(m, codigo, grupo, agrupacion);
     }
     if (migraciones::FaltaFila(m, "SELECT COD1_ART FROM tblUndCosPreArt WHERE COD1_ART='" + codigo + "';")) {
-        m.ejecuta(migraciones::InsercionUnidadReservada(codigo, VerDestino, 830, 950));
+        const short version = migraciones::VersionUnidadAdmitida(m, VerDestino, 830, 950);
+        m.ejecuta(migraciones::InsercionUnidadReservada(codigo, version, 830, 950));
     }
 }
 

@@ -18,6 +18,7 @@ class Connection;
 // Every statement logs under "Error en <llamador> - Revisar Registros Default :"
 // and the check goes on; only a failure to write the log rises to the caller.
 // TipoBD shapes only the date literals; VerDestino chooses the column sets of
-// the reserved articles' rows (890 and 800 for the article, 950 and 830 for its unit).
+// the reserved articles' rows (890 and 800 for the article, 950 and 830 for its
+// unit), each set capped to the columns its table has.
 void RevisaRegistrosDefault82a84(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog,
                                  const std::string& llamador);

@@ -1,7 +1,6 @@
 #include "migrations/version8/RevisionDefault85_89.h"
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "migrations/Migracion.h"
 #include "migrations/version6_7/ProveedoresTC.h"
@@ -16,36 +15,6 @@ namespace mg = migraciones;
 
 namespace {
 
-// The provider's "errors in the command" (DB_E_ERRORSINCOMMAND), which an
-// unknown column raises on MySQL and SQL Server.
-constexpr long kErroresEnComando = -2147217900;
-
-// Sends the insert of a reserved row with the widest column set that
-// VerDestino asks for. When the table lacks one of its columns (a run that
-// starts at the check's own version has had no catalog pass yet) that insert
-// fails, is logged, and the next narrower set is tried, so the row is not left
-// out. `menores` are the targets whose sets are tried after VerDestino's.
-template <typename Insercion>
-void InsertaReservado(const Migracion& m, short VerDestino, std::initializer_list<short> menores,
-                      Insercion insercion) {
-    short version = VerDestino;
-    for (auto siguiente = menores.begin();; ++siguiente) {
-        long numero = 0;
-        const bool hecho = m.registra([&] {
-            try {
-                m.cn().Execute(insercion(version));
-            } catch (const platform::Error& error) {
-                numero = error.Number();
-                throw;
-            }
-        });
-        if (hecho || numero != kErroresEnComando) return;
-        while (siguiente != menores.end() && *siguiente >= version) ++siguiente;
-        if (siguiente == menores.end()) return;
-        version = *siguiente;
-    }
-}
-
 // The article, group and unit rows of both reserved articles, each added when
 // missing. The group and grouping codes carry over from the first article to
 // the second, as their reads leave them.
@@ -55,15 +24,14 @@ void ArticulosGlobales(const Migracion& m, short VerDestino) {
     for (const std::string codigo : {"YQ_CFDI33_GLOBAL_SAT", "YQ_CFDI_PUBLICOG_SAT"}) {
         if (mg::FaltaFila(m, "SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='" + codigo + "';")) {
             const mg::FechasArticulo fechas = mg::FechasArticuloReservado(m);
-            InsertaReservado(m, VerDestino, {889, 799},
-                             [&](short version) { return mg::InsercionArticuloReservado(codigo, version, fechas); });
+            m.ejecuta(mg::InsercionArticuloReservado(codigo, mg::VersionArticuloAdmitida(m, VerDestino), fechas));
         }
         if (mg::FaltaFila(m, "SELECT COD1_ART FROM tblGpoArticulos WHERE COD1_ART='" + codigo + "';")) {
             mg::GrupoArticuloReservado(m, codigo, grupo, agrupacion);
         }
         if (mg::FaltaFila(m, "SELECT COD1_ART FROM tblUndCosPreArt WHERE COD1_ART='" + codigo + "';")) {
-            InsertaReservado(m, VerDestino, {949, 829},
-                             [&](short version) { return mg::InsercionUnidadReservada(codigo, version, 830, 950); });
+            const short version = mg::VersionUnidadAdmitida(m, VerDestino, 830, 950);
+            m.ejecuta(mg::InsercionUnidadReservada(codigo, version, 830, 950));
         }
     }
 }

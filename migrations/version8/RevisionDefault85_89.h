@@ -25,6 +25,7 @@ enum class ProveedoresTarjeta {
 
 // The check for the migration procedure named `llamador` ("ModificarEstructura86").
 // TipoBD shapes only the date literals; VerDestino chooses the column sets of
-// the reserved articles' rows (890 and 800 for the article, 950 and 830 for its unit).
+// the reserved articles' rows (890 and 800 for the article, 950 and 830 for its
+// unit), each set capped to the columns its table has.
 void RevisaRegistrosDefault(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog,
                             const std::string& llamador, ProveedoresTarjeta proveedores);

@@ -56,7 +56,7 @@ void ModificarEstructura92(platform::Connection& cn, short TipoBD, short VerActu
     }
     const Migracion m(cn, TipoBD, "ModificarEstructura92", RutaLog);
     m.ejecuta("UPDATE tblCatUnidades SET CVE_CFDI='KT' WHERE (CVE_CFDI='KIT') AND (COD_UND='PAQ');");
-    m.ejecuta("UPDATE tblTcTerminales SET PWD_CLIENTE='' WHERE PWD_CLIENTE IS NULL;");
+    m.ejecuta("UPDATE tblTCTerminales SET PWD_CLIENTE='' WHERE PWD_CLIENTE IS NULL;");
     m.ejecuta("DELETE FROM tblProveedoresTC WHERE COD_PROVTC=1;");
     m.ejecuta("DELETE FROM tblProveedoresTC WHERE COD_PROVTC=4;");
     m.insertaSiFalta("SELECT COD_PROVTC FROM tblProveedoresTC WHERE COD_PROVTC=2;",

@@ -1,6 +1,7 @@
 #include "migrations/version9/modVersion98.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,24 +107,60 @@ std::string Literal(const platform::Variant& valor, short TipoBD) {
     return platform::CDec(valor).text;
 }
 
-// The order's lines in the order they are read, numbered from 1. The count is
-// a 16-bit integer: the 32,767th line overflows before anything is changed.
-std::vector<Renglon> LeeRenglones(platform::Connection& cn, const std::string& folio) {
+bool EsFechaUHora(int tipo) {
+    return tipo == platform::adDate || tipo == platform::adDBDate || tipo == platform::adDBTime ||
+           tipo == platform::adDBTimeStamp;
+}
+
+// What the read of an order's lines selects: every column. On MySQL the driver
+// gives a zero date as Null, which would go back as NULL; there the date and
+// time columns are read as text, which goes back as it was.
+std::string ColumnasLeidas(platform::Connection& cn, short TipoBD) {
+    if (TipoBD == migraciones::kAccess || TipoBD == migraciones::kSqlServer) return "*";
+    platform::Recordset vacia;
+    vacia.Open("SELECT * FROM tblRenPedidos WHERE 1=0;", cn);
+    std::string lista;
+    bool hayFechas = false;
+    for (long i = 0; i < vacia.Fields().Count(); ++i) {
+        const platform::Field campo = vacia.Fields(static_cast<size_t>(i));
+        std::string nombre = "`";
+        for (char c : campo.Name()) nombre += c == '`' ? std::string("``") : std::string(1, c);
+        nombre += "`";
+        const bool fecha = EsFechaUHora(campo.Type());
+        hayFechas = hayFechas || fecha;
+        lista += (lista.empty() ? "" : ",") + (fecha ? "CAST(" + nombre + " AS CHAR) AS " + nombre : nombre);
+    }
+    vacia.Close();
+    return hayFechas ? lista : "*";
+}
+
+// The order's lines in the order they are read, every value as it is.
+std::vector<Renglon> LeeRenglones(platform::Connection& cn, const std::string& columnas, const std::string& folio) {
     std::vector<Renglon> renglones;
-    std::int16_t numero = 1;
     platform::Recordset lineas;
-    lineas.Open("SELECT * FROM tblRenPedidos WHERE FOL_PED='" + folio + "';", cn);
+    lineas.Open("SELECT " + columnas + " FROM tblRenPedidos WHERE FOL_PED='" + folio + "';", cn);
     for (; !lineas.EOF(); lineas.MoveNext()) {
         Renglon& renglon = renglones.emplace_back();
         for (long i = 0; i < lineas.Fields().Count(); ++i) {
             platform::Field campo = lineas.Fields(static_cast<size_t>(i));
-            const bool esNumero = platform::compareTextIgnoringCase(campo.Name(), "NUM_REN") == 0;
-            renglon.emplace_back(campo.Name(), esNumero ? platform::Variant(numero) : campo.Value());
+            renglon.emplace_back(campo.Name(), campo.Value());
+        }
+    }
+    lineas.Close();
+    return renglones;
+}
+
+// The same lines numbered from 1 in NUM_REN. The count is a 16-bit integer:
+// the 32,767th line overflows before anything is changed.
+std::vector<Renglon> Numerados(std::vector<Renglon> renglones) {
+    std::int16_t numero = 1;
+    for (Renglon& renglon : renglones) {
+        for (auto& [columna, valor] : renglon) {
+            if (platform::compareTextIgnoringCase(columna, "NUM_REN") == 0) valor = numero;
         }
         if (numero == INT16_MAX) throw platform::vbError(platform::vb::errOverflow);
         ++numero;
     }
-    lineas.Close();
     return renglones;
 }
 
@@ -137,15 +174,35 @@ std::string Insercion(const Renglon& renglon, short TipoBD) {
     return "INSERT INTO tblRenPedidos (" + columnas + ") VALUES (" + valores + ");";
 }
 
-// Deletes the order's lines and inserts them again; a failure undoes both.
-void ReescribeRenglones(platform::Connection& cn, const std::string& folio, const std::vector<Renglon>& renglones,
+void Reemplaza(platform::Connection& cn, const std::string& folio, const std::vector<Renglon>& renglones,
+               short TipoBD) {
+    cn.Execute("DELETE FROM tblRenPedidos WHERE FOL_PED='" + folio + "';");
+    for (const Renglon& renglon : renglones) cn.Execute(Insercion(renglon, TipoBD));
+}
+
+// After a rollback: a table without transactions (MyISAM) keeps what the
+// failed rewrite did, so when the order no longer holds the lines read they
+// are written back as they were.
+void RestauraRenglones(platform::Connection& cn, const std::string& folio, const std::vector<Renglon>& leidos,
+                       short TipoBD) {
+    platform::Recordset cuenta;
+    cuenta.Open("SELECT COUNT(*) AS TOT_REN FROM tblRenPedidos WHERE FOL_PED='" + folio + "';", cn);
+    const bool intactos = platform::CLng(cuenta.Fields("TOT_REN").Value()) == static_cast<long>(leidos.size());
+    cuenta.Close();
+    if (!intactos) Reemplaza(cn, folio, leidos, TipoBD);
+}
+
+// Deletes the order's lines and inserts them again numbered; a failure undoes
+// both (on a table without transactions, by writing the lines read back) and rises.
+void ReescribeRenglones(platform::Connection& cn, const std::string& folio, const std::vector<Renglon>& leidos,
                         short TipoBD) {
+    const std::vector<Renglon> numerados = Numerados(leidos);
     cn.BeginTrans();
     try {
-        cn.Execute("DELETE FROM tblRenPedidos WHERE FOL_PED='" + folio + "';");
-        for (const Renglon& renglon : renglones) cn.Execute(Insercion(renglon, TipoBD));
+        Reemplaza(cn, folio, numerados, TipoBD);
     } catch (const platform::Error&) {
         platform::silent([&] { cn.RollbackTrans(); });
+        RestauraRenglones(cn, folio, leidos, TipoBD);
         throw;
     }
     cn.CommitTrans();
@@ -165,9 +222,11 @@ void RenumerarRenglonesPedidos(platform::Connection& cn, short TipoBD) {
         "(FEC_PED>=" +
             desde + ") AND (NUM_REN=0) ORDER BY FOL_PED;",
         cn);
+    std::optional<std::string> columnas;  // looked up at the first order
     for (; !pedidos.EOF(); pedidos.MoveNext()) {
+        if (!columnas) columnas = ColumnasLeidas(cn, TipoBD);
         const std::string folio = TextoSql(platform::CStr(pedidos.Fields("FOL_PED").Value()), TipoBD);
-        ReescribeRenglones(cn, folio, LeeRenglones(cn, folio), TipoBD);
+        ReescribeRenglones(cn, folio, LeeRenglones(cn, *columnas, folio), TipoBD);
     }
     pedidos.Close();
 }

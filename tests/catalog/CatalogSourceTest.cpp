@@ -90,6 +90,41 @@ TEST(CatalogSource, ReportsMistakesWithTheirLine) {
     }
 }
 
+TEST(CatalogSource, ANumericColumnTakesOnlyAPlainDecimalNumberAsItsDefault) {
+    struct Case {
+        const char* type;
+        const char* value;
+        bool accepted;
+    } cases[] = {
+        {"decimal", "1.5", true},      {"decimal", "-0.0000", true},  {"smallint", "7", true},
+        {"flag", "-1", true},          {"code(13)", "+3", true},      {"decimal", " 2 ", true},
+        {"decimal", "1,5", false},     {"double", "1.", false},       {"bigint", ".5", false},
+        {"smallint", "", false},       {"tinyint", "1e3", false},     {"real", "$5", false},
+        {"code(4,0)", "1 000", false}, {"varchar(5)", "1,5", true},   {"date", "01/01/1800", true},
+    };
+    for (const Case& c : cases) {
+        // The column listed before its default record, and after it.
+        const std::string columna = std::string("  A ") + c.type + "\n";
+        const std::string registro = std::string("  default 1\n    K=1\n    A=") + c.value + "\n";
+        for (const auto& [text, line] : {std::pair{"table t\n  K smallint\n" + columna + registro, 6},
+                                         std::pair{"table t\n  K smallint\n" + registro + columna, 5}}) {
+            SCOPED_TRACE(text);
+            const Catalog catalog = parse(text);
+            if (c.accepted) {
+                EXPECT_NO_THROW(catalogsource::checkDefaultValues(catalog));
+                continue;
+            }
+            try {
+                catalogsource::checkDefaultValues(catalog);
+                ADD_FAILURE() << "accepted";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(std::string(e.what()), "test.cat:" + std::to_string(line) + ": default value '" + c.value +
+                                                     "' of numeric column A is not a plain decimal number");
+            }
+        }
+    }
+}
+
 TEST(CatalogSource, RefusesIndicesAndDefaultsOnUnknownColumnsAndRepeatedColumns) {
     for (const char* text : {"table t\n  A smallint\n  index I: B\n", "table t\n  A smallint\n  default 1\n    B=1\n",
                              "table t\n  A smallint\n  A bigint\n"}) {

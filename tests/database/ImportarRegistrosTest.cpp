@@ -292,6 +292,34 @@ TEST_F(Importacion, AMariaDBSourceIsListedThroughItsDriver) {
     EXPECT_THAT(Copiadas(), ElementsAre("tbluno", "tblvista"));
 }
 
+TEST_F(Importacion, ADateTimeKeepsItsTimeWhateverItsName) {
+    // Row 1: a time of day in both date-times; row 2: midnight; row 3: no value.
+    const char* const kTabla = R"(
+        CREATE TABLE tblCitas (CLAVE INT, ALTA DATETIME NULL, HORA_CITA DATETIME NULL, FEC DATE NULL, HORA_REG TIME NULL);
+    )";
+    testsupport::ScratchDatabase fuente(std::string(kTabla) + R"(
+        INSERT INTO tblCitas VALUES (1, '2024-07-23 14:05:09', '2024-07-24 08:30:00', '2024-07-23', '14:05:09'),
+          (2, '2024-07-23 00:00:00', '2024-07-24 00:00:00', '2024-07-23', '00:00:00'), (3, NULL, NULL, NULL, NULL);
+    )");
+    testsupport::ScratchDatabase destino(kTabla);
+    bd.ImportarRegistros(fuente.connectionString(), destino.connectionString(), operador);
+    EXPECT_EQ(destino.query("SELECT * FROM tblCitas ORDER BY CLAVE;"),
+              "1\t2024-07-23 14:05:09\t2024-07-24 08:30:00\t2024-07-23\t14:05:09\n"
+              "2\t2024-07-23 00:00:00\t2024-07-24 00:00:00\t2024-07-23\t00:00:00\n"
+              "3\t0000-00-00 00:00:00\t0000-00-00 00:00:00\t0000-00-00\t00:00:00\n");
+
+    EscribeProgreso({});
+    testsupport::RecordingServer grabador;
+    bd.ImportarRegistros(fuente.connectionString(), kDestinoSqlServer, operador);
+    EXPECT_THAT(grabador.statements(),
+                ElementsAre("DELETE FROM tblcitas",
+                            "INSERT INTO tblcitas (CLAVE,ALTA,HORA_CITA,FEC,HORA_REG) VALUES "
+                            "(1,'2024-07-23 14:05:09','2024-07-24 08:30:00','2024-07-23','14:05:09');",
+                            "INSERT INTO tblcitas (CLAVE,ALTA,HORA_CITA,FEC,HORA_REG) VALUES "
+                            "(2,'2024-07-23 00:00:00','2024-07-24 00:00:00','2024-07-23','00:00:00');",
+                            "INSERT INTO tblcitas (CLAVE,ALTA,HORA_CITA,FEC,HORA_REG) VALUES (3,'','','','');"));
+}
+
 TEST(ConvierteComillas, ReplacesQuotesAndDoublesBackslashesInPlace) {
     struct Caso {
         const char* texto;

@@ -110,6 +110,36 @@ TEST_F(ModVersion55Paquetes, UnmarksTheIdleModifiersUnlistsTheKeptOnesAndClearsT
     EXPECT_TRUE(log.registros().empty());
 }
 
+TEST_F(ModVersion55Paquetes, CodesLongerThanTwentyCharactersAreCleanedUpLikeAnyOther) {
+    // Codes of 21 to 30 characters (an accented letter counts as one); the
+    // suite's columns are wider than the scratch table's 20 at least.
+    db.exec(
+        "ALTER TABLE tblEncPaquetes MODIFY COD1_PAQ VARCHAR(30) NOT NULL;"
+        "ALTER TABLE tblRenPaquetes MODIFY COD1_PAQ VARCHAR(30) NOT NULL, MODIFY COD1_ART VARCHAR(30) NOT NULL;"
+        "ALTER TABLE tblModificadores MODIFY COD_PAQ VARCHAR(30) NOT NULL, MODIFY COD_ART VARCHAR(30) NOT NULL;"
+        "INSERT INTO tblEncPaquetes (COD1_PAQ, REC_MODIF) VALUES ('PAQUETE-DESAYUNO-COMPLETO', 1),"
+        "  ('PAQUETE-COMIDA-CON-BEBIDA-GDE', 1), ('PAQUETE-NIÑOS-CON-JUGUETE', 1), ('COMBO-FAMILIAR-DOMINGO-X', 1);"
+        "INSERT INTO tblRenPaquetes (COD1_PAQ, COD1_ART, MODIF_OPC, MODIF_INT, MODIF_LISTA) VALUES"
+        "  ('PAQUETE-COMIDA-CON-BEBIDA-GDE', 'REFRESCO', 1, 0, 0),"
+        "  ('COMBO-FAMILIAR-DOMINGO-X', 'PAQUETE-COMIDA-CON-BEBIDA-GDE', 0, 1, 0),"
+        "  ('COMBO-FAMILIAR-DOMINGO-X', 'PAQUETE-NIÑOS-CON-JUGUETE', 0, 0, 0);"
+        "INSERT INTO tblModificadores (COD_PAQ, COD_ART) VALUES ('X', 'PAQUETE-DESAYUNO-COMPLETO'),"
+        "  ('X', 'PAQUETE-COMIDA-CON-BEBIDA-GDE'), ('X', 'PAQUETE-NIÑOS-CON-JUGUETE');");
+    ActualizaCamposVersion55(cn, 4, log.ruta());
+    // Pass 1: the listed packages without flagged lines lose their mark; the
+    // one with a flagged line keeps it. Pass 2: that one is unlisted. Pass 3:
+    // the line holding it loses its flags.
+    EXPECT_EQ(db.query("SELECT COD1_PAQ, REC_MODIF FROM tblEncPaquetes WHERE LENGTH(COD1_PAQ) > 20 ORDER BY COD1_PAQ;"),
+              "COMBO-FAMILIAR-DOMINGO-X\t1\nPAQUETE-COMIDA-CON-BEBIDA-GDE\t1\nPAQUETE-DESAYUNO-COMPLETO\t0\n"
+              "PAQUETE-NIÑOS-CON-JUGUETE\t0\n");
+    EXPECT_EQ(db.query("SELECT COD_ART FROM tblModificadores WHERE LENGTH(COD_ART) > 20 ORDER BY COD_ART;"),
+              "PAQUETE-DESAYUNO-COMPLETO\nPAQUETE-NIÑOS-CON-JUGUETE\n");
+    EXPECT_EQ(db.query("SELECT COD1_ART, MODIF_OPC, MODIF_INT, MODIF_LISTA FROM tblRenPaquetes WHERE "
+                       "COD1_PAQ='COMBO-FAMILIAR-DOMINGO-X' ORDER BY COD1_ART;"),
+              "PAQUETE-COMIDA-CON-BEBIDA-GDE\t0\t0\t0\nPAQUETE-NIÑOS-CON-JUGUETE\t0\t0\t0\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
 TEST_F(ModVersion55Paquetes, WithoutTheModifiersTableNoPassRunsAndTheVersionIsWritten) {
     db.exec("DROP TABLE tblModificadores;");
     const std::string antes = marcas() + renglones();

@@ -347,7 +347,7 @@ TEST(ModVersion90a95Textos, NineTwoWithSqlServerDates) {
     ModificarEstructura92(cn, 3, 910, 993, log.ruta());
     const auto& sql = servidor.statements();
     ASSERT_EQ(sql.size(), 24u);
-    EXPECT_EQ(sql[1], "UPDATE tblTcTerminales SET PWD_CLIENTE='' WHERE PWD_CLIENTE IS NULL;");
+    EXPECT_EQ(sql[1], "UPDATE tblTCTerminales SET PWD_CLIENTE='' WHERE PWD_CLIENTE IS NULL;");
     EXPECT_EQ(sql[13],
               "UPDATE tblCatArticulos SET DES1_ART='CARGO POR SERVICIO EN PEDIDO',DES2_ART='CARGO POR SERVICIO EN "
               "PEDIDO',COD_MON=1,PTO_MAR=0,COD_IMP=0,IMP2_ART=0,EXI_ACT=0,ARCHIVO='',ART_PAQ=0,FEC_UCO='20240724',"

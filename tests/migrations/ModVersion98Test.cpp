@@ -149,6 +149,15 @@ CREATE TABLE tblRenPedidos (FOL_PED VARCHAR(20), COD1_ART VARCHAR(20), COD_UND V
   IMP2_ART DECIMAL(13,4), COD_RUTA VARCHAR(4), STS_PED SMALLINT, CAN_BACK DECIMAL(13,4), PRE_ART DECIMAL(13,4),
   POR_DES DECIMAL(13,4), IMPTO_IMP DECIMAL(13,4), IMP0_ART DECIMAL(13,4), NUM_REN SMALLINT NULL,
   OBSERVA VARCHAR(50) NULL, INDEX (FOL_PED));
+CREATE TABLE tblRutas (COD_RUTA VARCHAR(4), ABIERTA SMALLINT NULL);
+INSERT INTO tblRutas VALUES ('R1', NULL), ('R2', 1);
+CREATE TABLE tblVisitasRuta (COD_CLI VARCHAR(10), COD_VEND VARCHAR(4) NULL, COD_RUTA VARCHAR(4) NULL, HORA TIME NULL);
+INSERT INTO tblVisitasRuta VALUES ('C1', NULL, NULL, NULL), ('C2', 'V1', 'R1', '08:30:00');
+CREATE TABLE tblCajas (COD_CAJ SMALLINT, BLOQ_CAJ SMALLINT NULL);
+INSERT INTO tblCajas VALUES (1, NULL);
+)sql";
+
+const char* const kLineasSemilla = R"sql(
 INSERT INTO tblRenPedidos VALUES
   ('P0', 'A', 'PZA', 1, 0, 0, 0, 0, 0, 0, 'R1', 1, 0, 1, 0, 0, 0, 0, NULL),
   ('P1', 'C', 'PZA', 12.5, 1, 2, 3, 4, 1.6, 0, 'R1', 1, 0, 12.5, 5, 1.6, 0, 0, NULL),
@@ -161,17 +170,11 @@ INSERT INTO tblRenPedidos VALUES
   ('P4', 'A', 'PZA', 1, 0, 0, 0, 0, 0, 0, 'R1', 4, 0, 1, 0, 0, 0, 0, NULL),
   ('P5', 'O''X', 'PZA', NULL, 0, 0, 0, 0, 0, 0, 'R\\1', 1, 0, 1, 0, 0, 0, 0, 'entregar a Peña'),
   ('P9', 'A', 'PZA', 1, 0, 0, 0, 0, 0, 0, 'R1', 1, 0, 1, 0, 0, 0, 4, NULL);
-CREATE TABLE tblRutas (COD_RUTA VARCHAR(4), ABIERTA SMALLINT NULL);
-INSERT INTO tblRutas VALUES ('R1', NULL), ('R2', 1);
-CREATE TABLE tblVisitasRuta (COD_CLI VARCHAR(10), COD_VEND VARCHAR(4) NULL, COD_RUTA VARCHAR(4) NULL, HORA TIME NULL);
-INSERT INTO tblVisitasRuta VALUES ('C1', NULL, NULL, NULL), ('C2', 'V1', 'R1', '08:30:00');
-CREATE TABLE tblCajas (COD_CAJ SMALLINT, BLOQ_CAJ SMALLINT NULL);
-INSERT INTO tblCajas VALUES (1, NULL);
 )sql";
 
 class ModVersion983 : public testing::Test {
 protected:
-    ModVersion983() : db(kSemilla983) { cn.Open(db.connectionString()); }
+    ModVersion983() : db(std::string(kSemilla983) + kLineasSemilla) { cn.Open(db.connectionString()); }
 
     std::string lineas(const char* folio) const {
         return db.query(std::string("SELECT COD1_ART, NUM_REN FROM tblRenPedidos WHERE FOL_PED='") + folio +
@@ -216,18 +219,50 @@ TEST_F(ModVersion983, FillsWritesTheVersionAndNumbersTheLinesOfRecentOpenOrders)
 }
 
 TEST_F(ModVersion983, AFailedInsertLeavesTheOrderAsItWasAndIsLoggedAfterTheVersionRow) {
-    // The server refuses a third line for P3: its delete and first inserts are undone.
+    // The server refuses a third line for P3 after its delete and first two
+    // inserts. A transactional table undoes them; a MyISAM one keeps them
+    // through the rollback, and the lines read are written back instead.
     db.exec("ALTER TABLE tblRenPedidos ADD CONSTRAINT chkPrueba CHECK (FOL_PED <> 'P3' OR NUM_REN < 3);");
-    const std::string antes = db.query("SELECT * FROM tblRenPedidos WHERE FOL_PED='P3';");
+    const char* const todo = "SELECT * FROM tblRenPedidos ORDER BY FOL_PED, COD1_ART;";
+    const std::string semilla = db.query(todo);
+    for (const char* motor : {"InnoDB", "MyISAM"}) {
+        SCOPED_TRACE(motor);
+        db.exec(std::string("ALTER TABLE tblRenPedidos ENGINE=") + motor + ";");
+        const std::string antes = db.query("SELECT * FROM tblRenPedidos WHERE FOL_PED='P3' ORDER BY COD1_ART;");
+        Bitacora bitacora;
+        ModificarEstructura983(cn, 4, 980, 993, bitacora.ruta());
+        EXPECT_EQ(db.query("SELECT * FROM tblRenPedidos WHERE FOL_PED='P3' ORDER BY COD1_ART;"), antes);
+        // P1 came before and is numbered; P5 comes after and is not.
+        EXPECT_EQ(lineas("P1"), "C\t1\nA\t2\nB\t3\n");
+        EXPECT_EQ(lineas("P5"), "O'X\t0\n");
+        EXPECT_EQ(db.query("SELECT * FROM tblVersion;"), "983\t0\n");
+        auto registros = bitacora.registros();
+        ASSERT_EQ(registros.size(), 1u);
+        EXPECT_EQ(registros[0].encabezado, "Error en ModificarEstructura983 :");
+        // The next case starts from the seed's lines again.
+        db.exec("DELETE FROM tblRenPedidos;");
+        db.exec(std::string(kLineasSemilla));
+        ASSERT_EQ(db.query(todo), semilla);
+    }
+}
+
+TEST_F(ModVersion983, DatesAndTimesOfTheLinesComeBackAsTheyWere) {
+    // MySQL's zero date reaches the program as Null; it must go back as the zero date, not as NULL.
+    db.exec(
+        "ALTER TABLE tblRenPedidos ADD FEC_ENT DATE NULL, ADD ALTA DATETIME NULL, ADD HORA_ENT TIME NULL;"
+        "UPDATE tblRenPedidos SET FEC_ENT='0000-00-00', ALTA='0000-00-00 00:00:00', HORA_ENT='00:00:00' "
+        "  WHERE FOL_PED='P1' AND COD1_ART='C';"
+        "UPDATE tblRenPedidos SET FEC_ENT='2024-03-20', ALTA='2024-03-14 18:45:07', HORA_ENT='09:15:00' "
+        "  WHERE FOL_PED='P1' AND COD1_ART='A';");
+    const char* const fechas = "SELECT COD1_ART, FEC_ENT, ALTA, HORA_ENT FROM tblRenPedidos WHERE FOL_PED='P1' ORDER BY COD1_ART;";
+    const std::string antes = db.query(fechas);
+    ASSERT_EQ(antes,
+              "A\t2024-03-20\t2024-03-14 18:45:07\t09:15:00\nB\tNULL\tNULL\tNULL\n"
+              "C\t0000-00-00\t0000-00-00 00:00:00\t00:00:00\n");
     ModificarEstructura983(cn, 4, 980, 993, log.ruta());
-    EXPECT_EQ(db.query("SELECT * FROM tblRenPedidos WHERE FOL_PED='P3';"), antes);
-    // P1 came before and is numbered; P5 comes after and is not.
     EXPECT_EQ(lineas("P1"), "C\t1\nA\t2\nB\t3\n");
-    EXPECT_EQ(lineas("P5"), "O'X\t0\n");
-    EXPECT_EQ(db.query("SELECT * FROM tblVersion;"), "983\t0\n");
-    auto registros = log.registros();
-    ASSERT_EQ(registros.size(), 1u);
-    EXPECT_EQ(registros[0].encabezado, "Error en ModificarEstructura983 :");
+    EXPECT_EQ(db.query(fechas), antes);
+    EXPECT_TRUE(log.registros().empty());
 }
 
 TEST(ModVersion983Textos, TheTimeTheWindowAndTheLinesAsSqlServerReceivesThem) {
@@ -265,6 +300,35 @@ TEST(ModVersion983Textos, TheTimeTheWindowAndTheLinesAsSqlServerReceivesThem) {
                     "CAN_ENT,IMP1_ART,IMP2_ART,COD_RUTA,STS_PED,CAN_BACK,PRE_ART,POR_DES,IMPTO_IMP,IMP0_ART,"
                     "NUM_REN) VALUES ('P1','C','PZA',12.5,1,2,3,4,1.6,0,'R1',1,0,12.5,5,1.6,0,1);"));
     EXPECT_TRUE(log.registros().empty());
+}
+
+TEST(ModVersion983Textos, AFailedRewriteThatTheRollbackDidNotUndoIsWrittenBackAsRead) {
+    // Two lines read, numbered 0 and 7; the second numbered insert fails, and
+    // the count after the rollback finds one line: the rollback undid nothing.
+    testsupport::RecordingServer servidor;
+    const std::string lineas = "SELECT * FROM tblRenPedidos WHERE FOL_PED='P''1';";
+    const auto renglon = [](const char* articulo, std::int16_t numero) {
+        return std::vector<platform::Variant>{std::string("P'1"), std::string(articulo), numero};
+    };
+    servidor.answer([](const std::string& sql) { return sql.starts_with("SELECT DISTINCT"); },
+                    testsupport::table({"FOL_PED"}, {{std::string("P'1")}}));
+    servidor.answer(lineas, testsupport::table({"FOL_PED", "COD1_ART", "NUM_REN"}, {renglon("A", 0), renglon("B", 7)}));
+    servidor.fail("INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',2);",
+                  testsupport::sqlServerError("23000", 547, "The INSERT statement conflicted with a CHECK constraint."));
+    const std::string cuenta = "SELECT COUNT(*) AS TOT_REN FROM tblRenPedidos WHERE FOL_PED='P''1';";
+    servidor.answer(cuenta, testsupport::table({"TOT_REN"}, {{std::int32_t{1}}}));
+    platform::Connection cn;
+    cn.Open(pruebas::kCadenaSqlServer);
+    EXPECT_THROW(RenumerarRenglonesPedidos(cn, 3), platform::Error);
+    const auto& sql = servidor.statements();
+    ASSERT_GE(sql.size(), 8u);
+    EXPECT_THAT(std::vector<std::string>(sql.end() - 8, sql.end()),
+                ElementsAre(lineas, "DELETE FROM tblRenPedidos WHERE FOL_PED='P''1';",
+                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','A',1);",
+                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',2);", cuenta,
+                            "DELETE FROM tblRenPedidos WHERE FOL_PED='P''1';",
+                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','A',0);",
+                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',7);"));
 }
 
 TEST(ModVersion983Textos, AccessGetsTheTimeAndTheWindowBetweenHashSigns) {

@@ -1,4 +1,4 @@
-// The default-records check of 8.6 to 8.9 on MariaDB, over tables with the
+// The default-records checks of 8.2 to 8.9 on MariaDB, over tables with the
 // columns the suite has at those versions, and as the texts SQL Server receives.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +8,10 @@
 
 #include "migrations/Migracion.h"
 #include "migrations/PruebaVersion86_952.h"
+#include "migrations/version8/modVersion82.h"
+#include "migrations/version8/modVersion83.h"
+#include "migrations/version8/modVersion84.h"
+#include "migrations/version8/modVersion85.h"
 #include "migrations/version8/modVersion86.h"
 #include "migrations/version8/modVersion87.h"
 #include "migrations/version8/modVersion88.h"
@@ -235,19 +239,49 @@ TEST_F(RevisionDefault, ServicePaymentRule) {
     }
 }
 
-TEST_F(RevisionDefault, ADatabaseWithoutTheNewerColumnsGetsTheReservedRowsWithTheColumnsItHas) {
-    // A run that starts at 8.6 has had no catalog pass: the 8.9 and 9.5 columns are not there yet.
-    db.exec("ALTER TABLE tblCatArticulos DROP COLUMN ES_ANTIBIOTICO, DROP COLUMN FEC_CAMBIO, DROP COLUMN IMGBIT_ART;"
-            "ALTER TABLE tblUndCosPreArt DROP COLUMN PRE_MAX;");
-    RevisarRegistrosDefault86(cn, 4, 993, log.ruta());
-    EXPECT_EQ(db.query("SELECT COD1_ART, CVE_CFDI FROM tblCatArticulos ORDER BY COD1_ART;"),
-              "YQ_CFDI33_GLOBAL_SAT\t01010101\nYQ_CFDI_PUBLICOG_SAT\t01010101\n");
-    EXPECT_EQ(db.query("SELECT COD1_ART, PCIO_PUNTOS FROM tblUndCosPreArt ORDER BY COD1_ART;"),
-              "YQ_CFDI33_GLOBAL_SAT\t0.0000\nYQ_CFDI_PUBLICOG_SAT\t0.0000\n");
-    // Each widest insert that the table refused is in the log.
-    const std::string rechazo =
-        "Error en ModificarEstructura86 - Revisar Registros Default :" + std::to_string(pruebas::kErrorEnComando);
-    EXPECT_THAT(pruebas::Encabezados(log), ElementsAre(rechazo, rechazo, rechazo, rechazo));
+TEST_F(RevisionDefault, EveryCheckInsertsTheReservedRowsWithTheColumnsTheTableHasUpToItsTarget) {
+    // A run that starts at a check's own version reaches it before any catalog
+    // pass: the 8.9 and 9.5 columns, and on older databases the 8.0 and 8.3
+    // ones, may not be there yet. Each case narrows the tables further.
+    struct Caso {
+        const char* quita;  // columns dropped before the case (and kept dropped)
+        short destino;
+        const char* articulos;
+        const char* esperadoArticulos;
+        const char* unidades;
+        const char* esperadoUnidades;
+        size_t registros;  // only the product-key update fails, where CVE_CFDI is missing
+    } casos[] = {
+        {"", 993, "SELECT CVE_CFDI, ES_ANTIBIOTICO, FEC_CAMBIO FROM tblCatArticulos;",
+         "01010101\t0\t1800-01-01 14:05:09\n", "SELECT PCIO_PUNTOS, PRE_MAX FROM tblUndCosPreArt;", "0.0000\t0.0000\n", 0},
+        {"", 850, "SELECT CVE_CFDI, ES_ANTIBIOTICO, FEC_CAMBIO FROM tblCatArticulos;", "01010101\tNULL\tNULL\n",
+         "SELECT PCIO_PUNTOS, PRE_MAX FROM tblUndCosPreArt;", "0.0000\tNULL\n", 0},
+        {"ALTER TABLE tblCatArticulos DROP COLUMN ES_ANTIBIOTICO, DROP COLUMN FEC_CAMBIO, DROP COLUMN IMGBIT_ART;"
+         "ALTER TABLE tblUndCosPreArt DROP COLUMN PRE_MAX;",
+         993, "SELECT CVE_CFDI FROM tblCatArticulos;", "01010101\n", "SELECT PCIO_PUNTOS FROM tblUndCosPreArt;",
+         "0.0000\n", 0},
+        {"ALTER TABLE tblCatArticulos DROP COLUMN CVE_CFDI; ALTER TABLE tblUndCosPreArt DROP COLUMN PCIO_PUNTOS;", 993,
+         "SELECT DES1_ART FROM tblCatArticulos;", "VENTA GLOBAL\n", "SELECT EQV_UND FROM tblUndCosPreArt;", "1.0000\n",
+         1},
+    };
+    using Revision = void (*)(platform::Connection&, short, short, const std::string&);
+    const std::pair<const char*, Revision> revisiones[] = {
+        {"82", RevisarRegistrosDefault82}, {"83", RevisarRegistrosDefault83}, {"84", RevisarRegistrosDefault84},
+        {"85", RevisarRegistrosDefault85}, {"86", RevisarRegistrosDefault86}, {"87", RevisarRegistrosDefault87},
+        {"88", RevisarRegistrosDefault88}, {"89", RevisarRegistrosDefault89},
+    };
+    for (const Caso& caso : casos) {
+        if (*caso.quita) db.exec(caso.quita);
+        for (const auto& [version, revision] : revisiones) {
+            SCOPED_TRACE(std::string("8.") + version[1] + " to " + std::to_string(caso.destino) + " " + caso.quita);
+            db.exec("DELETE FROM tblCatArticulos; DELETE FROM tblUndCosPreArt;");
+            Bitacora bitacora;
+            revision(cn, 4, caso.destino, bitacora.ruta());
+            EXPECT_EQ(db.query(caso.articulos), std::string(caso.esperadoArticulos) + caso.esperadoArticulos);
+            EXPECT_EQ(db.query(caso.unidades), std::string(caso.esperadoUnidades) + caso.esperadoUnidades);
+            EXPECT_EQ(bitacora.registros().size(), caso.registros);
+        }
+    }
 }
 
 TEST_F(RevisionDefault, AMissingTableIsLoggedAndTheCheckGoesOn) {
@@ -274,6 +308,9 @@ TEST(RevisionDefaultTextos, SqlServerReceivesTheSameStatementsWithItsDateLiteral
     const auto& sql = servidor.statements();
     const auto tiene = [&](const std::string& texto) { return std::find(sql.begin(), sql.end(), texto) != sql.end(); };
     EXPECT_TRUE(tiene("INSERT INTO tblPerfiles (COD_PERFIL,DES_PERFIL) VALUES (6,'HOST');"));
+    // The columns are looked up before each reserved row; a table that shows none keeps the target's set.
+    EXPECT_TRUE(tiene("SELECT * FROM tblCatArticulos WHERE 1=0;"));
+    EXPECT_TRUE(tiene("SELECT * FROM tblUndCosPreArt WHERE 1=0;"));
     EXPECT_TRUE(tiene(
         "INSERT INTO tblCatArticulos (COD1_ART,DES1_ART,DES2_ART,COD_MON,PTO_MAR,COD_IMP,IMP2_ART,EXI_ACT,ARCHIVO,"
         "ART_PAQ,FEC_UCO,FEC_VEN,FEC_ING,FEC_UCP,COD_TIPO,ES_SERVICIO,COD_AIM,REST_PTOS,COD_EMPRESA,VTA_SOLOBASE,"

@@ -129,6 +129,31 @@ Column readColumn(LineReader& line) {
     return column;
 }
 
+// The column types whose values are numbers: a default value for one of them
+// goes into SQL bare, so it must be a number the server reads as written.
+bool isNumericType(int tipo) {
+    return (tipo >= 0 && tipo <= 6) || tipo == 13;
+}
+
+// Digits with an optional sign and an optional decimal point followed by
+// digits, blanks around them allowed: "5", "-1.25", " 7 ".
+bool isPlainDecimal(std::string value) {
+    value.erase(0, value.find_first_not_of(" \t"));
+    value.erase(value.find_last_not_of(" \t") + 1);
+    size_t i = value.empty() || (value[0] != '-' && value[0] != '+') ? 0 : 1;
+    auto digits = [&] {
+        const size_t start = i;
+        while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i]))) ++i;
+        return i > start;
+    };
+    if (!digits()) return false;
+    if (i < value.size() && value[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    return i == value.size();
+}
+
 Index readIndex(LineReader& line) {
     Index index;
     index.name = line.word(":");
@@ -165,6 +190,8 @@ void readSource(std::istream& in, const std::string& sourceName, Catalog& catalo
             std::string column = line.word("=");
             if (!line.accept('=')) line.fail("a default value is written COLUMN=value");
             record->values.emplace_back(column, line.rest());
+            catalog.defaultValues.push_back({static_cast<size_t>(table - catalog.tables.data()), column,
+                                             record->values.back().second, sourceName, lineNumber});
             continue;
         }
         record = nullptr;
@@ -203,6 +230,18 @@ void readSource(std::istream& in, const std::string& sourceName, Catalog& catalo
             recordIndent = indent;
         } else {
             table->columns.push_back(readColumn(line));
+        }
+    }
+}
+
+void checkDefaultValues(const Catalog& catalog) {
+    for (const DefaultValue& written : catalog.defaultValues) {
+        for (const Column& column : catalog.tables[written.table].columns) {
+            if (column.name == written.column && isNumericType(column.tipo) && !isPlainDecimal(written.value)) {
+                LineReader(written.source, written.lineNumber, "")
+                    .fail("default value '" + written.value + "' of numeric column " + column.name +
+                          " is not a plain decimal number");
+            }
         }
     }
 }

@@ -13,6 +13,9 @@
 //       COD_ART=YQ_GENERAL                   its values, more indented; the
 //       PRECIO=0.0000                        value is the rest of the line
 //
+// The builder refuses a default value of a numeric column (flag to double,
+// autoincrement, or code(T) of one of their codes) that is not a plain decimal
+// number ("5", "-1.25"): a permissive server would store "1,5" as 1 without a word.
 // Names may be written between double quotes to keep blanks ("  NOMBRE ").
 // Column types and their codes: flag 0, tinyint 1, smallint 2, bigint 3,
 // decimal 4, real 5, double 6, date 7, varchar(n) 9, datetime 10, text 11,
@@ -53,14 +56,29 @@ struct Table {
     std::vector<DefaultRecord> defaults;
 };
 
+// A default value where the source writes it, for checkDefaultValues.
+struct DefaultValue {
+    size_t table;  // index into Catalog::tables
+    std::string column;
+    std::string value;
+    std::string source;
+    int lineNumber;
+};
+
 struct Catalog {
     std::string version;  // empty: the catalog's tblVersion has no row
     std::vector<Table> tables;
+    std::vector<DefaultValue> defaultValues;  // every default value read, in source order
 };
 
 // Reads one source text and adds what it holds to catalog. Throws
 // std::runtime_error naming sourceName and the line on any mistake.
 void readSource(std::istream& in, const std::string& sourceName, Catalog& catalog);
+
+// Throws std::runtime_error naming the source and line of the first default
+// value of a numeric column that is not a plain decimal number. The builder
+// calls it on the shipped sources; tests may build catalogs that break the rule.
+void checkDefaultValues(const Catalog& catalog);
 
 // The catalog's six tables, with the keys numbered in source order: tables
 // from 1, columns and indices from 1 across the whole catalog.

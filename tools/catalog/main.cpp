@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
             if (!in) throw std::runtime_error(std::string("cannot read ") + argv[i]);
             catalogsource::readSource(in, argv[i], catalog);
         }
+        catalogsource::checkDefaultValues(catalog);
         jetwriter::writeDatabase(argv[1], catalogsource::catalogTables(catalog));
     } catch (const std::exception& e) {
         std::cerr << "catalogo: " << e.what() << "\n";
