@@ -81,7 +81,11 @@ std::string quoted(const std::string& value, std::uint8_t engine) {
         if (c == '\\' && engine == kMySql) text += c;
         text += c;
     }
-    return "'" + DuplicaApostrofos(text) + "'";
+    // Appended piece by piece: GCC 12 wrongly reports -Wrestrict on `"literal" + std::string` once inlined.
+    std::string literal = "'";
+    literal += DuplicaApostrofos(text);
+    literal += '\'';
+    return literal;
 }
 
 // The SQL literal of a default value; column is the name as the catalog holds it.
