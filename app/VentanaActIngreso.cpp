@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/Accesibilidad.h"
 #include "app/VentanaDirectorios.h"
 #include "database/modPrincipal.h"
 #include "platform/Error.h"
@@ -92,6 +93,7 @@ void Refleja(QLabel* etiqueta, const controles::Label& control) {
 VentanaActIngreso::VentanaActIngreso(platform::Operator* cajas, const TablaPasos& pasos)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint) {
+    RegistraAccesibilidad();
     lblMensaje_ = new QLabel(this);
     operador_ = std::make_unique<OperadorQt>(*this, *lblMensaje_, cajas);
     modelo_ = std::make_unique<frmActIngreso>(*operador_, pasos);

@@ -13,9 +13,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("ActualizadorBD");
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+    // Qt's own texts (the boxes' buttons) in Spanish: from the program folder
+    // when it carries them, otherwise from Qt's installation.
     QTranslator traduccion;
-    if (traduccion.load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&traduccion);
+    for (const QString& carpeta : {QCoreApplication::applicationDirPath() + "/translations",
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (traduccion.load(QLocale(QLocale::Spanish), "qtbase", "_", carpeta)) {
+            QApplication::installTranslator(&traduccion);
+            break;
+        }
     }
 
     EstableceRutaAplicacion();

@@ -361,7 +361,8 @@ private:
                            std::to_string(platform::CLng(rs.Fields("CAMPO").Value())) + ";",
                        *db_.cnxEstBDs, platform::adOpenForwardOnly, platform::adLockReadOnly);
             while (!names.EOF()) {
-                columns += "," + trimBlanks(platform::CStr(names.Fields("NOMBRE").Value()));
+                columns += ',';
+                columns += trimBlanks(platform::CStr(names.Fields("NOMBRE").Value()));
                 names.MoveNext();
             }
             names.Close();

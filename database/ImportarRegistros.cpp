@@ -145,7 +145,11 @@ private:
         if (EsFecha(tipo)) return baseDatos_.GeneraFecHr(EsHora(campo.Name()) ? 1 : 0, platform::CDate(valor), kMySql);
         if (EsTexto(tipo)) {
             std::string texto = platform::CStr(valor);
-            return "'" + baseDatos_.ConvierteComillas(texto, kMySql) + "'";
+            // Appended piece by piece: GCC 12 wrongly reports -Wrestrict on `"literal" + std::string` once inlined.
+            std::string literal = "'";
+            literal += baseDatos_.ConvierteComillas(texto, kMySql);
+            literal += '\'';
+            return literal;
         }
         if (tipo == platform::adBoolean) return platform::CBool(valor) ? "-1" : "0";
         return platform::CStr(valor);

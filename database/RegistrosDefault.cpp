@@ -76,7 +76,7 @@ std::string withoutSlashes(std::string text) {
 // A text literal that stores the value exactly: quotes doubled, and on MySQL,
 // where a backslash starts an escape, backslashes doubled too.
 std::string quoted(const std::string& value, std::uint8_t engine) {
-    return "'" + TextoSql(value, engine) + "'";
+    return LiteralSql(value, engine);
 }
 
 // The SQL literal of a default value; column is the name as the catalog holds it.

@@ -125,3 +125,11 @@ std::string TextoSql(const std::string& texto, short TipoBD) {
     }
     return resultado;
 }
+
+std::string LiteralSql(const std::string& texto, short TipoBD) {
+    // Appended piece by piece: GCC 12 wrongly reports -Wrestrict on `"'" + std::string` once inlined.
+    std::string literal = "'";
+    literal += TextoSql(texto, TipoBD);
+    literal += '\'';
+    return literal;
+}

@@ -9,3 +9,6 @@
 // 3, SQL Server), backslashes doubled too, since that server reads a
 // backslash as the start of an escape.
 std::string TextoSql(const std::string& texto, short TipoBD);
+
+// The same between its quotes: the whole SQL literal of the text.
+std::string LiteralSql(const std::string& texto, short TipoBD);

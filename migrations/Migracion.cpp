@@ -212,7 +212,10 @@ void Migracion::aseguraPlantilla(const OpcionMenu& opcion, std::initializer_list
 
 void Migracion::otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const {
     std::string lista;
-    for (int perfil : perfiles) lista += (lista.empty() ? "" : ",") + std::to_string(perfil);
+    for (int perfil : perfiles) {
+        if (!lista.empty()) lista += ',';
+        lista += std::to_string(perfil);
+    }
     Consulta cuenta = consulta(opcion.cuentaUsuarios());
     bool nadie = cuenta.tieneFilas();
     if (nadie) {

@@ -145,7 +145,7 @@ void ModificarEstructura599(platform::Connection& cn, const std::string& RutaXml
     m.ejecutaSinControl(LlenaNulosSql("tblCatArticulos", "EQV_IMP1", "0"));
     m.ejecutaSinControl(LlenaNulosSql("tblCatArticulos", "EQV_IMP2", "0"));
     // The folder comes from the operator's box: its quotes are doubled so it stays one literal.
-    const std::string carpeta = "'" + m.textoSql(RutaXml) + "'";
+    const std::string carpeta = LiteralSql(RutaXml, m.TipoBD());
     m.ejecutaSinControl(LlenaNulosSql("tblParametrosGenerales", "FE_RUTAXML", carpeta));
     m.ejecutaSinControl("UPDATE tblParametrosGenerales SET FE_RUTAXML=" + carpeta + " WHERE (FE_RUTAXML='');");
     m.ejecutaSinControl(LlenaNulosSql("tblParametrosGenerales", "FE_VENCERT", hoy));

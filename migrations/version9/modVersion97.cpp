@@ -28,7 +28,8 @@ std::string ImpuestosIepsNoIntegrados(platform::Connection& cn) {
     rs.Open("SELECT COD_IMP FROM tblImpuestos WHERE (TIPO_IMP=2) AND (INTEGRA_IMP=0);", cn);
     std::string lista;
     for (; !rs.EOF(); rs.MoveNext()) {
-        lista += (lista.empty() ? "" : ",") + migraciones::TextoONada(rs.Fields("COD_IMP").Value());
+        if (!lista.empty()) lista += ',';
+        lista += migraciones::TextoONada(rs.Fields("COD_IMP").Value());
     }
     rs.Close();
     return lista;

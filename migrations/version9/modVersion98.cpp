@@ -102,7 +102,7 @@ using Renglon = std::vector<std::pair<std::string, platform::Variant>>;
 std::string Literal(const platform::Variant& valor, short TipoBD) {
     if (platform::isNull(valor)) return "NULL";
     if (std::holds_alternative<std::string>(valor) || std::holds_alternative<platform::DateTime>(valor)) {
-        return "'" + TextoSql(platform::CStr(valor), TipoBD) + "'";
+        return LiteralSql(platform::CStr(valor), TipoBD);
     }
     return platform::CDec(valor).text;
 }
@@ -168,8 +168,10 @@ std::string Insercion(const Renglon& renglon, short TipoBD) {
     std::string columnas;
     std::string valores;
     for (const auto& [columna, valor] : renglon) {
-        columnas += (columnas.empty() ? "" : ",") + columna;
-        valores += (valores.empty() ? "" : ",") + Literal(valor, TipoBD);
+        if (!columnas.empty()) columnas += ',';
+        columnas += columna;
+        if (!valores.empty()) valores += ',';
+        valores += Literal(valor, TipoBD);
     }
     return "INSERT INTO tblRenPedidos (" + columnas + ") VALUES (" + valores + ");";
 }

@@ -73,7 +73,12 @@ Decimal currencyValue(std::string_view bytes) {
     std::uint64_t magnitude = units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
     std::string fraction = std::to_string(magnitude % 10000);
     fraction.insert(0, 4 - fraction.size(), '0');
-    return makeDecimal((units < 0 ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction);
+    // Appended piece by piece: GCC 12 wrongly reports -Wrestrict on `"literal" + std::string` once inlined.
+    std::string text = units < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10000);
+    text += '.';
+    text += fraction;
+    return makeDecimal(text);
 }
 
 Decimal numericValue(std::string_view bytes) {

@@ -152,7 +152,8 @@ private:
         return true;
     }
     void expectSymbol(std::string_view symbol) {
-        if (!acceptSymbol(symbol)) fail("'" + std::string(symbol) + "'");
+        // Appended piece by piece: GCC 12 wrongly reports -Wrestrict on `"literal" + std::string` once inlined.
+        if (!acceptSymbol(symbol)) fail(std::string("'").append(symbol).append("'"));
     }
 
     std::string parseName(const char* what) {

@@ -2,6 +2,7 @@
 // loading with and without a usable catalog, the data-source list, the
 // engine choices and the connection they build, and what a run may not do.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -192,6 +193,17 @@ TEST_F(Ventana, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(C<QPushButton>("cmdOpc_0")->accessibleName(), "Actualizar");
     EXPECT_EQ(C<QPushButton>("cmdOpc_1")->accessibleName(), "Salir");
     EXPECT_EQ(C<QLineEdit>("txtUserPasswordSql")->accessibleName(), QString::fromUtf8("Contraseña"));
+}
+
+TEST_F(Ventana, ScreenReadersSeeAWindowNamedByItsTitle) {
+    VentanaActIngreso& v = Abre();
+    QAccessibleInterface* ventana = QAccessible::queryAccessibleInterface(&v);
+    ASSERT_NE(ventana, nullptr);
+    EXPECT_EQ(ventana->role(), QAccessible::Window);
+    EXPECT_EQ(ventana->text(QAccessible::Name), v.windowTitle());
+    EXPECT_FALSE(v.windowTitle().isEmpty());
+    // Its controls are still reached through it.
+    EXPECT_GT(ventana->childCount(), 10);
 }
 
 TEST_F(Ventana, ListsTheDataSourcesAndSelectsTheFirstRegime) {

@@ -72,9 +72,11 @@ Bitacora::~Bitacora() {
     std::filesystem::remove_all(carpeta_, ignorado);
 }
 
-std::vector<Registro> Bitacora::registros() const {
+std::vector<Registro> Bitacora::registros() const { return RegistrosDe(ruta_); }
+
+std::vector<Registro> RegistrosDe(const std::string& rutaLog) {
     std::vector<Registro> registros;
-    const std::vector<std::string> lineas = Lineas(LeeArchivo(ruta_));
+    const std::vector<std::string> lineas = Lineas(LeeArchivo(rutaLog));
     for (size_t i = 0; i + 2 < lineas.size(); i += 3) {
         const std::string& cabeza = lineas[i + 1];
         const size_t corte = cabeza.rfind(" :");

@@ -26,6 +26,9 @@ struct Registro {
     std::string descripcion;
 };
 
+// The records of a run's log file (none when there is no file).
+std::vector<Registro> RegistrosDe(const std::string& rutaLog);
+
 // A log file in a folder of the test's own, removed afterwards.
 class Bitacora {
 public:
