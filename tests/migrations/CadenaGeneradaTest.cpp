@@ -99,8 +99,6 @@ TEST(CadenaGenerada, FromFiveZeroToNineNineThreeOnRealisticData) {
                 }));
 
     // The company's 5.0 settings carried into the general parameters.
-    // (Fails while the 5.0 settings copy leaves tblParametrosGenerales empty,
-    // a fault mended on its own branch.)
     EXPECT_EQ(db.query("SELECT COD_SUCU, TC_EMPRESA, DIAS_CAD, HORAS_CAD FROM tblParametrosGenerales;"),
               "CEN\tCafé Ñandú\t30\t12\n");
 }
