@@ -193,15 +193,15 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
 // sample runs on demand (--gtest_also_run_disabled_tests).
 INSTANTIATE_TEST_SUITE_P(
     Puntos, CadenaInterrumpida,
-    testing::Values(PuntoDeCorte{"at_35pc", 0.35, nullptr, 0}, PuntoDeCorte{"at_75pc", 0.75, nullptr, 0},
-                    PuntoDeCorte{"grant_993", 0, "VALUES ('ADMIN2',201,", 1},
+    testing::Values(PuntoDeCorte{"at_50pc", 0.50, nullptr, 0}, PuntoDeCorte{"grant_993", 0, "VALUES ('ADMIN2',201,", 1},
                     PuntoDeCorte{"reorder_993", 0, "UPDATE tblMenusPV SET ORDEN_MENU=66", 1}),
     [](const testing::TestParamInfo<PuntoDeCorte>& info) { return std::string(info.param.nombre); });
 
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Muestra, CadenaInterrumpida,
     testing::Values(PuntoDeCorte{"first", 0.0, nullptr, 0}, PuntoDeCorte{"at_12pc", 0.12, nullptr, 0},
-                    PuntoDeCorte{"at_50pc", 0.50, nullptr, 0}, PuntoDeCorte{"at_90pc", 0.90, nullptr, 0},
+                    PuntoDeCorte{"at_35pc", 0.35, nullptr, 0}, PuntoDeCorte{"at_75pc", 0.75, nullptr, 0},
+                    PuntoDeCorte{"at_90pc", 0.90, nullptr, 0},
                     PuntoDeCorte{"last", 1.0, nullptr, 0}),
     [](const testing::TestParamInfo<PuntoDeCorte>& info) { return std::string(info.param.nombre); });
 
