@@ -424,7 +424,8 @@ private:
     }
 
     // A primary or unique index goes in as a constraint; any other as a plain
-    // index. Failures are ignored: nothing later depends on the index.
+    // index. Failures are ignored (nothing later depends on the index); a key
+    // refused over duplicate rows is recorded in the log as well.
     void createSqlServerIndex(const CatalogTable& table, const CatalogIndex& index) {
         std::optional<NameList>& listing = indexListing(table);
         const bool keyed = index.principal || index.unica;
