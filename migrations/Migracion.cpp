@@ -222,7 +222,13 @@ void Migracion::otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_
         std::int32_t total = 0;
         if (cuenta.lee(total, "TOT_REGS")) nadie = total == 0;
     }
-    if (nadie) agregaUsuarios("SELECT COD_USU FROM tblUsuarios WHERE TIP_USU IN (" + lista + ");", opcion);
+    if (nadie) {
+        // All the users or none: a run stopped among the grants leaves nobody
+        // holding the option, so the next run grants it again to everyone.
+        const bool enTransaccion = platform::silent([&] { cn_.BeginTrans(); });
+        agregaUsuarios("SELECT COD_USU FROM tblUsuarios WHERE TIP_USU IN (" + lista + ");", opcion);
+        if (enTransaccion) registra([&] { cn_.CommitTrans(); });
+    }
     cuenta.cierra();
 }
 

@@ -171,8 +171,9 @@ public:
     // row is inserted where no row of its name is in that profile and module.
     void aseguraPlantilla(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const;
     // The first grant: while nobody holds the option at its place, every user
-    // of the profiles given ("... WHERE TIP_USU IN (0,1);") gets its row. A count
-    // that cannot be read counts as nobody; one that returns no row as somebody.
+    // of the profiles given ("... WHERE TIP_USU IN (0,1);") gets its row, all of
+    // them in one transaction. A count that cannot be read counts as nobody; one
+    // that returns no row as somebody.
     void otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const;
     // The rows of each option given for every user the query returns (its
     // COD_USU), without a test: a user's rows in the order given, then the next user's.

@@ -214,12 +214,16 @@ struct LugarAlmacen {
     int ramaDe;
 };
 
+// Each option moves one place down, into the place of the option after it, so
+// the lists go from the last place to the first: a move never lands on an
+// option not yet moved (which the key refuses, for every row of the statement),
+// and a run that repeats them, whole or from any point, finds each place free.
 const LugarAlmacen kLugaresPlantilla[] = {
-    {"mnuAlmSal", " IN(10,11)", 62, 0}, {"mnuAlmKar", " IN(10,11)", 63, 0}, {"mnuAlmPaq", "=10", 64, 0},
-    {"mnuAlmFis", "=10", 65, 0},        {"mnuAlmFis", "=11", 64, 0},        {"mnuAlmFisReg", "=10", 66, 65},
-    {"mnuAlmFisReg", "=11", 65, 64},    {"mnuAlmFisAcum", "=10", 67, 65},   {"mnuAlmFisAcum", "=11", 66, 64},
-    {"mnuAlmFisProd", "=10", 68, 65},   {"mnuAlmFisProd", "=11", 67, 64},   {"mnuAlmSeg", "=10", 69, 0},
-    {"mnuAlmFisCont", "=10", 70, 65},   {"mnuAlmFisCont", "=11", 68, 64},
+    {"mnuAlmFisCont", "=10", 70, 65},   {"mnuAlmSeg", "=10", 69, 0},        {"mnuAlmFisProd", "=10", 68, 65},
+    {"mnuAlmFisCont", "=11", 68, 64},   {"mnuAlmFisAcum", "=10", 67, 65},   {"mnuAlmFisProd", "=11", 67, 64},
+    {"mnuAlmFisReg", "=10", 66, 65},    {"mnuAlmFisAcum", "=11", 66, 64},   {"mnuAlmFis", "=10", 65, 0},
+    {"mnuAlmFisReg", "=11", 65, 64},    {"mnuAlmPaq", "=10", 64, 0},        {"mnuAlmFis", "=11", 64, 0},
+    {"mnuAlmKar", " IN(10,11)", 63, 0}, {"mnuAlmSal", " IN(10,11)", 62, 0},
 };
 
 struct LugarUsuario {
@@ -227,12 +231,12 @@ struct LugarUsuario {
     int orden;
 };
 
-const LugarUsuario kLugaresPV[] = {{"mnuAlmSal", 62},     {"mnuAlmKar", 63},    {"mnuAlmPaq", 64},
-                                   {"mnuAlmFis", 65},     {"mnuAlmFisReg", 66}, {"mnuAlmFisAcum", 67},
-                                   {"mnuAlmFisProd", 68}, {"mnuAlmSeg", 69},    {"mnuAlmFisCont", 70}};
-const LugarUsuario kLugaresFF[] = {{"mnuAlmSal", 62},    {"mnuAlmKar", 63},     {"mnuAlmFis", 64},
-                                   {"mnuAlmFisReg", 65}, {"mnuAlmFisAcum", 66}, {"mnuAlmFisProd", 67},
-                                   {"mnuAlmFisCont", 68}};
+const LugarUsuario kLugaresPV[] = {{"mnuAlmFisCont", 70}, {"mnuAlmSeg", 69},    {"mnuAlmFisProd", 68},
+                                   {"mnuAlmFisAcum", 67}, {"mnuAlmFisReg", 66}, {"mnuAlmFis", 65},
+                                   {"mnuAlmPaq", 64},     {"mnuAlmKar", 63},    {"mnuAlmSal", 62}};
+const LugarUsuario kLugaresFF[] = {{"mnuAlmFisCont", 68}, {"mnuAlmFisProd", 67}, {"mnuAlmFisAcum", 66},
+                                   {"mnuAlmFisReg", 65},  {"mnuAlmFis", 64},     {"mnuAlmKar", 63},
+                                   {"mnuAlmSal", 62}};
 
 void ColocaOpcionesAlmacen(const Migracion& m) {
     m.ejecuta("UPDATE tblPlantillaMenus SET TITULO_OPCION='Entradas de Almacén' WHERE NOMBRE_OPCION='mnuAlmES';");

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "PassFixture.h"
 #include "support/CatalogFixture.h"
+#include "support/TempFolder.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -46,8 +49,9 @@ std::string indices(const ScratchDatabase& database) {
 
 class MySqlPassTest : public passtest::PassTest {
 protected:
-    passtest::PassOutcome run(const ScratchDatabase& database, bool defaults = false, std::uint8_t kind = 0) {
-        return runPass(op, database.connectionString(), 4, database.name(), defaults, kind);
+    passtest::PassOutcome run(const ScratchDatabase& database, bool defaults = false, std::uint8_t kind = 0,
+                              const std::string& rutaLog = {}) {
+        return runPass(op, database.connectionString(), 4, database.name(), defaults, kind, rutaLog);
     }
 
     MariaDbRecorder recorder;
@@ -183,6 +187,39 @@ TEST_F(MySqlPassTest, TriesToDropAnUnlistedPrimaryKeyAndKeepsIt) {
     EXPECT_EQ(indices(database), "tblcajas\tPK_tblCajas\t0\tCOD_CAJA\ntblcajas\tPRIMARY\t0\tCOD_CAJA\n");
     EXPECT_FALSE(outcome.bExisteError);
     EXPECT_EQ(outcome.caption, kFinalCaption);
+}
+
+TEST_F(MySqlPassTest, AKeyTheRowsRepeatIsLoggedAndThePassGoesOn) {
+    CatalogFixture catalog(R"(
+        table tblAuxCaja
+          COD_CAJ  smallint
+          NUM_MOV  bigint
+          index PK_tblAuxCaja primary unique: NUM_MOV
+          index IX_tblAuxCaja_COD_CAJ: COD_CAJ
+        table tblEmpresasTA
+          COD_EMPRESA  smallint
+    )");
+    ScratchDatabase database(
+        "CREATE TABLE tblAuxCaja (COD_CAJ SMALLINT, NUM_MOV BIGINT);"
+        "INSERT INTO tblAuxCaja VALUES (1, 1), (2, 1);");
+    testsupport::TempFolder carpeta;
+    const std::string rutaLog = (carpeta.path() / "Log_20240101-120000.log").string();
+
+    passtest::PassOutcome outcome = run(database, false, 0, rutaLog);
+
+    EXPECT_THAT(recorder.changes(),
+                ElementsAre("CREATE UNIQUE INDEX PK_tblAuxCaja ON tblAuxCaja (NUM_MOV);",
+                            "CREATE INDEX IX_tblAuxCaja_COD_CAJ ON tblAuxCaja (COD_CAJ);",
+                            "CREATE TABLE IF NOT EXISTS tblEmpresasTA (COD_EMPRESA SMALLINT NOT NULL DEFAULT 0);",
+                            "FLUSH TABLES;"));
+    EXPECT_FALSE(outcome.bExisteError);
+    EXPECT_EQ(outcome.caption, kFinalCaption);
+    EXPECT_TRUE(op.boxes().empty());
+    std::ifstream archivo(rutaLog, std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(log, testing::StartsWith("\r\nError en CrearBaseDeDatos :-2147217873\r\n"
+                                         "No se creó el índice PK_tblAuxCaja de tblAuxCaja: "));
+    EXPECT_THAT(log, HasSubstr("Duplicate entry '1' for key 'PK_tblAuxCaja'\r\n"));
 }
 
 TEST_F(MySqlPassTest, AddsDefaultRecordsAfterCreatingATableAndAgainAtTheEnd) {

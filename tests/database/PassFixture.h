@@ -32,9 +32,11 @@ protected:
     void TearDown() override { platform::setSleepForTests({}); }
 
     PassOutcome runPass(TracingOperator& op, const std::string& connectionString, long engine,
-                        const std::string& databaseName, bool defaults = false, std::uint8_t kind = 0) {
+                        const std::string& databaseName, bool defaults = false, std::uint8_t kind = 0,
+                        const std::string& rutaLog = {}) {
         op.ScriptedOperator::SetProgress(kStepCaption);
         clsBaseDatos db;
+        db.RutaLog(rutaLog);
         PassOutcome outcome;
         db.CrearBaseDeDatos(connectionString, engine, databaseName, outcome.bExisteError, op, defaults, kind);
         outcome.hayError = db.HayError();

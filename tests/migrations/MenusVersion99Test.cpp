@@ -171,6 +171,65 @@ TEST_F(MenusVersion99, FailuresAreLoggedAndEveryStretchStillRuns) {
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblPlantillaMenus WHERE MODULO_EDICION=70;"), "30\n");
 }
 
+// The warehouse options where the suite had them before 9.9.2, each one place
+// before its new one (mnuAlmSeg at 68 from 5.4, mnuAlmFisCont at 69 and 67 from 7.4).
+const char* const kAlmacenAntes = R"sql(
+CREATE TABLE tblUsuarios (COD_USU VARCHAR(10) PRIMARY KEY, TIP_USU SMALLINT);
+INSERT INTO tblUsuarios VALUES ('ADMIN', 0), ('JEFA', 1);
+CREATE TABLE tblPlantillaMenus (COD_PERFIL SMALLINT, ORDEN_MENU SMALLINT, NOMBRE_OPCION VARCHAR(50),
+  TITULO_OPCION VARCHAR(50), ES_RAMA_DE SMALLINT, MODULO_EDICION SMALLINT,
+  PRIMARY KEY (COD_PERFIL, ORDEN_MENU, MODULO_EDICION));
+INSERT INTO tblPlantillaMenus VALUES
+  (0, 61, 'mnuAlmES', 'Entradas', 60, 10), (0, 62, 'mnuAlmKar', 'Kardex', 60, 10), (0, 63, 'mnuAlmPaq', 'Paq', 60, 10),
+  (0, 64, 'mnuAlmFis', 'Fis', 60, 10), (0, 65, 'mnuAlmFisReg', 'Reg', 64, 10), (0, 66, 'mnuAlmFisAcum', 'Acum', 64, 10),
+  (0, 67, 'mnuAlmFisProd', 'Prod', 64, 10), (0, 68, 'mnuAlmSeg', 'Seg', 60, 10), (0, 69, 'mnuAlmFisCont', 'Cont', 64, 10),
+  (0, 61, 'mnuAlmES', 'Entradas', 60, 11), (0, 62, 'mnuAlmKar', 'Kardex', 60, 11), (0, 63, 'mnuAlmFis', 'Fis', 60, 11),
+  (0, 64, 'mnuAlmFisReg', 'Reg', 63, 11), (0, 65, 'mnuAlmFisAcum', 'Acum', 63, 11), (0, 66, 'mnuAlmFisProd', 'Prod', 63, 11),
+  (0, 67, 'mnuAlmFisCont', 'Cont', 63, 11);
+CREATE TABLE tblMenusPV (COD_USUARIO VARCHAR(10), ORDEN_MENU SMALLINT, NOMBRE_OPCION VARCHAR(50),
+  PRIMARY KEY (COD_USUARIO, ORDEN_MENU));
+INSERT INTO tblMenusPV VALUES ('ADMIN', 61, 'mnuAlmES'), ('ADMIN', 62, 'mnuAlmKar'), ('ADMIN', 63, 'mnuAlmPaq'),
+  ('ADMIN', 64, 'mnuAlmFis'), ('ADMIN', 65, 'mnuAlmFisReg'), ('ADMIN', 66, 'mnuAlmFisAcum'),
+  ('ADMIN', 67, 'mnuAlmFisProd'), ('ADMIN', 68, 'mnuAlmSeg'), ('ADMIN', 69, 'mnuAlmFisCont'),
+  ('JEFA', 62, 'mnuAlmKar'), ('JEFA', 64, 'mnuAlmFis');
+CREATE TABLE tblMenusFF LIKE tblMenusPV;
+INSERT INTO tblMenusFF VALUES ('ADMIN', 62, 'mnuAlmKar'), ('ADMIN', 63, 'mnuAlmFis'), ('ADMIN', 64, 'mnuAlmFisReg'),
+  ('ADMIN', 67, 'mnuAlmFisCont');
+CREATE TABLE tblMenusCP LIKE tblMenusPV;
+CREATE TABLE tblMenusPol LIKE tblMenusPV;
+)sql";
+
+TEST(MenusVersion99Almacen, EveryOptionReachesItsNewPlaceAndASecondRunChangesNothing) {
+    testsupport::ScratchDatabase db(kAlmacenAntes);
+    platform::Connection cn;
+    cn.Open(db.connectionString());
+    const auto lugares = [&](const char* tabla) {
+        return db.query(std::string("SELECT COD_USUARIO, ORDEN_MENU, NOMBRE_OPCION FROM ") + tabla +
+                        " WHERE NOMBRE_OPCION LIKE 'mnuAlm%' ORDER BY COD_USUARIO, ORDEN_MENU;");
+    };
+    Bitacora log;
+    AgregarOpcionesMenu992(cn, 4, log.ruta());
+    EXPECT_EQ(lugares("tblMenusPV"),
+              "ADMIN\t61\tmnuAlmES\nADMIN\t62\tmnuAlmSal\nADMIN\t63\tmnuAlmKar\nADMIN\t64\tmnuAlmPaq\n"
+              "ADMIN\t65\tmnuAlmFis\nADMIN\t66\tmnuAlmFisReg\nADMIN\t67\tmnuAlmFisAcum\nADMIN\t68\tmnuAlmFisProd\n"
+              "ADMIN\t69\tmnuAlmSeg\nADMIN\t70\tmnuAlmFisCont\nJEFA\t62\tmnuAlmSal\nJEFA\t63\tmnuAlmKar\n"
+              "JEFA\t65\tmnuAlmFis\n");
+    EXPECT_EQ(lugares("tblMenusFF"),
+              "ADMIN\t62\tmnuAlmSal\nADMIN\t63\tmnuAlmKar\nADMIN\t64\tmnuAlmFis\nADMIN\t65\tmnuAlmFisReg\n"
+              "ADMIN\t68\tmnuAlmFisCont\nJEFA\t62\tmnuAlmSal\n");
+    EXPECT_EQ(db.query("SELECT ORDEN_MENU, ES_RAMA_DE FROM tblPlantillaMenus WHERE COD_PERFIL=0 AND "
+                       "NOMBRE_OPCION='mnuAlmFisCont' ORDER BY MODULO_EDICION;"),
+              "70\t65\n68\t64\n");
+    EXPECT_TRUE(log.registros().empty());
+
+    const std::string plantillas = db.query("SELECT * FROM tblPlantillaMenus ORDER BY 1, 2, 6;");
+    const std::string pv = lugares("tblMenusPV"), ff = lugares("tblMenusFF");
+    AgregarOpcionesMenu992(cn, 4, log.ruta());
+    EXPECT_EQ(db.query("SELECT * FROM tblPlantillaMenus ORDER BY 1, 2, 6;"), plantillas);
+    EXPECT_EQ(lugares("tblMenusPV"), pv);
+    EXPECT_EQ(lugares("tblMenusFF"), ff);
+}
+
 TEST(MenusVersion99Textos, TheCofeprisOptionAsSqlServerReceivesIt) {
     testsupport::RecordingServer servidor;
     servidor.answer(
@@ -234,14 +293,19 @@ TEST(MenusVersion99Textos, TheWarehouseStretchAsSqlServerReceivesIt) {
     ASSERT_GE(todas.size(), 31u);
     EXPECT_EQ(todas[0],
               "UPDATE tblPlantillaMenus SET TITULO_OPCION='Entradas de Almacén' WHERE NOMBRE_OPCION='mnuAlmES';");
+    // From the last place to the first, so that no move lands on an option not yet moved.
     EXPECT_EQ(todas[1],
+              "UPDATE tblPlantillaMenus SET ORDEN_MENU=70,ES_RAMA_DE=65 WHERE (NOMBRE_OPCION='mnuAlmFisCont') "
+              "AND (MODULO_EDICION=10);");
+    EXPECT_EQ(todas[6],
+              "UPDATE tblPlantillaMenus SET ORDEN_MENU=67,ES_RAMA_DE=64 WHERE (NOMBRE_OPCION='mnuAlmFisProd') "
+              "AND (MODULO_EDICION=11);");
+    EXPECT_EQ(todas[14],
               "UPDATE tblPlantillaMenus SET ORDEN_MENU=62 WHERE (NOMBRE_OPCION='mnuAlmSal') AND "
               "(MODULO_EDICION IN(10,11));");
-    EXPECT_EQ(todas[6],
-              "UPDATE tblPlantillaMenus SET ORDEN_MENU=66,ES_RAMA_DE=65 WHERE (NOMBRE_OPCION='mnuAlmFisReg') "
-              "AND (MODULO_EDICION=10);");
-    EXPECT_EQ(todas[15], "UPDATE tblMenusPV SET ORDEN_MENU=62 WHERE NOMBRE_OPCION='mnuAlmSal';");
-    EXPECT_EQ(todas[30], "UPDATE tblMenusFF SET ORDEN_MENU=68 WHERE NOMBRE_OPCION='mnuAlmFisCont';");
+    EXPECT_EQ(todas[15], "UPDATE tblMenusPV SET ORDEN_MENU=70 WHERE NOMBRE_OPCION='mnuAlmFisCont';");
+    EXPECT_EQ(todas[23], "UPDATE tblMenusPV SET ORDEN_MENU=62 WHERE NOMBRE_OPCION='mnuAlmSal';");
+    EXPECT_EQ(todas[30], "UPDATE tblMenusFF SET ORDEN_MENU=62 WHERE NOMBRE_OPCION='mnuAlmSal';");
     const auto derivadas = pruebas::Desde(servidor.statements(),
                                           "SELECT * FROM tblPlantillaMenus WHERE "
                                           "(NOMBRE_OPCION='mnuAlmES')");

@@ -1,0 +1,208 @@
+// The whole chain on a generated 5.0 database of realistic shape (see
+// tests/fixtures/generador): from 5.0 to 9.9.3 through the real dispatcher,
+// every step with its catalog pass over the shipped catalog; and the same
+// chain stopped after one of its statements and run again from where it stood.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "SuiteV50.h"
+#include "migrations/CorridaCadena.h"
+#include "platform/Connection.h"
+#include "support/CatalogFixture.h"
+#include "support/TestServer.h"
+
+namespace {
+
+using testing::ElementsAreArray;
+
+constexpr double kEscala = 0.02;
+
+// The generated rows of each table, which no step adds or removes (the steps
+// add articles and users of their own, which these conditions leave out).
+const char* const kIntactas[] = {
+    "tblCatArticulos WHERE COD1_ART LIKE 'A_____'",
+    "tblUsuarios WHERE COD_USU REGEXP '^(ADMIN|CAJERO|MESERO|INVITADO|GERENTE)[1-3]$'",
+    "tblCatClientes", "tblCatProveedor", "tblArtiProveedor", "tblCiudad", "tblSucursales", "tblCajas",
+    "tblEncPaquetes", "tblRenPaquetes", "tblComprasEnc", "tblComprasRen", "tblAuxCaja", "tblCortes",
+    "tblRenVentas", "tblFacturasEnc", "tblFacturasRen", "tblNotasPorFactura", "tblFacturaElectronica",
+    "tblRenMesas"};
+
+std::string Cuentas(const testsupport::ScratchDatabase& db) {
+    std::string cuentas;
+    for (const char* tabla : kIntactas) {
+        cuentas += std::string(tabla) + ": " + db.query(std::string("SELECT COUNT(*) FROM ") + tabla + ";");
+    }
+    return cuentas;
+}
+
+// A log record as "<heading><number> <description>", without the server's
+// version prefix and with the database's name as <bd>.
+std::vector<std::string> Registros(const pruebas::Bitacora& log, const std::string& bd) {
+    std::vector<std::string> registros;
+    for (const auto& registro : log.registros()) {
+        std::string descripcion = std::regex_replace(registro.descripcion, std::regex(R"(\[ma-[^\]]*\]\[[^\]]*\])"), "");
+        descripcion = std::regex_replace(descripcion, std::regex(bd + "\\."), "<bd>.");
+        registros.push_back(registro.encabezado + std::to_string(registro.numero) + " " + descripcion);
+    }
+    return registros;
+}
+
+TEST(CadenaGenerada, FromFiveZeroToNineNineThreeOnRealisticData) {
+    testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
+    testsupport::ScratchDatabase db(generador::SuiteV50(kEscala));
+    pruebas::RelojFijo reloj;
+    const std::string cuentasAntes = Cuentas(db);
+    pruebas::Corrida corrida(db);
+
+    ASSERT_TRUE(corrida.corre(500, 993));
+    EXPECT_TRUE(corrida.operador.boxes().empty());
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "993\n");
+    EXPECT_EQ(corrida.pasos().front(), "5.0");
+    EXPECT_EQ(corrida.pasos().back(), "9.9.3");
+    EXPECT_EQ(Cuentas(db), cuentasAntes);
+    // What the generated data makes fail, and nothing else: the retired 5.0
+    // modifiers table cannot take the new shape's key before 5.2 retires it; a
+    // register's airtime password is longer than the new width; the profile-0
+    // users already hold the 5.1 areas option; 5.3 to 6.0 find retired tables,
+    // columns and indices already gone.
+    EXPECT_THAT(Registros(corrida.log, db.name()),
+                ElementsAreArray(std::vector<std::string>{
+                    "Error en CrearBaseDeDatos :-2147217873 No se creó el índice PK_tblModificadores de "
+                    "tblModificadores: Duplicate entry '' for key 'PK_tblModificadores'",
+                    "Error en ModificarEstructura50 (Sin Tovrin.mdb) :-2147221503 No se cambió tblCajas.TA_PASSWORD "
+                    "a 10 caracteres: guarda valores de hasta 12 caracteres, que se recortarían.",
+                    "Error en CrearBaseDeDatos :-2147217873 No se creó el índice PK_tblModificadores de "
+                    "tblModificadores: Duplicate entry '' for key 'PK_tblModificadores'",
+                    "Error en ActualizaCamposVersion51 :-2147217873 Duplicate entry 'ADMIN1-178' for key 'PRIMARY'",
+                    "Error en ActualizaCamposVersion51 :-2147217873 Duplicate entry 'ADMIN2-178' for key 'PRIMARY'",
+                    "Error en ActualizaCamposVersion51 :-2147217873 Duplicate entry 'ADMIN3-178' for key 'PRIMARY'",
+                    "Error en ModificarEstructura52 :-2147221503 No se cambió tblCajas.TA_PASSWORD a 10 caracteres: "
+                    "guarda valores de hasta 12 caracteres, que se recortarían.",
+                    "Error en ModificarEstructura53 :-2147217865 Table '<bd>.tblmodificadores' doesn't exist",
+                    "Error en ModificarEstructura53 :3704 Operation is not allowed when the object is closed.",
+                    "Error en ModificarEstructura53 :3704 Operation is not allowed when the object is closed.",
+                    "Error en ModificarEstructura53 :-2147217865 Table '<bd>.tbllistasseleccionables' doesn't exist",
+                    "Error en ModificarEstructura53 :3704 Operation is not allowed when the object is closed.",
+                    "Error en ModificarEstructura53 :3704 Operation is not allowed when the object is closed.",
+                    "Error en ModificarEstructura55 :-2147217900 Can't DROP COLUMN `DIR2_EMP`; check that it exists",
+                    "Error en ActualizaCamposVersion58 :-2147217900 Can't DROP INDEX `idxFOLIO_NV`; check that it "
+                    "exists",
+                    "Error en ModificarEstructura60 :-2147217900 Can't DROP COLUMN `COD2_ART`; check that it exists",
+                }));
+
+    // The company's 5.0 settings carried into the general parameters.
+    EXPECT_EQ(db.query("SELECT COD_SUCU, TC_EMPRESA, DIAS_CAD, HORAS_CAD FROM tblParametrosGenerales;"),
+              "CEN\tCafé Ñandú\t30\t12\n");
+}
+
+// ---- stopped and run again -------------------------------------------------------
+
+// What stops a run: not a platform::Error, so no handler of the run takes it,
+// as nothing of a killed run goes on.
+struct RunStopped {};
+
+// While it lives, the run stops right after the statement that `detiene`
+// picks (the server has run it); each statement is counted from 1.
+class Detencion {
+public:
+    explicit Detencion(std::function<bool(long numero, const std::string& sql)> detiene) {
+        platform::Connection::SetAfterStatementHook([this, detiene](const std::string& sql) {
+            ++cuenta_;
+            if (!disparada_ && detiene(cuenta_, sql)) {
+                disparada_ = true;
+                throw RunStopped{};
+            }
+        });
+    }
+    ~Detencion() { platform::Connection::SetAfterStatementHook({}); }
+    Detencion(const Detencion&) = delete;
+    Detencion& operator=(const Detencion&) = delete;
+
+    long cuenta() const { return cuenta_; }
+    bool disparada() const { return disparada_; }
+
+private:
+    long cuenta_ = 0;
+    bool disparada_ = false;
+};
+
+// Where a run is stopped: after the statement numbered a fraction of the whole
+// uninterrupted run's, or after the n-th statement that holds a text.
+struct PuntoDeCorte {
+    const char* nombre;
+    double fraccion;      // used when texto is null
+    const char* texto;
+    int vez;
+};
+
+void PrintTo(const PuntoDeCorte& punto, std::ostream* os) { *os << punto.nombre; }
+
+class CadenaInterrumpida : public testing::TestWithParam<PuntoDeCorte> {};
+
+// The database after an uninterrupted run, and how many statements it sent.
+struct Referencia {
+    std::string contenido;
+    long sentencias = 0;
+};
+
+Referencia CorridaCompleta(const std::string& semilla) {
+    testsupport::ScratchDatabase db(semilla);
+    Detencion contador([](long, const std::string&) { return false; });
+    pruebas::Corrida corrida(db);
+    EXPECT_TRUE(corrida.corre(500, 993));
+    return {pruebas::Contenido(db), contador.cuenta()};
+}
+
+TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
+    const PuntoDeCorte punto = GetParam();
+    testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
+    pruebas::RelojFijo reloj;
+    const std::string semilla = generador::SuiteV50(kEscala);
+    const Referencia referencia = CorridaCompleta(semilla);
+
+    testsupport::ScratchDatabase db(semilla);
+    {
+        const long k = static_cast<long>(punto.fraccion * static_cast<double>(referencia.sentencias));
+        int vistas = 0;
+        Detencion detencion([&](long numero, const std::string& sql) {
+            if (!punto.texto) return numero == std::max(1L, k);
+            return sql.find(punto.texto) != std::string::npos && ++vistas == punto.vez;
+        });
+        pruebas::Corrida primera(db);
+        EXPECT_THROW(primera.corre(500, 993), RunStopped);
+        ASSERT_TRUE(detencion.disparada());
+    }
+    const short desde = static_cast<short>(std::stoi(db.query("SELECT VER FROM tblVersion;")));
+    pruebas::Corrida segunda(db);
+    ASSERT_TRUE(segunda.corre(desde, 993)) << "resumed from " << desde;
+    EXPECT_TRUE(segunda.operador.boxes().empty());
+    EXPECT_EQ(pruebas::Contenido(db), referencia.contenido) << "resumed from " << desde;
+}
+
+// A sample of points along the chain and the points where a stop used to lose
+// rows: among the grants of a menu option to its users, and in the middle of
+// the warehouse menu's reorder. Each point costs two whole runs; a wider
+// sample runs on demand (--gtest_also_run_disabled_tests).
+INSTANTIATE_TEST_SUITE_P(
+    Puntos, CadenaInterrumpida,
+    testing::Values(PuntoDeCorte{"at_50pc", 0.50, nullptr, 0}, PuntoDeCorte{"grant_993", 0, "VALUES ('ADMIN2',201,", 1},
+                    PuntoDeCorte{"reorder_993", 0, "UPDATE tblMenusPV SET ORDEN_MENU=66", 1}),
+    [](const testing::TestParamInfo<PuntoDeCorte>& info) { return std::string(info.param.nombre); });
+
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Muestra, CadenaInterrumpida,
+    testing::Values(PuntoDeCorte{"first", 0.0, nullptr, 0}, PuntoDeCorte{"at_12pc", 0.12, nullptr, 0},
+                    PuntoDeCorte{"at_35pc", 0.35, nullptr, 0}, PuntoDeCorte{"at_75pc", 0.75, nullptr, 0},
+                    PuntoDeCorte{"at_90pc", 0.90, nullptr, 0},
+                    PuntoDeCorte{"last", 1.0, nullptr, 0}),
+    [](const testing::TestParamInfo<PuntoDeCorte>& info) { return std::string(info.param.nombre); });
+
+}  // namespace
