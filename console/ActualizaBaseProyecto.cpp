@@ -27,6 +27,7 @@ bool PasaCatalogoProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, c
                           short TipoBD) {
     if (TipoBD != 3 && TipoBD != 4) return true;
     bool bExisteError = false;
+    contexto.objBaseDatos().RutaLog(contexto.RutaLog);
     contexto.objBaseDatos().CrearBaseDeDatos(CadenaConexion, TipoBD, contexto.NombreBD, bExisteError,
                                              contexto.Operador, contexto.bRegistrosDefault,
                                              static_cast<std::uint8_t>(EstructuraBaseDeDatos));

@@ -12,6 +12,7 @@ void AnunciaPaso(ContextoPaso& contexto, const std::string& version) {
 bool PasaCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short TipoBD) {
     if (TipoBD < 2 || TipoBD > 4) return true;
     bool bExisteError = false;
+    contexto.objBaseDatos().RutaLog(contexto.RutaLog);
     contexto.objBaseDatos().CrearBaseDeDatos(CadenaConexion, TipoBD, contexto.NombreBD, bExisteError,
                                              contexto.Operador, contexto.bRegistrosDefault, 0);
     return !bExisteError;

@@ -41,6 +41,7 @@ void PasaCatalogoAnexo(ContextoPaso& contexto, const std::string& CadenaConexion
                        std::uint8_t EstructuraBaseDeDatos) {
     if (TipoBD != 4 && TipoBD != 3) return;
     bool bExisteError = false;
+    contexto.objBaseDatos().RutaLog(contexto.RutaLog);
     contexto.objBaseDatos().CrearBaseDeDatos(CadenaConexion, TipoBD, contexto.NombreBD, bExisteError,
                                              contexto.Operador, true, EstructuraBaseDeDatos);
 }

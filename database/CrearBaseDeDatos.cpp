@@ -124,6 +124,15 @@ private:
     bool complete_ = false;
 };
 
+// The server's refusal of a key over rows that repeat it: MySQL's duplicate
+// entry (1062), SQL Server's duplicate key found by CREATE UNIQUE INDEX (1505,
+// also behind an ADD CONSTRAINT's own refusal).
+bool refusedOverDuplicates(const platform::Error& error) {
+    if (error.NativeError() == 1062 || error.NativeError() == 1505) return true;
+    return std::any_of(error.Diagnostics().begin(), error.Diagnostics().end(),
+                       [](const platform::Diagnostic& d) { return d.nativeError == 1062 || d.nativeError == 1505; });
+}
+
 struct CatalogTable {
     short numero = 0;
     std::string nombre;
@@ -402,8 +411,14 @@ private:
             return;
         }
         label_.DoEvents();
-        db_.cnx->Execute("CREATE" + std::string(index.unica ? " UNIQUE" : "") + " INDEX " + index.nombre + " ON " +
-                         table.nombre + " (" + index.columnas + ");");
+        try {
+            db_.cnx->Execute("CREATE" + std::string(index.unica ? " UNIQUE" : "") + " INDEX " + index.nombre +
+                             " ON " + table.nombre + " (" + index.columnas + ");");
+        } catch (const platform::Error& error) {
+            if (!refusedOverDuplicates(error)) throw;
+            recordRefusal(table, index, error);
+            return;
+        }
         listing.add(index.nombre);
         tableHasUniqueKey_ = tableHasUniqueKey_ || index.unica;
     }
@@ -422,10 +437,26 @@ private:
             keyed ? "ALTER TABLE " + table.nombre + " ADD CONSTRAINT " + index.nombre +
                         (index.principal ? " PRIMARY KEY" : " UNIQUE") + " (" + index.columnas + ");"
                   : "CREATE INDEX " + index.nombre + " ON " + table.nombre + " (" + index.columnas + ");";
-        if (!platform::silent(*db_.cnx, sql)) return;
+        try {
+            db_.cnx->Execute(sql);
+        } catch (const platform::Error& error) {
+            if (refusedOverDuplicates(error)) recordRefusal(table, index, error);
+            return;
+        }
         if (!listing) listing.emplace();
         listing->add(index.nombre);
         tableHasUniqueKey_ = tableHasUniqueKey_ || keyed;
+    }
+
+    // A key the table's rows repeat: the rest of the pass does not depend on
+    // it, so it is recorded and the pass goes on.
+    void recordRefusal(const CatalogTable& table, const CatalogIndex& index, const platform::Error& error) {
+        if (db_.rutaLog_.empty()) return;
+        platform::RegistroLog(db_.rutaLog_, platform::EncabezadoError("CrearBaseDeDatos"),
+                              platform::Error(error.Number(),
+                                              "No se creó el índice " + index.nombre + " de " + table.nombre +
+                                                  ": " + error.Description(),
+                                              error.Source()));
     }
 
     // MySQL: every index of the table that the catalog does not list goes,

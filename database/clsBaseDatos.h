@@ -63,7 +63,9 @@ public:
     // to the structure catalog: creates the tables and columns it lacks, the
     // catalog indices it lacks and, on MySQL, drops the indices the catalog does
     // not list (except "NUM_MOV"); adds the catalog's default records when
-    // bAgregaDefault. Nothing is altered or dropped otherwise. Shows its
+    // bAgregaDefault. An index the server refuses because the table holds
+    // duplicate rows is recorded in RutaLog (table, index, the server's text)
+    // and the pass goes on with the next index and table. Nothing is altered or dropped otherwise. Shows its
     // progress on lblMensajes. bExisteError becomes true when the operator
     // cancels the connection box or MySQL does not list NombreBaseDatos; any
     // other failure is shown in a box and ends the pass without the flag.
@@ -74,6 +76,11 @@ public:
     // The column-definition text that follows a column's name, per engine.
     static std::string TipoCampoMySQL(short TipoCampo, short Longitud);
     static std::string TipoCampoSQLServer(short TipoCampo, short Longitud);
+
+    // The run's log, where the catalog pass records each index the server
+    // refused over duplicate rows; empty: such refusals go unrecorded.
+    std::string RutaLog() const { return rutaLog_; }
+    void RutaLog(const std::string& vNewValue) { rutaLog_ = vNewValue; }
 
     std::string RutaEstructura() const { return rutaEstructura_; }
     void RutaEstructura(const std::string& vNewValue) { rutaEstructura_ = vNewValue; }
@@ -120,6 +127,7 @@ private:
     static std::string CadenaEstBDs();
 
     std::string rutaEstructura_;
+    std::string rutaLog_;
     std::unique_ptr<platform::Connection> cnxEstBDs;
     std::unique_ptr<platform::Connection> cnx;
     std::unique_ptr<platform::Recordset> rsTablas;

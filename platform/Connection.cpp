@@ -16,7 +16,14 @@ Connection::BackendFactory& backendFactory() {
     return factory;
 }
 
+Connection::StatementHook& afterStatementHook() {
+    static Connection::StatementHook hook;
+    return hook;
+}
+
 }  // namespace
+
+void Connection::SetAfterStatementHook(StatementHook hook) { afterStatementHook() = std::move(hook); }
 
 Connection::~Connection() {
     if (backend_) {
@@ -60,7 +67,9 @@ void Connection::Open(const std::string& connectionString, const std::string& us
 long Connection::Execute(const std::string& commandText, long options) {
     (void)options;  // the text is always a command; its rows are never wanted here
     if (!backend_) throw adoError(ado::adErrObjectClosed, kSource);
-    return keepingProviderErrors([&] { return backend_->execute(commandText); });
+    const long affected = keepingProviderErrors([&] { return backend_->execute(commandText); });
+    if (afterStatementHook()) afterStatementHook()(commandText);
+    return affected;
 }
 
 ResultSet Connection::query(const std::string& sql) {

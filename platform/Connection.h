@@ -54,6 +54,13 @@ public:
     using BackendFactory = std::function<std::unique_ptr<ConnectionBackend>(const std::string& connectionString)>;
     static void SetBackendFactory(BackendFactory factory);
 
+    // Test seam: while set, called with each statement's text right after the
+    // server has run it (before Execute returns). A test stops a run there by
+    // throwing something that is not a platform::Error, as a run killed after
+    // that statement would stop. No effect unless a test sets it.
+    using StatementHook = std::function<void(const std::string& commandText)>;
+    static void SetAfterStatementHook(StatementHook hook);
+
 private:
     friend class Recordset;
     ResultSet query(const std::string& sql);
