@@ -13,7 +13,7 @@
 //
 // The scales, in hundredths, are the benchmark's arguments: 50, 100 (5,000
 // articles, 50,500 sale lines) and 400; --benchmark_filter picks among them,
-// e.g. --benchmark_filter='scale_pct:(50|100)$'.
+// e.g. --benchmark_filter='scale_pct:(50|100)/'.
 //
 // Needs the test server: source scripts/lib/mariadb.sh; mariadb_start DIR;
 // then run build/bin/chain_bench; mariadb_stop.
