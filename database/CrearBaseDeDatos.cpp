@@ -463,11 +463,14 @@ private:
 
     // MySQL: every index of the table that the catalog does not list goes,
     // except "NUM_MOV". A refused drop (the primary key, whose name is a
-    // reserved word here) is ignored.
+    // reserved word here) is ignored. An index of several columns is listed
+    // once per column and dropped once.
     void dropIndicesNotInCatalog(const CatalogTable& table, const std::vector<std::string>& catalogIndices) {
         const std::vector<std::string> listed = indexListing(table)->names();
+        NameList met;
         for (const std::string& keyName : listed) {
-            if (keyName == "NUM_MOV") continue;
+            if (keyName == "NUM_MOV" || met.contains(keyName)) continue;
+            met.add(keyName);
             const bool inCatalog = std::any_of(catalogIndices.begin(), catalogIndices.end(), [&](const auto& name) {
                 return platform::compareTextIgnoringCase(name, keyName) == 0;
             });

@@ -122,11 +122,14 @@ void insertRecord(Connection& catalog, Connection& target, short table, const st
     }
 }
 
+// The 200 ms pause comes before the first record of a table that has any, so
+// a pass over many tables without records waits for none of them.
 void insertRecords(Connection& catalog, Connection& target, short table, const std::string& tableName,
                    std::uint8_t engine) {
     Recordset records;
     records.Open("SELECT DISTINCT REGISTRO" + std::string(kDefaultsSource) + std::to_string(table) + ";", catalog,
                  platform::adOpenForwardOnly, platform::adLockReadOnly);
+    if (!records.EOF()) platform::Sleep(200);
     while (!records.EOF()) {
         insertRecord(catalog, target, table, tableName, platform::CStr(records.Fields("REGISTRO").Value()), engine);
         records.MoveNext();
@@ -137,7 +140,6 @@ void insertRecords(Connection& catalog, Connection& target, short table, const s
 }  // namespace
 
 void clsBaseDatos::AgregaRegistrosDefault(Connection& catalogo, Connection& destino, short Tabla, std::uint8_t TipoBD) {
-    platform::Sleep(200);
     try {
         Recordset tables;
         tables.Open("SELECT NUMERO,NOMBRE FROM tblTablas WHERE NUMERO=" + std::to_string(Tabla) + ";", catalogo,

@@ -112,7 +112,8 @@ private:
     friend class clsBaseDatosTestAccess;  // tests reach the private members through it
 
     // Inserts the catalog's default records of the catalog table Tabla into the
-    // database on destino, each record with errors ignored, after a 200 ms pause.
+    // database on destino, each record with errors ignored. A 200 ms pause comes
+    // before the first record; a table with none to write has no pause.
     // A catalog that cannot be read ends it quietly.
     void AgregaRegistrosDefault(platform::Connection& catalogo, platform::Connection& destino, short Tabla,
                                 std::uint8_t TipoBD);

@@ -40,9 +40,6 @@ const char* const kLlenados[] = {
     "UPDATE tblBitacoraComanda SET COD_CAJA=0 WHERE (COD_CAJA IS NULL);",
 };
 
-// A folio or warehouse as SQL text that reaches its row unchanged.
-std::string TextoDe(const platform::Variant& valor, const Migracion& m) { return m.textoSql(platform::CStr(valor)); }
-
 // The amount 50 of carrier 1: an existing "M050" row moves to it, else it is added.
 void AseguraMonto50(const Migracion& m) {
     m.ejecuta("UPDATE tblMontosTA SET COD_EMPRESA=1 WHERE (CLAVE_TA='M050');");
@@ -50,26 +47,23 @@ void AseguraMonto50(const Migracion& m) {
                      "INSERT INTO tblMontosTA (COD_EMPRESA,MONTO_TA,CLAVE_TA) VALUES (1,50,'M050');");
 }
 
-// Every purchase line without a warehouse (NULL or empty) takes its header's.
-// Runs with no handler: a failure rises with the lines before it already
-// changed. A header without folio or warehouse has nothing to give and is
-// passed over (failing on it would stop every later run at this step).
+// Every purchase line without a warehouse (NULL or empty) takes its header's,
+// in one statement. A header without folio or warehouse has nothing to give
+// and is passed over; where one folio has several headers, one that names a
+// warehouse is preferred to one with an empty code. Runs with no handler: a
+// failure rises to the step.
 void CopiaAlmacenARenglones(const Migracion& m) {
-    std::string sinAlmacen = "(COD_ALM IS NULL) OR (LEN(COD_ALM)=0)";
+    std::string sinAlmacen = "(r.COD_ALM IS NULL) OR (LEN(r.COD_ALM)=0)";
     if (m.TipoBD() == migraciones::kMySql) clsBaseDatos().ConvierteLen(sinAlmacen);
-    platform::Recordset compras;
-    compras.Open("SELECT FOL_DOC,COD_ALM FROM tblComprasEnc ORDER BY FOL_DOC;", m.cn(), platform::adOpenForwardOnly,
-                 platform::adLockReadOnly);
-    while (!compras.EOF()) {
-        const platform::Variant almacen = compras.Fields("COD_ALM").Value();
-        const platform::Variant folio = compras.Fields("FOL_DOC").Value();
-        if (!platform::isNull(almacen) && !platform::isNull(folio)) {
-            m.ejecutaSinControl("UPDATE tblComprasRen SET COD_ALM='" + TextoDe(almacen, m) + "' WHERE (FOL_DOC='" +
-                                TextoDe(folio, m) + "') AND (" + sinAlmacen + ");");
-        }
-        compras.MoveNext();
+    const std::string almacenPorFolio =
+        "(SELECT FOL_DOC,MAX(COD_ALM) AS COD_ALM FROM tblComprasEnc WHERE (COD_ALM IS NOT NULL) GROUP BY FOL_DOC) AS e";
+    if (m.esSqlServer()) {
+        m.ejecutaSinControl("UPDATE r SET COD_ALM=e.COD_ALM FROM tblComprasRen AS r INNER JOIN " + almacenPorFolio +
+                            " ON r.FOL_DOC=e.FOL_DOC WHERE " + sinAlmacen + ";");
+    } else {
+        m.ejecutaSinControl("UPDATE tblComprasRen AS r INNER JOIN " + almacenPorFolio +
+                            " ON r.FOL_DOC=e.FOL_DOC SET r.COD_ALM=e.COD_ALM WHERE " + sinAlmacen + ";");
     }
-    compras.Close();
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "migrations/version9/modVersion99.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "migrations/Migracion.h"
 #include "migrations/version9/TextosRubros.h"
 
@@ -99,12 +103,25 @@ const UbicacionDato kUbicacionesDatos[] = {
 // Item 216 also names its two attributes.
 const char* const kAtributosDato216 = "TotalTrasladosImpuestoIVA8+TotalTrasladosImpuestoIVA16";
 
+// One statement per location (item 216 on its own, for its attributes), its
+// items in the list's order: each row is written once, and the six locations
+// cost seven statements instead of one per item.
 void UbicaDatosCfdi(const Migracion& m) {
+    struct Grupo {
+        std::string asignacion;  // "TAG_CFDI='<ruta>'" and, for item 216, its attributes
+        std::string datos;       // "11,14,250"
+    };
+    std::vector<Grupo> grupos;
     for (const UbicacionDato& ubicacion : kUbicacionesDatos) {
-        const std::string atributo =
-            ubicacion.dato == 216 ? std::string(", TAG_ATRIBUTO='") + kAtributosDato216 + "'" : std::string();
-        m.ejecuta(std::string("UPDATE tblDatosxOperacion SET TAG_CFDI='") + ubicacion.ruta + "'" + atributo +
-                  " WHERE COD_DATO=" + std::to_string(ubicacion.dato) + ";");
+        std::string asignacion = std::string("TAG_CFDI='") + ubicacion.ruta + "'";
+        if (ubicacion.dato == 216) asignacion += std::string(", TAG_ATRIBUTO='") + kAtributosDato216 + "'";
+        auto grupo = std::find_if(grupos.begin(), grupos.end(),
+                                  [&](const Grupo& g) { return g.asignacion == asignacion; });
+        if (grupo == grupos.end()) grupo = grupos.insert(grupos.end(), Grupo{asignacion, {}});
+        grupo->datos += (grupo->datos.empty() ? "" : ",") + std::to_string(ubicacion.dato);
+    }
+    for (const Grupo& grupo : grupos) {
+        m.ejecuta("UPDATE tblDatosxOperacion SET " + grupo.asignacion + " WHERE COD_DATO IN (" + grupo.datos + ");");
     }
 }
 

@@ -103,9 +103,8 @@ TEST_F(MySqlPassTest, CompletesTheDatabaseAndASecondPassChangesNothing) {
                             "CREATE INDEX PK_tblArticulos ON tblArticulos (COD1_ART);",
                             "CREATE UNIQUE INDEX UQ_tblArticulos_PRECIO ON tblArticulos (PRECIO,COD1_ART);",
                             // Stale indices go in the server's order (unique ones first); one
-                            // of several columns is met once per column, the second drop failing.
+                            // of several columns is listed once per column and dropped once.
                             "DROP INDEX UQ_Viejo ON tblArticulos;", "DROP INDEX IX_Viejo ON tblArticulos;",
-                            "DROP INDEX IX_Viejo ON tblArticulos;",
                             "CREATE TABLE IF NOT EXISTS tblEmpresa (COD_EMPRESA SMALLINT NOT NULL DEFAULT 0,"
                             "NOM_EMPRESA VARCHAR(30) NOT NULL DEFAULT '');",
                             "CREATE UNIQUE INDEX PK_tblEmpresa ON tblEmpresa (COD_EMPRESA);", "FLUSH TABLES;"));
@@ -244,10 +243,13 @@ TEST_F(MySqlPassTest, AddsDefaultRecordsAfterCreatingATableAndAgainAtTheEnd) {
           COD_ALM  smallint
           default 1
             COD_ALM=1
+        table tblNotas
+          NOTA  varchar(10)
     )");
     ScratchDatabase database(
         "CREATE TABLE tblMonedas (COD_MON SMALLINT NOT NULL DEFAULT 0, UNIQUE KEY PK_tblMonedas (COD_MON));"
-        "CREATE TABLE tblCatAlmacenes (COD_ALM SMALLINT NOT NULL DEFAULT 0);");
+        "CREATE TABLE tblCatAlmacenes (COD_ALM SMALLINT NOT NULL DEFAULT 0);"
+        "CREATE TABLE tblNotas (NOTA VARCHAR(10) NOT NULL DEFAULT '');");
 
     run(database, true);
 
@@ -266,7 +268,9 @@ TEST_F(MySqlPassTest, AddsDefaultRecordsAfterCreatingATableAndAgainAtTheEnd) {
     EXPECT_EQ(database.query("SELECT COD_EMPRESA, NOM_EMPRESA FROM tblEmpresa;"), "1\tGENERAL\n");
     EXPECT_EQ(database.query("SELECT COD_MON FROM tblMonedas;"), "1\n");
     EXPECT_EQ(database.query("SELECT COUNT(*) FROM tblCatAlmacenes;"), "0\n");
-    EXPECT_EQ(sleeps, std::vector<unsigned>(5, 200u));
+    // One pause before each table that has records to write; none before
+    // tblCatAlmacenes (it keeps its own rows) or tblNotas (it has none).
+    EXPECT_EQ(sleeps, std::vector<unsigned>(4, 200u));
 }
 
 struct KindCase {

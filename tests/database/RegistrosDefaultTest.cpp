@@ -189,7 +189,7 @@ TEST_F(RegistrosDefaultTest, SkipsTablesThatKeepTheirOwnRowsAndUnknownTables) {
         sleeps.clear();
         addRecords(target, table, 3);
         EXPECT_TRUE(server.statements().empty());
-        EXPECT_THAT(sleeps, ElementsAre(200u));  // the pause comes first, whatever follows
+        EXPECT_TRUE(sleeps.empty());  // no record to write, so no pause
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(RegistrosDefaultTest, ACatalogThatCannotBeReadEndsQuietly) {
     platform::Connection closedCatalog;
     EXPECT_NO_THROW(clsBaseDatosTestAccess::AgregaRegistrosDefault(closedCatalog, target, 1, 3));
     EXPECT_TRUE(server.statements().empty());
-    EXPECT_THAT(sleeps, ElementsAre(200u));
+    EXPECT_TRUE(sleeps.empty());
 }
 
 }  // namespace

@@ -151,21 +151,36 @@ TEST(ModVersion58Fallas, AFailingCopyRisesBeforeTheVersionRowWithTheFillsDone) {
     EXPECT_TRUE(log.registros().empty());
 }
 
+TEST_F(ModVersion58, WhereAFolioHasSeveralHeadersOneWithAWarehouseGivesIt) {
+    db.exec(
+        "ALTER TABLE tblComprasEnc DROP PRIMARY KEY;"
+        "INSERT INTO tblComprasEnc VALUES ('C-009', '2010-01-13', 'P01', ''), ('C-009', '2010-01-13', 'P01', 'Z9'),"
+        "  ('C-009', '2010-01-13', 'P01', NULL), ('C-010', '2010-01-14', 'P02', ''), ('c-011', NULL, NULL, 'Q1');"
+        "INSERT INTO tblComprasRen VALUES ('C-009', 1, 'LECHE1L', NULL), ('C-009', 2, 'PAQ1', ''),"
+        "  ('C-009', 3, 'PAQ1', 'B7'), ('C-010', 1, 'PAQ1', NULL), ('C-011', 1, 'PAQ1', NULL);");
+    migra();
+    // An empty code still fills a line that has none; folios match as the server compares them.
+    EXPECT_EQ(db.query("SELECT FOL_DOC, NUM_REN, COD_ALM FROM tblComprasRen WHERE FOL_DOC >= 'C-009' "
+                       "ORDER BY FOL_DOC, NUM_REN;"),
+              "C-009\t1\tZ9\nC-009\t2\tZ9\nC-009\t3\tB7\nC-010\t1\t\nC-011\t1\tQ1\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
 TEST(ModVersion58Textos, SqlServerKeepsLenAndMySqlGetsLength) {
+    const std::string almacenPorFolio =
+        "(SELECT FOL_DOC,MAX(COD_ALM) AS COD_ALM FROM tblComprasEnc WHERE (COD_ALM IS NOT NULL) GROUP BY FOL_DOC) AS e";
     struct Caso {
         short TipoBD;
-        const char* sinAlmacen;
-        const char* folio;    // C'002 as the engine receives it
-        const char* almacen;  // A\2 likewise
+        std::string copia;
     };
-    const Caso casos[] = {{3, "(COD_ALM IS NULL) OR (LEN(COD_ALM)=0)", "C''002", "A\\2"},
-                          {4, "(COD_ALM IS NULL) OR (LENGTH(COD_ALM)=0)", "C''002", "A\\\\2"}};
+    const Caso casos[] = {
+        {3, "UPDATE r SET COD_ALM=e.COD_ALM FROM tblComprasRen AS r INNER JOIN " + almacenPorFolio +
+                " ON r.FOL_DOC=e.FOL_DOC WHERE (r.COD_ALM IS NULL) OR (LEN(r.COD_ALM)=0);"},
+        {4, "UPDATE tblComprasRen AS r INNER JOIN " + almacenPorFolio +
+                " ON r.FOL_DOC=e.FOL_DOC SET r.COD_ALM=e.COD_ALM WHERE (r.COD_ALM IS NULL) OR (LENGTH(r.COD_ALM)=0);"}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
-        servidor.answer("SELECT FOL_DOC,COD_ALM FROM tblComprasEnc ORDER BY FOL_DOC;",
-                        testsupport::table({"FOL_DOC", "COD_ALM"}, {{std::string("C'002"), std::string("A\\2")},
-                                                                    {std::string("C-003"), platform::Null{}}}));
         platform::Connection cn;
         cn.Open(pruebas::kCadenaSqlServer);
         Bitacora log;
@@ -205,9 +220,7 @@ TEST(ModVersion58Textos, SqlServerKeepsLenAndMySqlGetsLength) {
             "ALTER TABLE tblBitacoraComanda DROP COLUMN COD_CON;",
             "ALTER TABLE tblBitacoraComanda DROP COLUMN PRE_INI;",
             "ALTER TABLE tblBitacoraComanda DROP COLUMN PRE_FIN;",
-            "SELECT FOL_DOC,COD_ALM FROM tblComprasEnc ORDER BY FOL_DOC;",
-            std::string("UPDATE tblComprasRen SET COD_ALM='") + caso.almacen + "' WHERE (FOL_DOC='" + caso.folio +
-                "') AND (" + caso.sinAlmacen + ");",
+            caso.copia,
             "DELETE FROM tblVersion;",
             "INSERT INTO tblVersion (VER) VALUES (580);",
         };

@@ -261,22 +261,30 @@ TEST(ModVersion99Textos, NineNineTwoDefinesTheCreationOrderOnEachEngine) {
 TEST(ModVersion99Textos, NineNineThreeSendsTheSameStatementsToEveryEngine) {
     const auto sqlServer = Sentencias(ModificarEstructura993, 3);
     EXPECT_EQ(sqlServer, Sentencias(ModificarEstructura993, 2));
-    ASSERT_EQ(sqlServer.size(), 8u + 1u + 3u + 3u + 4u + 26u + 8u + 4u + 1u + 43u + 1u + 2u);
+    ASSERT_EQ(sqlServer.size(), 8u + 1u + 3u + 3u + 4u + 26u + 8u + 4u + 1u + 7u + 1u + 2u);
     EXPECT_EQ(sqlServer[19],
               "UPDATE tblCatRubros SET DES_RUBRO='Cuentas y documentos por cobrar a corto plazo "
               "nacional' WHERE COD_RUBRO='106.01';");
     EXPECT_EQ(sqlServer[57], "UPDATE tblDatosxOperacion SET TIPO_RESUL='' WHERE TIPO_RESUL='-';");
-    EXPECT_EQ(sqlServer[58],
-              "UPDATE tblDatosxOperacion SET TAG_CFDI='/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados/"
-              "cfdi:Traslado' WHERE COD_DATO=11;");
-    EXPECT_EQ(sqlServer[66],
-              "UPDATE tblDatosxOperacion SET TAG_CFDI='/cfdi:Comprobante/cfdi:Complemento/pago20:Pagos/"
-              "pago20:Totales', TAG_ATRIBUTO='TotalTrasladosImpuestoIVA8+TotalTrasladosImpuestoIVA16' "
-              "WHERE COD_DATO=216;");
-    EXPECT_EQ(sqlServer[100],
-              "UPDATE tblDatosxOperacion SET TAG_CFDI='/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados/"
-              "cfdi:Traslado' WHERE COD_DATO=316;");
-    EXPECT_EQ(sqlServer[101], "UPDATE tblDatosxOperacion SET COD_OPER=9 WHERE COD_DATO=263;");
+    // One statement per location, in the order of each location's first item.
+    EXPECT_THAT(
+        std::vector<std::string>(sqlServer.begin() + 58, sqlServer.begin() + 65),
+        ElementsAre("UPDATE tblDatosxOperacion SET TAG_CFDI='/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados/"
+                    "cfdi:Traslado' WHERE COD_DATO IN (11,14,250,251,252,253,254,259,260,261,262,263,221,227,306,"
+                    "235,307,242,308,310,311,312,313,314,315,316);",
+                    "UPDATE tblDatosxOperacion SET TAG_CFDI='/cfdi:Comprobante' WHERE COD_DATO IN (13);",
+                    "UPDATE tblDatosxOperacion SET TAG_CFDI='/cfdi:Comprobante/cfdi:Impuestos/cfdi:Retenciones/"
+                    "cfdi:Retencion' WHERE COD_DATO IN (18,21,105,106,228,229,236,237);",
+                    "UPDATE tblDatosxOperacion SET TAG_CFDI='/cfdi:Comprobante/cfdi:Complemento/pago20:Pagos/"
+                    "pago20:Totales' WHERE COD_DATO IN (215,217,218);",
+                    "UPDATE tblDatosxOperacion SET TAG_CFDI='/cfdi:Comprobante/cfdi:Complemento/pago20:Pagos/"
+                    "pago20:Totales', TAG_ATRIBUTO='TotalTrasladosImpuestoIVA8+TotalTrasladosImpuestoIVA16' "
+                    "WHERE COD_DATO IN (216);",
+                    "UPDATE tblDatosxOperacion SET TAG_CFDI='/cfdi:Comprobante/cfdi:Complemento/pago20:Pagos/"
+                    "pago20:Pago/pago20:ImpuestosP/pago20:TrasladosP/pago20:TrasladoP' WHERE COD_DATO IN (219,309);",
+                    "UPDATE tblDatosxOperacion SET TAG_CFDI='/cfdi:Comprobante/cfdi:CfdiRelacionados/"
+                    "cfdi:CfdiRelacionado' WHERE COD_DATO IN (231,239);"));
+    EXPECT_EQ(sqlServer[65], "UPDATE tblDatosxOperacion SET COD_OPER=9 WHERE COD_DATO=263;");
 }
 
 }  // namespace

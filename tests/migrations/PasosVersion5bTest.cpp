@@ -167,8 +167,9 @@ TEST_F(PasosVersion5b, FiveEightRefreshesTheAirtimeCatalogueAfterItsProcedure) {
 }
 
 TEST_F(PasosVersion5b, FiveEightsUntrappedCopyEndsTheStepBeforeTheVersionRowAndTheRefresh) {
-    servidor.fail("SELECT FOL_DOC,COD_ALM FROM tblComprasEnc ORDER BY FOL_DOC;",
-                  testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblComprasEnc'."));
+    servidor.fail(
+        [](const std::string& sql) { return sql.rfind("UPDATE r SET COD_ALM=e.COD_ALM FROM tblComprasRen", 0) == 0; },
+        testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblComprasEnc'."));
     EXPECT_THROW(Actualiza58(ventana, pruebas::kCadenaSqlServer, 560, 580, 3), platform::Error);
     EXPECT_EQ(cuenta("INSERT INTO tblVersion (VER) VALUES (580);"), 0);
     EXPECT_EQ(cuenta("DELETE FROM tblEmpresasTA;"), 0);

@@ -1,0 +1,310 @@
+// The whole chain, 5.0 to 9.9.3, as the window runs it on MySQL (the real
+// dispatcher, every step with its catalog pass over the shipped catalog, its
+// migrations and its airtime refresh, no default records), on the generated
+// realistic 5.0 database at several scales, against its floor:
+//   - the chain (chain/scale_pct:N), on a fresh copy of the generated seed,
+//   - the same statements and queries, in the order the chain sent them,
+//     replayed by the mariadb client in one session (--force: what failed for
+//     the chain fails again and the replay goes on) on another fresh copy of
+//     the seed (replay/scale_pct:N; the client's own start-up, the median of
+//     runs of "SELECT 1;", is subtracted).
+// Goal: chain <= 1.1x the replay at every scale. The ratios, the number of
+// statements the chain sent and the records it logged are printed at the end.
+//
+// The scales, in hundredths, are the benchmark's arguments: 50, 100 (5,000
+// articles, 50,500 sale lines) and 400; --benchmark_filter picks among them,
+// e.g. --benchmark_filter='scale_pct:(50|100)/'.
+//
+// Needs the test server: source scripts/lib/mariadb.sh; mariadb_start DIR;
+// then run build/bin/chain_bench; mariadb_stop.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SuiteV50.h"
+#include "console/ActualizaVersiones.h"
+#include "console/ContextoPaso.h"
+#include "database/modPrincipal.h"
+#include "platform/Connection.h"
+#include "platform/ConnectionBackend.h"
+#include "platform/Operator.h"
+#include "platform/Providers.h"
+#include "support/TestServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The window without a screen: remembers the boxes it is shown and answers each with OK.
+class QuietOperator : public platform::Operator {
+public:
+    void SetProgress(const std::string& text) override { progress_ = text; }
+    std::string Progress() const override { return progress_; }
+    void Refresh() override {}
+    void DoEvents() override {}
+    int MsgBox(const std::string& prompt, int, const std::string& title) override {
+        boxes.push_back(title + ": " + prompt);
+        return platform::vbOK;
+    }
+    void SetMousePointer(platform::MousePointer) override {}
+    void SetCaption(const std::string&) override {}
+
+    std::vector<std::string> boxes;
+
+private:
+    std::string progress_;
+};
+
+// While it lives, every connection opened on "DSN=..." goes to the real server
+// and every statement, query and transaction boundary it sends is kept in order.
+class SentStatements {
+public:
+    SentStatements() {
+        platform::Connection::SetBackendFactory(
+            [sent = sent_](const std::string& connectionString) -> std::unique_ptr<platform::ConnectionBackend> {
+                if (connectionString.rfind("DSN=", 0) != 0) return nullptr;
+                return std::make_unique<Recorder>(platform::openProvider(connectionString, {}), sent);
+            });
+    }
+    ~SentStatements() { platform::Connection::SetBackendFactory({}); }
+    SentStatements(const SentStatements&) = delete;
+    SentStatements& operator=(const SentStatements&) = delete;
+
+    // The client's script: one statement per line, each ended by ";".
+    std::string script() const {
+        std::string text;
+        for (const std::string& sql : *sent_) text += sql + (sql.ends_with(";") ? "\n" : ";\n");
+        return text;
+    }
+    size_t count() const { return sent_->size(); }
+
+private:
+    class Recorder : public platform::ConnectionBackend {
+    public:
+        Recorder(std::unique_ptr<platform::ConnectionBackend> real, std::shared_ptr<std::vector<std::string>> sent)
+            : real_(std::move(real)), sent_(std::move(sent)) {}
+        long execute(const std::string& sql) override {
+            sent_->push_back(sql);
+            return real_->execute(sql);
+        }
+        platform::ResultSet query(const std::string& sql) override {
+            sent_->push_back(sql);
+            return real_->query(sql);
+        }
+        void close() override { real_->close(); }
+        void beginTransaction() override {
+            sent_->push_back("START TRANSACTION;");
+            real_->beginTransaction();
+        }
+        void endTransaction(bool commit) override {
+            sent_->push_back(commit ? "COMMIT;" : "ROLLBACK;");
+            real_->endTransaction(commit);
+        }
+
+    private:
+        std::unique_ptr<platform::ConnectionBackend> real_;
+        std::shared_ptr<std::vector<std::string>> sent_;
+    };
+
+    std::shared_ptr<std::vector<std::string>> sent_ = std::make_shared<std::vector<std::string>>();
+};
+
+// What one run of the chain left to look at.
+struct Outcome {
+    bool ok = false;
+    std::string version;
+    size_t records = 0;  // log records
+    std::vector<std::string> boxes;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// One run of the dispatcher from 5.0 to 9.9.3 over the main database, as the window starts it.
+Outcome runChain(const testsupport::ScratchDatabase& database, const fs::path& log) {
+    QuietOperator window;
+    ContextoPaso ventana(window);
+    ventana.NombreBD = database.name();
+    ventana.RutaLog = log.string();
+    ventana.txtRutaImagenes.Text = "C:\\Suite";
+    Outcome outcome;
+    outcome.ok = ActualizaVersiones(ventana, PasosActualizador(), {{0}, database.connectionString(), 500, 993, 4});
+    outcome.boxes = window.boxes;
+    const std::string text = readFile(log);
+    for (size_t at = text.find("Error en "); at != std::string::npos; at = text.find("Error en ", at + 1)) {
+        ++outcome.records;
+    }
+    return outcome;
+}
+
+// The seed of a scale, generated once.
+const std::string& seedOf(long scalePct) {
+    static std::map<long, std::string> seeds;
+    auto found = seeds.find(scalePct);
+    if (found == seeds.end()) found = seeds.emplace(scalePct, generador::SuiteV50(scalePct / 100.0)).first;
+    return found->second;
+}
+
+// The last chain's statements of each scale, and what it ended with.
+std::map<long, std::string> scripts;
+std::map<long, size_t> statementCounts;
+std::map<long, Outcome> outcomes;
+
+fs::path scratchFile(const std::string& name) {
+    return fs::temp_directory_path() / ("chain-bench-" + std::to_string(getpid()) + "-" + name);
+}
+
+void BM_Chain(benchmark::State& state) {
+    const long scale = state.range(0);
+    const fs::path log = scratchFile("log.txt");
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(log);
+        auto database = std::make_unique<testsupport::ScratchDatabase>(seedOf(scale));
+        auto sent = std::make_unique<SentStatements>();
+        state.ResumeTiming();
+        Outcome outcome = runChain(*database, log);
+        state.PauseTiming();
+        outcome.version = database->query("SELECT VER FROM tblVersion;");
+        scripts[scale] = sent->script();
+        statementCounts[scale] = sent->count();
+        outcomes[scale] = outcome;
+        sent.reset();
+        database.reset();
+        state.ResumeTiming();
+    }
+    fs::remove(log);
+    state.counters["statements"] = static_cast<double>(statementCounts[scale]);
+    state.counters["log_records"] = static_cast<double>(outcomes[scale].records);
+}
+BENCHMARK(BM_Chain)
+    ->Name("chain")
+    ->ArgName("scale_pct")
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// Runs the mariadb client on a script in one session, going on after a
+// failing statement, its output thrown away; the time it took.
+double replay(const std::string& script, const std::string& database) {
+    const fs::path input = scratchFile("replay.sql");
+    std::ofstream(input, std::ios::binary) << script;
+    const std::string command = "mariadb --no-defaults --default-character-set=utf8mb4 --force --batch -uroot "
+                                "--socket='" +
+                                testsupport::server().socket + "' " + database + " <'" + input.string() +
+                                "' >/dev/null 2>&1";
+    const Clock::time_point start = Clock::now();
+    const int status = std::system(command.c_str());
+    const double took = seconds(Clock::now() - start);
+    fs::remove(input);
+    if (status == -1 || !WIFEXITED(status)) {
+        std::cerr << "the mariadb client did not run\n";
+        std::abort();
+    }
+    return took;
+}
+
+// The client's start-up and connection, the median of a few empty runs.
+double clientStartup(const std::string& database) {
+    std::vector<double> runs;
+    for (int i = 0; i < 7; ++i) runs.push_back(replay("SELECT 1;", database));
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+void BM_Replay(benchmark::State& state) {
+    const long scale = state.range(0);
+    if (!scripts.contains(scale)) {
+        state.SkipWithError("the chain of this scale has not run");
+        return;
+    }
+    double startup = 0;
+    {
+        testsupport::ScratchDatabase empty;
+        startup = clientStartup(empty.name());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        testsupport::ScratchDatabase database(seedOf(scale));
+        state.ResumeTiming();
+        state.SetIterationTime(replay(scripts[scale], database.name()) - startup);
+    }
+    state.counters["client_startup_ms"] = startup * 1000;
+}
+BENCHMARK(BM_Replay)
+    ->Name("replay")
+    ->ArgName("scale_pct")
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+// Prints each scale's chain against its replay once every benchmark has run.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printSummary() const {
+        std::cout << "\nthe chain against the replay of its statements (goal <= 1.1x):\n";
+        for (const auto& [scale, outcome] : outcomes) {
+            const std::string arg = "/scale_pct:" + std::to_string(scale);
+            const double chain = timeOf("chain" + arg);
+            const double floor = timeOf("replay" + arg);
+            std::string version = outcome.version;
+            if (!version.empty() && version.back() == '\n') version.pop_back();
+            std::printf("  scale %.2f: %9.1f ms / %9.1f ms = %5.2fx  (%zu statements, ended at %s%s, %zu log records, "
+                        "%zu boxes)\n",
+                        scale / 100.0, chain, floor, floor > 0 ? chain / floor : 0.0, statementCounts.at(scale),
+                        version.c_str(), outcome.ok ? "" : " with False", outcome.records, outcome.boxes.size());
+            for (const std::string& box : outcome.boxes) std::printf("    box %s\n", box.c_str());
+        }
+    }
+
+private:
+    double timeOf(const std::string& prefix) const {
+        for (const auto& [name, time] : times_) {
+            if (name.rfind(prefix, 0) == 0) return time;
+        }
+        return 0;
+    }
+
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testsupport::isolateDataSources();
+    RutaAplicacion = SHIPPED_CATALOG_DIR;
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}
