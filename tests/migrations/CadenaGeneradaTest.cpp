@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
     Puntos, CadenaInterrumpida,
     testing::Values(PuntoDeCorte{"at_50pc", 0.50, nullptr, 0}, PuntoDeCorte{"grant_993", 0, "VALUES ('ADMIN2',201,", 1},
                     PuntoDeCorte{"reorder_993", 0, "UPDATE tblMenusPV SET ORDEN_MENU=66", 1}),
-    [](const testing::TestParamInfo<PuntoDeCorte>& info) { return std::string(info.param.nombre); });
+    [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Muestra, CadenaInterrumpida,
@@ -203,6 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"at_35pc", 0.35, nullptr, 0}, PuntoDeCorte{"at_75pc", 0.75, nullptr, 0},
                     PuntoDeCorte{"at_90pc", 0.90, nullptr, 0},
                     PuntoDeCorte{"last", 1.0, nullptr, 0}),
-    [](const testing::TestParamInfo<PuntoDeCorte>& info) { return std::string(info.param.nombre); });
+    [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 }  // namespace
