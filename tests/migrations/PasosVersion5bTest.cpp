@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "console/PasosVersion.h"
+#include "migrations/CorridaCadena.h"
 #include "migrations/PruebaMigracion.h"
 #include "migrations/Semilla53a58.h"
 #include "platform/Connection.h"
