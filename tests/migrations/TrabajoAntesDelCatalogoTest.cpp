@@ -13,8 +13,6 @@
 #include "migrations/CorridaCadena.h"
 #include "migrations/PruebaMigracion.h"
 #include "migrations/PruebaVersion9.h"
-#include "migrations/Semilla53a58.h"
-#include "migrations/Semilla63.h"
 #include "platform/Operator.h"
 #include "support/CatalogFixture.h"
 #include "support/RecordingBackend.h"
@@ -37,7 +35,6 @@ using Paso = std::function<bool(ContextoPaso&, const std::string& cadena, short 
 struct Caso {
     const char* nombre;
     Paso paso;
-    std::string (*semilla)();
 };
 
 // Each step from a version at which its pass runs, with both window boxes
@@ -47,19 +44,18 @@ std::vector<Caso> Casos() {
         return [=](ContextoPaso& c, const std::string& cadena, short TipoBD) { return paso(c, cadena, F, T, TipoBD); };
     };
     return {
-        {"5.2", version(Actualiza52, 510, 520), pruebas::SemillaV50Con53a58},
-        {"5.3", version(Actualiza53, 520, 580), pruebas::SemillaV50Con53a58},
-        {"5.4", version(Actualiza54, 530, 580), pruebas::SemillaV50Con53a58},
-        {"8.0", version(Actualiza80, 740, 850), pruebas::SemillaV63},
-        {"9.8", version(Actualiza98, 975, 993), pruebas::SemillaV952},
-        {"9.9.0", version(Actualiza99, 985, 993), pruebas::SemillaV952},
-        {"9.9.2", version(Actualiza992, 990, 993), pruebas::SemillaV952},
-        {"9.9.3", version(Actualiza993, 990, 993), pruebas::SemillaV952},
+        {"5.2", version(Actualiza52, 510, 520)},
+        {"5.3", version(Actualiza53, 520, 580)},
+        {"5.4", version(Actualiza54, 530, 580)},
+        {"8.0", version(Actualiza80, 740, 850)},
+        {"9.8", version(Actualiza98, 975, 993)},
+        {"9.9.0", version(Actualiza99, 985, 993)},
+        {"9.9.2", version(Actualiza992, 990, 993)},
+        {"9.9.3", version(Actualiza993, 990, 993)},
         {"BD Administrador",
          [](ContextoPaso& c, const std::string& cadena, short TipoBD) {
              return ActualizaBaseProyecto(c, 11, cadena, 630, 993, TipoBD);
-         },
-         pruebas::SemillaV952},
+         }},
     };
 }
 
@@ -75,14 +71,17 @@ std::string Estado(const testsupport::ScratchDatabase& db) {
                     "TABLE_SCHEMA=DATABASE() ORDER BY 1,2,3;");
 }
 
+// One database serves every case: none may change it. It holds what each
+// step would remove (the retired remissions log, the headings, the data
+// items, the folios).
 TEST(TrabajoAntesDelCatalogo, ADatabaseTheServerDoesNotListIsLeftAsItWas) {
     testsupport::CatalogFixture programa(kCatalogoMinimo);
+    testsupport::ScratchDatabase db(pruebas::SemillaV952() +
+                                    "CREATE TABLE IF NOT EXISTS tblBitacoraRem (FOLIO INT);"
+                                    "INSERT INTO tblBitacoraRem VALUES (1);");
+    const std::string antes = Estado(db);
     for (const Caso& caso : Casos()) {
         SCOPED_TRACE(caso.nombre);
-        testsupport::ScratchDatabase db(caso.semilla() +
-                                        "CREATE TABLE IF NOT EXISTS tblBitacoraRem (FOLIO INT);"
-                                        "INSERT INTO tblBitacoraRem VALUES (1);");
-        const std::string antes = Estado(db);
         testsupport::ScriptedOperator operador;
         ContextoPaso contexto(operador);
         Bitacora log;
