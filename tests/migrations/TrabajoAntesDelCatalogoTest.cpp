@@ -64,6 +64,16 @@ void MarcaTodo(ContextoPaso& contexto) {
     contexto.chkPolizas.Value = true;
 }
 
+// What the clean-ups and structure procedures would remove first: the tables,
+// the rows of the emptied ones and the version rows.
+std::string Huella(const testsupport::ScratchDatabase& db) {
+    return db.query("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() "
+                    "ORDER BY 1;") +
+           db.query("SELECT (SELECT COUNT(*) FROM tblCatRubros), (SELECT COUNT(*) FROM tblDatosxOperacion), "
+                    "(SELECT COUNT(*) FROM tblFolios), (SELECT COUNT(*) FROM tblBitacoraRem), "
+                    "(SELECT GROUP_CONCAT(VER) FROM tblVersion);");
+}
+
 // Rows, columns and indices of the whole database.
 std::string Estado(const testsupport::ScratchDatabase& db) {
     return pruebas::Contenido(db) +
@@ -80,6 +90,7 @@ TEST(TrabajoAntesDelCatalogo, ADatabaseTheServerDoesNotListIsLeftAsItWas) {
                                     "CREATE TABLE IF NOT EXISTS tblBitacoraRem (FOLIO INT);"
                                     "INSERT INTO tblBitacoraRem VALUES (1);");
     const std::string antes = Estado(db);
+    const std::string huella = Huella(db);
     for (const Caso& caso : Casos()) {
         SCOPED_TRACE(caso.nombre);
         testsupport::ScriptedOperator operador;
@@ -90,11 +101,12 @@ TEST(TrabajoAntesDelCatalogo, ADatabaseTheServerDoesNotListIsLeftAsItWas) {
         MarcaTodo(contexto);
         operador.answerNextBox(platform::vbOK, "La base de datos no existe...");
         EXPECT_FALSE(caso.paso(contexto, db.connectionString(), 4));
-        EXPECT_EQ(Estado(db), antes);
+        EXPECT_EQ(Huella(db), huella);
         EXPECT_EQ(contexto.MotivoParo, "La base de datos \"otra_base\" no está en el servidor del origen de datos \"" +
                                            db.name() + "\".");
         EXPECT_TRUE(log.registros().empty());
     }
+    EXPECT_EQ(Estado(db), antes);
 }
 
 TEST(TrabajoAntesDelCatalogo, ACancelledConnectionBoxSendsNothing) {
