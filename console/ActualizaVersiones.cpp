@@ -74,6 +74,15 @@ std::string TituloError(short T, long long aPartirDe, bool versionLeida) {
     return titulo + "  a partir de v." + TextoVersionTresDigitos(aPartirDe);
 }
 
+const char* NombreProyecto(short tipo) {
+    switch (tipo) {
+        case 11: return "BD Administrador";
+        case 12: return "BD Dependencia";
+        case 10: return "BD Consultorio";
+        default: return "BD Global";
+    }
+}
+
 // The box of a dispatch that a step ended by returning False.
 void AvisaParo(ContextoPaso& ventana, const std::string& donde) {
     std::string texto = "La actualización se detuvo " + donde + ".";
