@@ -27,11 +27,13 @@ bool PasaCatalogoProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, c
                           short TipoBD) {
     if (TipoBD != 3 && TipoBD != 4) return true;
     bool bExisteError = false;
-    contexto.objBaseDatos().RutaLog(contexto.RutaLog);
-    contexto.objBaseDatos().CrearBaseDeDatos(CadenaConexion, TipoBD, contexto.NombreBD, bExisteError,
-                                             contexto.Operador, contexto.bRegistrosDefault,
-                                             static_cast<std::uint8_t>(EstructuraBaseDeDatos));
-    return !bExisteError;
+    clsBaseDatos& baseDatos = contexto.objBaseDatos();
+    baseDatos.RutaLog(contexto.RutaLog);
+    baseDatos.CrearBaseDeDatos(CadenaConexion, TipoBD, contexto.NombreBD, bExisteError, contexto.Operador,
+                               contexto.bRegistrosDefault, static_cast<std::uint8_t>(EstructuraBaseDeDatos));
+    if (!bExisteError) return true;
+    AnotaMotivoParo(contexto, baseDatos.EstadoUltimoPaso(), CadenaConexion);
+    return false;
 }
 
 // The annex passes connect by themselves; an error that escapes one is logged
@@ -77,6 +79,8 @@ bool ActualizaBaseProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, 
     platform::Connection cn;
     const Migracion m(cn, TipoBD, "Actualiza BD", contexto.RutaLog);
     if (EstructuraBaseDeDatos == kAdministrador) {
+        // The index goes only when the pass that makes it again can run.
+        if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
         m.registra([&] { AbreConexionPaso(cn, CadenaConexion); });
         m.ejecuta(kQuitaIndicePlantilla);
         m.registra([&] { cn.Close(); });

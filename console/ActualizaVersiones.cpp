@@ -68,9 +68,26 @@ void MuestraErrorPaso(ContextoPaso& ventana, const platform::Error& error, const
                             platform::vbExclamation, titulo);
 }
 
-std::string TituloError(short T, long long aPartirDe) {
-    return "Error al actualizar a v." + TextoVersionTresDigitos(T) + "  a partir de v." +
-           TextoVersionTresDigitos(aPartirDe);
+std::string TituloError(short T, long long aPartirDe, bool versionLeida) {
+    std::string titulo = "Error al actualizar a v." + TextoVersionTresDigitos(T);
+    if (!versionLeida) return titulo;
+    return titulo + "  a partir de v." + TextoVersionTresDigitos(aPartirDe);
+}
+
+const char* NombreProyecto(short tipo) {
+    switch (tipo) {
+        case 11: return "BD Administrador";
+        case 12: return "BD Dependencia";
+        case 10: return "BD Consultorio";
+        default: return "BD Global";
+    }
+}
+
+// The box of a dispatch that a step ended by returning False.
+void AvisaParo(ContextoPaso& ventana, const std::string& donde) {
+    std::string texto = "La actualización se detuvo " + donde + ".";
+    if (!ventana.MotivoParo.empty()) texto += std::string("\r\n") + ventana.MotivoParo;
+    ventana.Operador.MsgBox(texto, platform::vbExclamation, "Actualizador");
 }
 
 }  // namespace
@@ -80,9 +97,9 @@ const TablaPasos& PasosActualizador() {
     return pasos;
 }
 
-std::string TituloErrorPaso(const FilaPaso& fila, short F, short T) {
+std::string TituloErrorPaso(const FilaPaso& fila, short F, short T, bool versionLeida) {
     long long aPartirDe = fila.APartirDe == kAPartirDeF ? F : fila.APartirDe == kAPartirDeT ? T : fila.APartirDe;
-    return TituloError(T, aPartirDe);
+    return TituloError(T, aPartirDe, versionLeida);
 }
 
 bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& d) {
@@ -90,21 +107,32 @@ bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Di
     bool resultado = false;
     for (short tipo : d.Tipos) {
         if (tipo != 0) {
+            ventana.MotivoParo.clear();
             try {
                 resultado = pasos.Proyecto(ventana, tipo, d.CadenaConexion, d.VerActual, d.VerDestino, d.TipoBD);
             } catch (const platform::Error& error) {
                 // The companion step has no trap of its own: it ends the run like a failing version step.
-                MuestraErrorPaso(ventana, error, TituloError(d.VerDestino, d.VerActual));
+                MuestraErrorPaso(ventana, error, TituloError(d.VerDestino, d.VerActual, d.VersionLeida));
+                return false;
+            }
+            if (!resultado) {
+                AvisaParo(ventana, std::string("en ") + NombreProyecto(tipo) + " antes de la versión " +
+                                       TextoVersion(d.VerDestino));
                 return false;
             }
             continue;
         }
         for (const FilaPaso& fila : pasos.Filas) {
             if (!fila.Corre(d.VerActual, d.VerDestino)) continue;
+            ventana.MotivoParo.clear();
             try {
                 resultado = fila.Paso(ventana, d.CadenaConexion, d.VerActual, d.VerDestino, d.TipoBD);
             } catch (const platform::Error& error) {
-                MuestraErrorPaso(ventana, error, TituloErrorPaso(fila, d.VerActual, d.VerDestino));
+                MuestraErrorPaso(ventana, error, TituloErrorPaso(fila, d.VerActual, d.VerDestino, d.VersionLeida));
+                return false;
+            }
+            if (!resultado) {
+                AvisaParo(ventana, std::string("antes de la versión ") + fila.Texto);
                 return false;
             }
         }

@@ -45,14 +45,17 @@ struct Dispatch {
     short VerActual;           // F
     short VerDestino;          // T
     short TipoBD;
+    bool VersionLeida = true;  // F was read from the database, not put in its place
 };
 
-// Runs the dispatch and returns the result of the last step that ran (False
-// when none ran). Before any step runs it sets bRegistrosDefault from
-// chkRegDef. An error
-// that escapes a step is shown in a box titled with the versions and ends the
-// dispatch with False.
+// Runs the dispatch and returns True when the last step that ran succeeded
+// (False when none ran). Before any step runs it sets bRegistrosDefault from
+// chkRegDef. A step that returns False ends the dispatch there: no later step
+// or ticked kind runs, and a box says before which version the update stopped
+// and why (the step's MotivoParo). An error that escapes a step is shown in a
+// box titled with the versions and ends the dispatch with False.
 bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& dispatch);
 
-// The title of the error box when a row's step fails.
-std::string TituloErrorPaso(const FilaPaso& fila, short F, short T);
+// The title of the error box when a row's step fails. A starting version that
+// was not read from the database is not named.
+std::string TituloErrorPaso(const FilaPaso& fila, short F, short T, bool versionLeida = true);

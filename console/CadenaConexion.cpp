@@ -1,5 +1,8 @@
 #include "console/CadenaConexion.h"
 
+#include "platform/ConnectionString.h"
+#include "platform/Error.h"
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -34,4 +37,17 @@ std::string CadenaConexionSqlServer(const std::string& password, const std::stri
            "; Persist Security Info=True; User ID=" + ValorCadenaConexion(Trim(usuario)) +
            "; Initial Catalog=" + ValorCadenaConexion(Trim(baseDatos)) +
            "; Data Source=" + ValorCadenaConexion(Trim(servidor) + "\\" + Trim(instancia));
+}
+
+std::string DescribeOrigen(const std::string& CadenaConexion) {
+    platform::ConnectionString pares;
+    try {
+        pares = platform::ConnectionString::parse(CadenaConexion);
+    } catch (const platform::Error&) {
+        return {};
+    }
+    if (auto dsn = pares.get("DSN")) return "del origen de datos \"" + *dsn + "\"";
+    std::string texto = "\"" + pares.get("Initial Catalog").value_or("") + "\"";
+    if (auto servidor = pares.get("Data Source")) texto += " del servidor \"" + *servidor + "\"";
+    return texto;
 }

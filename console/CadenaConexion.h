@@ -15,6 +15,12 @@ std::string CadenaConexionSqlServer(const std::string& password, const std::stri
                                     const std::string& baseDatos, const std::string& servidor,
                                     const std::string& instancia);
 
+// Where a connection string goes, in the words that follow "la base de datos"
+// in the operator's boxes: 'del origen de datos "Ventas"' for a data source,
+// '"Ventas" del servidor "equipo\instancia"' for SQL Server. Never the user
+// or the password.
+std::string DescribeOrigen(const std::string& CadenaConexion);
+
 // One value as a connection string holds it (see above).
 std::string ValorCadenaConexion(const std::string& valor);
 

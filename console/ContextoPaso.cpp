@@ -18,3 +18,12 @@ clsBaseDatos& ContextoPaso::objBaseDatos() {
 }
 
 void ContextoPaso::LiberaBaseDatos() { baseDatos_.reset(); }
+
+void ContextoPaso::TomaOpciones(const ContextoPaso& origen) {
+    NombreBD = origen.NombreBD;
+    RutaLog = origen.RutaLog;
+    txtRutaImagenes = origen.txtRutaImagenes;
+    cmbRegimen = origen.cmbRegimen;
+    chkRegDef = origen.chkRegDef;
+    chkPolizas = origen.chkPolizas;
+}

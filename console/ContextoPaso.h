@@ -2,10 +2,13 @@
 // The main window as the version steps and the companion-database step see
 // it: its progress label (through the operator), its database-access object,
 // the flags the steps read and set, the database name and log path of the run,
-// and the controls the steps read at the moment they use them.
+// and the choices the steps read.
 //
-// The window itself is one (frmActIngreso derives from it); a step's test can
-// build a ContextoPaso of its own on a scripted operator and set what it needs.
+// The window is one (frmActIngreso derives from it) and a run gets its own:
+// when the run starts the window copies its choices into the run's context
+// (TomaOpciones), so that what the operator touches during the run changes
+// nothing of it. A step's test can build a ContextoPaso of its own on a
+// scripted operator and set what it needs.
 
 #include <cstdint>
 #include <memory>
@@ -44,8 +47,15 @@ public:
     std::string NombreBD;
     // The run's log file; every logging handler of the run appends to it.
     std::string RutaLog;
+    // Why the last step that returned False stopped, in words for the
+    // operator; empty when the step gave no reason.
+    std::string MotivoParo;
 
-    // Controls the steps read.
+    // Copies the choices of another context (the window's): the controls the
+    // steps read, the database name and the log path.
+    void TomaOpciones(const ContextoPaso& origen);
+
+    // The choices the steps read, as controls.
     controles::TextBox txtRutaImagenes;   // the product folder
     controles::ComboBox cmbRegimen;       // the company's tax regime
     controles::CheckBox chkRegDef;        // "Agregar registros default"

@@ -2,6 +2,8 @@
 // The shape every version step shares, in the order a step runs it:
 //
 //   AnunciaPaso(contexto, "5.5");                        // "Revisando estructura para versión 5.5..."
+//   // a step with work before its pass first makes sure the pass can run:
+//   //   if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
 //   if (VerActual > 530 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
 //   platform::Connection cn;
 //   AbreConexionPaso(cn, CadenaConexion);
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "console/ContextoPaso.h"
+#include "database/clsBaseDatos.h"
 
 namespace platform {
 class Connection;
@@ -27,6 +30,17 @@ void AnunciaPaso(ContextoPaso& contexto, const std::string& version);
 // have no pass. False when the pass set its error flag: the step then returns
 // False at once, with no connection, procedure or closing text.
 bool PasaCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short TipoBD);
+
+// Whether the step's catalog pass can run now: its connection opens (under
+// the pass's Retry/Cancel box) and, on MySQL, the server lists the run's
+// database, checked as the pass checks it, reading only. A step that does
+// work before its pass asks this first and returns False when it cannot, so
+// that nothing is removed for a pass that never comes. Engines without a
+// pass always can.
+bool PuedePasarCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short TipoBD);
+
+// Keeps in contexto.MotivoParo why a catalog pass could not run.
+void AnotaMotivoParo(ContextoPaso& contexto, clsBaseDatos::EstadoPaso estado, const std::string& CadenaConexion);
 
 // Closes the step's connection with errors ignored.
 void CierraConexionPaso(platform::Connection& cn);

@@ -55,6 +55,8 @@ bool Actualiza52(ContextoPaso& contexto, const std::string& CadenaConexion, shor
                  short TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.2");
+    const bool pasa = VerActual > 500;
+    if (pasa && !PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     // The structure procedure runs on the structure the database had; whatever
     // escapes it ends only that procedure (its version row is then not written).
     platform::silent([&] {
@@ -63,7 +65,7 @@ bool Actualiza52(ContextoPaso& contexto, const std::string& CadenaConexion, shor
         ModificarEstructura52(estructura, TipoBD, contexto.RutaLog);
         CierraConexionPaso(estructura);
     });
-    if (VerActual > 500 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
+    if (pasa && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
     ActualizaCamposVersion52(cn, contexto.RutaImagenes(), TipoBD, contexto.Operador, contexto.RutaLog);

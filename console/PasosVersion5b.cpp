@@ -16,8 +16,9 @@
 namespace {
 
 // The structure procedure of 5.3 and 5.4 runs on a connection of its own on
-// the structure the database had, before the catalog pass; whatever escapes
-// it ends only that procedure (its version row is then not written).
+// the structure the database had, before the catalog pass (once the step knows
+// the pass can run); whatever escapes it ends only that procedure (its version
+// row is then not written).
 void CorreEstructuraPrimero(const std::string& CadenaConexion,
                             const std::function<void(platform::Connection&)>& estructura) {
     platform::silent([&] {
@@ -34,9 +35,11 @@ bool Actualiza53(ContextoPaso& contexto, const std::string& CadenaConexion, shor
                  short TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.3");
+    const bool pasa = VerActual > 510;
+    if (pasa && !PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     CorreEstructuraPrimero(CadenaConexion,
                            [&](platform::Connection& cn) { ModificarEstructura53(cn, TipoBD, contexto.RutaLog); });
-    if (VerActual > 510 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
+    if (pasa && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
     ActualizaCamposVersion53(cn, contexto.RutaImagenes(), TipoBD, contexto.Operador, contexto.RutaLog);
@@ -50,6 +53,7 @@ bool Actualiza54(ContextoPaso& contexto, const std::string& CadenaConexion, shor
     (void)VerActual;
     (void)VerDestino;
     AnunciaPaso(contexto, "5.4");
+    if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     CorreEstructuraPrimero(CadenaConexion,
                            [&](platform::Connection& cn) { ModificarEstructura54(cn, TipoBD, contexto.RutaLog); });
     if (!PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;

@@ -120,8 +120,10 @@ bool Actualiza74(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 bool Actualiza80(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
                  short TipoBD) {
     AnunciaPaso(contexto, "8.0");
+    const bool pasa = VerActual > 730;
+    if (pasa && !PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     if (VerActual < 800) RetiraBitacoraRemisiones(CadenaConexion);
-    if (VerActual > 730 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
+    if (pasa && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
     ModificarEstructura80(cn, TipoBD, VerDestino, contexto.RutaLog);

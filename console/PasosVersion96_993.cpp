@@ -20,9 +20,9 @@ std::string BorraColumnaSegmento(short TipoBD) {
     return "ALTER TABLE tblDatosxOperacion DROP COLUMN" + std::string(TipoBD == 3 ? " IF EXISTS " : " ") + "NUM_SEG;";
 }
 
-// The clean-up statements a step sends before its catalog pass, on its own
-// opening of the connection, every failure ignored (what they remove may be
-// gone already, and the connection may not open at all).
+// The clean-up statements a step sends before its catalog pass (once it knows
+// the pass can run), on its own opening of the connection, every failure
+// ignored (what they remove may be gone already).
 void Limpia(const std::string& CadenaConexion, const std::vector<std::string>& sentencias) {
     platform::Connection cn;
     if (!platform::silent([&] { AbreConexionPaso(cn, CadenaConexion); })) return;
@@ -119,6 +119,7 @@ bool Actualiza98(ContextoPaso& contexto, const std::string& CadenaConexion, shor
     AnunciaPaso(contexto, "9.8");
     if (Entre(VerActual, 970, 980)) {
         // The catalog pass creates the headings table again as the catalog describes it.
+        if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
         Limpia(CadenaConexion, {"DROP TABLE tblCatRubros;"});
         if (!PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     }
@@ -144,6 +145,7 @@ bool Actualiza99(ContextoPaso& contexto, const std::string& CadenaConexion, shor
                  short TipoBD) {
     AnunciaPaso(contexto, "9.9.0");
     if (Entre(VerActual, 983, 990)) {
+        if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
         Limpia(CadenaConexion,
                {"DELETE FROM tblDatosxOperacion;", "ALTER TABLE tblDatosxOperacion DROP COLUMN NUM_SEG;",
                 "DELETE FROM tblCatOperaciones WHERE COD_OPER<=36;", migraciones::BorraTablaSql(TipoBD, "tblDefSegmentos")});
@@ -160,6 +162,7 @@ bool Actualiza992(ContextoPaso& contexto, const std::string& CadenaConexion, sho
                   short TipoBD) {
     AnunciaPaso(contexto, "9.9.2");
     if (Entre(VerActual, 990, 992)) {
+        if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
         Limpia(CadenaConexion, Limpieza992(contexto, VerActual, TipoBD));
         if (!PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     }
@@ -176,6 +179,7 @@ bool Actualiza993(ContextoPaso& contexto, const std::string& CadenaConexion, sho
                   short TipoBD) {
     AnunciaPaso(contexto, "9.9.3");
     if (Entre(VerActual, 990, 993)) {
+        if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
         Limpia(CadenaConexion, Limpieza993(contexto, VerActual, TipoBD));
         if (!PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     }

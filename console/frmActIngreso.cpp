@@ -52,6 +52,23 @@ std::optional<short> LeeVersionCatalogo(clsBaseDatos& baseDatos) {
     return version;
 }
 
+// The database a data source opens ("SELECT DATABASE()" on its connection);
+// the data source's own name when it cannot be asked or names none.
+std::string BaseDeDatosDelOrigen(const std::string& dsn) {
+    std::string nombre;
+    platform::silent([&] {
+        Connection cnx;
+        cnx.ConnectionString = "DSN=" + dsn;
+        cnx.Open();
+        Recordset rs;
+        rs.Open("SELECT DATABASE();", cnx, adOpenForwardOnly, adLockReadOnly, adCmdText);
+        if (!rs.EOF() && !isNull(rs.Fields(size_t{0}).Value())) nombre = CStr(rs.Fields(size_t{0}).Value());
+        rs.Close();
+        cnx.Close();
+    });
+    return nombre.empty() ? dsn : nombre;
+}
+
 }  // namespace
 
 frmActIngreso::frmActIngreso(Operator& operador, const TablaPasos& pasos) : ContextoPaso(operador), pasos_(pasos) {
@@ -147,8 +164,11 @@ void frmActIngreso::cmbDSNList_Click() {
     std::string nombre = cmbDSNList.Text();
     lblRuta.Caption = "DSN=" + nombre;
     lblRuta.Tag = nombre;
-    if (txtNomBD.Text != nombre) {
-        txtNomBD.Text = nombre;
+    // The name box shows the database the data source opens, which the
+    // catalog pass looks for on the server.
+    std::string baseDatos = BaseDeDatosDelOrigen(nombre);
+    if (txtNomBD.Text != baseDatos) {
+        txtNomBD.Text = baseDatos;
         txtNomBD_Change();
     }
     ArmaCadenaConexion();
@@ -201,15 +221,21 @@ void frmActIngreso::cmdOpc_Click(int Index) {
     Operador.SetMousePointer(vbDefault);
 }
 
-// Both buttons stay disabled for the whole run; however it ends, they are
-// enabled again and the pointer is the default.
+// Every input of the window stays disabled for the whole run (the run works on
+// the choices it took when it started); however it ends, each gets back the
+// state it had, an empty log is removed and the pointer is the default.
 void frmActIngreso::CorreActualizacion() {
-    auto termina = [this] {
+    std::vector<std::pair<controles::Control*, bool>> habilitadas;
+    for (controles::Control* entrada : Entradas()) {
+        habilitadas.emplace_back(entrada, entrada->Enabled);
+        entrada->Enabled = false;
+    }
+    auto termina = [this, &habilitadas] {
         enCurso_ = false;
-        cmdOpc[0].Enabled = cmdOpc[1].Enabled = true;
+        for (auto [entrada, habilitada] : habilitadas) entrada->Enabled = habilitada;
+        platform::QuitaLogVacio(RutaLog);
         Operador.SetMousePointer(vbDefault);
     };
-    cmdOpc[0].Enabled = cmdOpc[1].Enabled = false;
     enCurso_ = true;
     try {
         EjecutaActualizacion();
@@ -218,6 +244,17 @@ void frmActIngreso::CorreActualizacion() {
         throw;
     }
     termina();
+}
+
+std::vector<controles::Control*> frmActIngreso::Entradas() {
+    std::vector<controles::Control*> entradas{&fmeProyecto,      &cmdOpc[0],          &cmdOpc[1],      &cmbDSNList,
+                                              &cmdBusMdb,        &txtNomBD,           &fmeSqlServer,   &txtServerName,
+                                              &txtDBName,        &txtInstanceNameSql, &txtUserNameSql, &txtUserPasswordSql,
+                                              &cmbRegimen,       &chkRegDef,          &chkPolizas,     &chkCA,
+                                              &cmdRutaImg,       &txtRutaImagenes};
+    for (controles::OptionButton& opcion : optTipoBD) entradas.push_back(&opcion);
+    for (controles::CheckBox& caja : chkProyecto) entradas.push_back(&caja);
+    return entradas;
 }
 
 void frmActIngreso::cmdRutaImg_Click() {
@@ -242,16 +279,27 @@ void frmActIngreso::EjecutaActualizacion() {
 
     std::optional<std::string> CadenaConexion = CadenaDeLaVentana();
     if (!CadenaConexion) return;
+    // The run works on the choices as they are now, whatever the window shows later.
+    ContextoPaso corrida(Operador);
+    corrida.TomaOpciones(*this);
 
     Operador.SetMousePointer(vbHourglass);
     short TipoBD = optTipoBD[kAccess].Value ? 2 : optTipoBD[kMySql].Value ? 4 : 3;
     Operador.Refresh();
-    if (NombreBD.empty()) {
+    if (corrida.NombreBD.empty()) {
         CierreCorrida();
         return;
     }
 
-    short VerActual = LeeVersionActual(*CadenaConexion, tipoCorrida);
+    std::optional<VersionActual> actual = LeeVersionActual(*CadenaConexion, tipoCorrida);
+    if (!actual) {
+        Operador.SetMousePointer(vbDefault);
+        Operador.MsgBox("No fue posible abrir la base de datos " + DescribeOrigen(*CadenaConexion) + "." + kCrLf +
+                            "La base de datos no se modificó.",
+                        vbExclamation, kTituloActualizador);
+        return;
+    }
+    short VerActual = actual->Version;
     RutaLog = platform::RutaLog(RutaAplicacion);
 
     if (VerActual < 500) {
@@ -271,8 +319,29 @@ void frmActIngreso::EjecutaActualizacion() {
         F = 510;
     }
     Operador.SetMousePointer(vbDefault);
-    if (ActualizaVersiones(*this, pasos_, {tipos, *CadenaConexion, F, VerDestino, TipoBD})) AvisaExito(tipoCorrida);
+    if (!CreaLogDeCorrida()) return;
+    corrida.RutaLog = RutaLog;
+    bool actualizada = ActualizaVersiones(corrida, pasos_,
+                                          {tipos, *CadenaConexion, F, VerDestino, TipoBD, actual->Leida});
+    bAvisoImpuestos = corrida.bAvisoImpuestos;
+    if (actualizada) AvisaExito(tipoCorrida, corrida.cmbRegimen.Text());
     CierreCorrida();
+}
+
+// The log is created, empty, before anything runs, so that a log that cannot
+// be written stops the run before it changes anything; the closing removes it
+// when nothing was recorded. False, after its box, when it cannot be created.
+bool frmActIngreso::CreaLogDeCorrida() {
+    try {
+        platform::CreaLog(RutaLog);
+        return true;
+    } catch (const Error& error) {
+        Operador.MsgBox("No es posible crear el archivo de errores " + RutaLog + kCrLf + "Error " +
+                            std::to_string(error.Number()) + ": " + error.Description() + kCrLf +
+                            "La base de datos no se modificó.",
+                        vbCritical, kTituloActualizador);
+        return false;
+    }
 }
 
 // The connection string of the chosen engine; nothing when the window lacks
@@ -293,26 +362,44 @@ std::optional<std::string> frmActIngreso::CadenaDeLaVentana() {
                                    txtInstanceNameSql.Text);
 }
 
-// The boxes of a run whose last step succeeded.
-void frmActIngreso::AvisaExito(short tipoCorrida) {
+// The boxes of a run whose steps all succeeded; regimen is the one the run used.
+void frmActIngreso::AvisaExito(short tipoCorrida, const std::string& regimen) {
     Operador.SetProgress("");
     HoraFin = Now();
     Operador.MsgBox("La base de datos fue actualizada a la versión " + TextoVersion(VerDestino) + kCrLf +
                         "Hora inicio: " + TextoHora(HoraInicio) + kCrLf + "Hora fin:     " + TextoHora(HoraFin),
                     vbInformation, "Actualizador");
     if (tipoCorrida != 0) return;
-    Operador.MsgBox("La empresa quedó registrada con régimen " + std::string(kCrLf) + cmbRegimen.Text() + kCrLf +
+    Operador.MsgBox("La empresa quedó registrada con régimen " + std::string(kCrLf) + regimen + kCrLf +
                         "Si desea modificarlo, ingrese a Corvant Soft - Tablas - Regímenes Fiscales.",
                     vbExclamation, "Información");
 }
 
-// The database's version from its tblVersion; when the database cannot be
-// opened or read: 500 for the doctor's-office annex, 630 for the central
-// administration, the target version less 10 otherwise.
-short frmActIngreso::LeeVersionActual(const std::string& CadenaConexion, short tipoCorrida) const {
+// Opens the run's connection; while it does not open, the operator is asked
+// to retry or cancel, as the catalog pass asks. False when cancelled.
+bool frmActIngreso::AbreConReintento(Connection& cnx, const std::string& CadenaConexion) {
+    for (;;) {
+        try {
+            AbreConexionPaso(cnx, CadenaConexion);
+            return true;
+        } catch (const Error& error) {
+            if (Operador.MsgBox(error.Description(), vbRetryCancel, std::to_string(error.Number())) != vbRetry) {
+                return false;
+            }
+        }
+    }
+}
+
+// The database's version from its tblVersion. Nothing when the database does
+// not open and the operator cancels: a version put in its place would send
+// the run down steps the database never reached. When the database opens but
+// its version cannot be read: 500 for the doctor's-office annex, 630 for the
+// central administration, the target version less 10 otherwise.
+std::optional<frmActIngreso::VersionActual> frmActIngreso::LeeVersionActual(const std::string& CadenaConexion,
+                                                                           short tipoCorrida) {
+    Connection cnx;
+    if (!AbreConReintento(cnx, CadenaConexion)) return std::nullopt;
     try {
-        Connection cnx;
-        AbreConexionPaso(cnx, CadenaConexion);
         Recordset rsVersion;
         rsVersion.Open("SELECT VER FROM tblVersion ORDER BY VER DESC;", cnx, adOpenForwardOnly, adLockReadOnly,
                        adCmdText);
@@ -320,11 +407,12 @@ short frmActIngreso::LeeVersionActual(const std::string& CadenaConexion, short t
         for (; !rsVersion.EOF(); rsVersion.MoveNext()) vers.push_back(rsVersion.Fields("VER").Value());
         rsVersion.Close();
         cnx.Close();
-        return VersionDeFilas(vers);
+        return VersionActual{VersionDeFilas(vers), true};
     } catch (const Error&) {
-        if (tipoCorrida == 10) return 500;
-        if (tipoCorrida == 11) return 630;
-        return static_cast<short>(VerDestino - 10);
+        platform::silent([&] { cnx.Close(); });
+        if (tipoCorrida == 10) return VersionActual{500, false};
+        if (tipoCorrida == 11) return VersionActual{630, false};
+        return VersionActual{static_cast<short>(VerDestino - 10), false};
     }
 }
 
@@ -338,6 +426,7 @@ void frmActIngreso::CierreCorrida() {
             "CÓDIGOS DE IMPUESTOS.",
             vbExclamation, "Actualizador");
     }
+    platform::QuitaLogVacio(RutaLog);
     std::error_code ignorado;
     if (!RutaLog.empty() && std::filesystem::exists(RutaLog, ignorado)) {
         Operador.MsgBox("Ocurrieron errores durante la actualización, ver el archivo " + RutaLog, vbInformation,

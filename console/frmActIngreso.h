@@ -21,6 +21,10 @@
 #include "console/Controles.h"
 #include "platform/Variant.h"
 
+namespace platform {
+class Connection;
+}
+
 class frmActIngreso : public ContextoPaso {
 public:
     explicit frmActIngreso(platform::Operator& operador, const TablaPasos& pasos = PasosActualizador());
@@ -73,14 +77,24 @@ public:
     bool EnCurso() const { return enCurso_; }
 
 private:
+    // The database's version and whether it was read (a version put in its
+    // place when the database opened but gave none is not).
+    struct VersionActual {
+        short Version;
+        bool Leida;
+    };
+
     void CargaListaDSN();
     void ArmaCadenaConexion();
     void HabilitaOpcionesPrincipal(bool bHabilita);
     void CorreActualizacion();
     void EjecutaActualizacion();
+    std::vector<controles::Control*> Entradas();
     std::optional<std::string> CadenaDeLaVentana();
-    short LeeVersionActual(const std::string& CadenaConexion, short tipoCorrida) const;
-    void AvisaExito(short tipoCorrida);
+    bool AbreConReintento(platform::Connection& cnx, const std::string& CadenaConexion);
+    std::optional<VersionActual> LeeVersionActual(const std::string& CadenaConexion, short tipoCorrida);
+    bool CreaLogDeCorrida();
+    void AvisaExito(short tipoCorrida, const std::string& regimen);
     void CierreCorrida();
     std::vector<short> TiposMarcados() const;
 

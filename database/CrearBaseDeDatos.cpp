@@ -161,20 +161,16 @@ public:
     void run(const std::string& connectionString, const std::string& databaseName, bool& bExisteError) {
         savedCaption_ = label_.Progress();
         db_.hayError_ = false;
-        if (engine_ != kMySql && engine_ != kSqlServer) return finish();
-        if (!open(connectionString)) {
-            bExisteError = true;
-            return release();
+        db_.estadoPaso_ = clsBaseDatos::EstadoPaso::Listo;
+        if (!hasPass()) return finish();
+        switch (openAndFind(connectionString, databaseName)) {
+            case clsBaseDatos::EstadoPaso::Cancelado:
+            case clsBaseDatos::EstadoPaso::SinCatalogo: bExisteError = true; return release();
+            case clsBaseDatos::EstadoPaso::NoExiste: bExisteError = true; return finish();
+            case clsBaseDatos::EstadoPaso::Listo: break;
         }
         try {
-            if (mysql_ && !databases_.contains(databaseName)) {
-                label_.MsgBox("La base de datos no existe...", platform::vbOKOnly + platform::vbInformation,
-                              "Base de dato");
-                db_.hayError_ = true;
-                bExisteError = true;
-            } else {
-                synchronise();
-            }
+            synchronise();
         } catch (const platform::Error& error) {
             label_.MsgBox("Error " + std::to_string(error.Number()) + ":" + kCrLf + error.Description(),
                           platform::vbOKOnly, "Actualización");
@@ -183,10 +179,37 @@ public:
         finish();
     }
 
+    // What the opening of a pass would find now, with its boxes, touching nothing.
+    clsBaseDatos::EstadoPaso probe(const std::string& connectionString, const std::string& databaseName) {
+        db_.hayError_ = false;
+        db_.estadoPaso_ = clsBaseDatos::EstadoPaso::Listo;
+        if (!hasPass()) return clsBaseDatos::EstadoPaso::Listo;
+        clsBaseDatos::EstadoPaso estado = openAndFind(connectionString, databaseName);
+        release();
+        return estado;
+    }
+
 private:
     // ---- opening, under the Retry/Cancel box ----------------------------------
 
-    bool open(const std::string& connectionString) {
+    bool hasPass() const { return engine_ == kMySql || engine_ == kSqlServer; }
+
+    // Opens the connections and, on MySQL, looks for the database among the
+    // server's: the operator cancelling a connection box, or a database the
+    // server does not list, leaves the pass nothing to work on.
+    clsBaseDatos::EstadoPaso openAndFind(const std::string& connectionString, const std::string& databaseName) {
+        db_.estadoPaso_ = open(connectionString);
+        if (db_.estadoPaso_ == clsBaseDatos::EstadoPaso::Listo && mysql_ && !databases_.contains(databaseName)) {
+            label_.MsgBox("La base de datos no existe...", platform::vbOKOnly + platform::vbInformation,
+                          "Base de dato");
+            db_.hayError_ = true;
+            db_.estadoPaso_ = clsBaseDatos::EstadoPaso::NoExiste;
+        }
+        return db_.estadoPaso_;
+    }
+
+    clsBaseDatos::EstadoPaso open(const std::string& connectionString) {
+        using Estado = clsBaseDatos::EstadoPaso;
         db_.cnx = std::make_unique<Connection>();
         db_.cnx->ConnectionString = connectionString;
         db_.cnx->ConnectionTimeout = 0;
@@ -194,16 +217,17 @@ private:
         db_.cnx->CursorLocation = platform::adUseServer;
         db_.cnxEstBDs = std::make_unique<Connection>();
         db_.cnxEstBDs->ConnectionString = CadenaEstBDs();
-        if (!retrying([&] { db_.cnx->Open(); })) return false;
-        if (!retrying([&] { db_.cnxEstBDs->Open(); })) return false;
+        if (!retrying([&] { db_.cnx->Open(); })) return Estado::Cancelado;
+        if (!retrying([&] { db_.cnxEstBDs->Open(); })) return Estado::SinCatalogo;
+        bool listed;
         if (mysql_) {
             label_.DoEvents();
-            if (!retrying([&] { databases_ = required(readListing(*db_.cnx, "SHOW DATABASES;", size_t{0})); })) {
-                return false;
-            }
-            return retrying([&] { tables_ = required(readListing(*db_.cnx, "SHOW TABLES;", size_t{0})); });
+            listed = retrying([&] { databases_ = required(readListing(*db_.cnx, "SHOW DATABASES;", size_t{0})); }) &&
+                     retrying([&] { tables_ = required(readListing(*db_.cnx, "SHOW TABLES;", size_t{0})); });
+        } else {
+            listed = retrying([&] { tables_ = required(readListing(*db_.cnx, "EXEC sp_tables;", size_t{2})); });
         }
-        return retrying([&] { tables_ = required(readListing(*db_.cnx, "EXEC sp_tables;", size_t{2})); });
+        return listed ? Estado::Listo : Estado::Cancelado;
     }
 
     // Runs the operation until it succeeds or the operator cancels.
@@ -561,4 +585,10 @@ void clsBaseDatos::CrearBaseDeDatos(const std::string& ConectarseUsando, long Ba
                                     std::uint8_t iEstructuraBaseDeDatos) {
     Paso(*this, lblMensajes, BaseDeDatos, bAgregaDefault, iEstructuraBaseDeDatos)
         .run(ConectarseUsando, NombreBaseDatos, bExisteError);
+}
+
+clsBaseDatos::EstadoPaso clsBaseDatos::CompruebaPaso(const std::string& ConectarseUsando, long BaseDeDatos,
+                                                     const std::string& NombreBaseDatos,
+                                                     platform::Operator& lblMensajes) {
+    return Paso(*this, lblMensajes, BaseDeDatos, false, 0).probe(ConectarseUsando, NombreBaseDatos);
 }

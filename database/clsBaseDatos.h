@@ -73,6 +73,21 @@ public:
                           bool& bExisteError, platform::Operator& lblMensajes, bool bAgregaDefault = true,
                           std::uint8_t iEstructuraBaseDeDatos = 0);
 
+    // What the opening of a catalog pass finds: the pass can run, the operator
+    // cancelled the box of the database's connection or of the catalog's, or
+    // MySQL does not list the database.
+    enum class EstadoPaso { Listo, Cancelado, SinCatalogo, NoExiste };
+
+    // Opens what a pass of CrearBaseDeDatos would open, with the same boxes
+    // (Retry/Cancel while a connection does not open; "La base de datos no
+    // existe..." when MySQL does not list NombreBaseDatos), then closes it all:
+    // whether a pass could run now. Reads only; engines without a pass are Listo.
+    // HayError is true afterwards only for NoExiste.
+    EstadoPaso CompruebaPaso(const std::string& ConectarseUsando, long BaseDeDatos,
+                             const std::string& NombreBaseDatos, platform::Operator& lblMensajes);
+    // What the opening of the last pass (or CompruebaPaso) found.
+    EstadoPaso EstadoUltimoPaso() const { return estadoPaso_; }
+
     // The column-definition text that follows a column's name, per engine.
     static std::string TipoCampoMySQL(short TipoCampo, short Longitud);
     static std::string TipoCampoSQLServer(short TipoCampo, short Longitud);
@@ -138,4 +153,5 @@ private:
     std::string accessDirDatos_;
     std::string accessNomArchivo_;
     bool hayError_ = false;
+    EstadoPaso estadoPaso_ = EstadoPaso::Listo;
 };

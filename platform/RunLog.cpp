@@ -42,6 +42,20 @@ std::string RutaLog(const std::string& carpetaPrograma) {
     return RutaLog(carpetaPrograma, local);
 }
 
+void CreaLog(const std::string& rutaLog) {
+    std::FILE* file = std::fopen(rutaLog.c_str(), "ab");
+    if (file == nullptr) throw fileError(errno);
+    if (std::fclose(file) != 0) throw fileError(errno);
+}
+
+void QuitaLogVacio(const std::string& rutaLog) {
+    if (rutaLog.empty()) return;
+    std::error_code ignorado;
+    if (std::filesystem::is_regular_file(rutaLog, ignorado) && std::filesystem::file_size(rutaLog, ignorado) == 0) {
+        std::filesystem::remove(rutaLog, ignorado);
+    }
+}
+
 std::string EncabezadoError(std::string_view etiqueta) { return "Error en " + std::string(etiqueta) + " :"; }
 
 void RegistroLog(const std::string& rutaLog, const std::string& encabezado, const Error& error) {

@@ -1,9 +1,11 @@
 #pragma once
 // The run's log file and the regimes a statement runs under.
 //
-// The log is "<program folder>/Log_YYYYMMDD-HHMMSS.log". Nothing creates it
-// until the first failure is recorded; each record is appended with the file
-// opened and closed around it:
+// The log is "<program folder>/Log_YYYYMMDD-HHMMSS.log". A run creates it,
+// empty, before it changes anything (CreaLog), so that a log that cannot be
+// written stops the run at the start, and removes it at the end when nothing
+// was recorded (QuitaLogVacio): a log file still means failures. Each record
+// is appended with the file opened and closed around it:
 //   <empty line>
 //   Error en ModificarEstructura52 :-2147217865
 //   Table 'db.tblX' doesn't exist
@@ -37,6 +39,12 @@ class Recordset;
 std::string RutaLog(const std::string& carpetaPrograma, const std::tm& when);
 // The same for the current local time.
 std::string RutaLog(const std::string& carpetaPrograma);
+
+// Creates the log file, empty, or leaves an existing one as it is; raises the
+// file error when it cannot be created.
+void CreaLog(const std::string& rutaLog);
+// Removes the log file when it exists and holds nothing; any failure is ignored.
+void QuitaLogVacio(const std::string& rutaLog);
 
 // The heading a procedure's record carries before the number: "Error en <label> :".
 std::string EncabezadoError(std::string_view etiqueta);

@@ -75,6 +75,18 @@ protected:
         Clic(C<QRadioButton>("optTipoBD_1"));
         QTest::keyClick(C<QComboBox>("cmbDSNList"), Qt::Key_Down);
     }
+    // SQL Server on the recording server, with the database at 9.8.3: the
+    // run's information box is answered and the steps 46 to 49 run.
+    void EligeSqlServerEnNueveOchoTres(testsupport::RecordingServer& servidor) {
+        servidor.answer("SELECT VER FROM tblVersion ORDER BY VER DESC;",
+                        testsupport::table({"VER"}, {{std::string("983")}}));
+        Clic(C<QRadioButton>("optTipoBD_2"));
+        Escribe("txtServerName", "equipo");
+        Escribe("txtDBName", "Ventas");
+        Escribe("txtUserNameSql", "sa");
+        Escribe("txtUserPasswordSql", "clave");
+        operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP: equipo");
+    }
 
     testsupport::ScriptedOperator operador;
     testsupport::PasosFalsos pasos;
@@ -373,13 +385,21 @@ TEST_F(Ventana, TheMainDatabaseBoxAndTheOptionsEnableEachOther) {
 }
 
 TEST_F(Ventana, ARunKeepsTheWindowAndItsButtonsUntilItReturns) {
+    testsupport::RecordingServer servidor;
     Abre();
-    EligeMySqlYVentas();  // "Ventas" cannot be opened: the run starts at the target less 10
+    EligeSqlServerEnNueveOchoTres(servidor);
     bool botonesHabilitados = true;
     bool sigueAbierta = false;
+    std::vector<std::string> habilitados;
     pasos.AlCorrer(46, [&](ContextoPaso& contexto) {
         contexto.MuestraMensaje("Revisando estructura para versión 9.8.3...");
         botonesHabilitados = C<QPushButton>("cmdOpc_0")->isEnabled() || C<QPushButton>("cmdOpc_1")->isEnabled();
+        // Every input waits for the run: the run works on what they held when it started.
+        for (const char* entrada : {"optTipoBD_1", "optTipoBD_2", "chkProyecto_0", "chkProyecto_3", "cmbDSNList",
+                                    "txtNomBD", "txtServerName", "txtDBName", "txtUserPasswordSql", "cmbRegimen",
+                                    "chkRegDef", "chkPolizas", "chkCA", "txtRutaImagenes", "cmdRutaImg"}) {
+            if (C<QWidget>(entrada)->isEnabled()) habilitados.push_back(entrada);
+        }
         ventana_->close();
         Clic(C<QPushButton>("cmdOpc_1"));
         sigueAbierta = ventana_->isVisible();
@@ -391,8 +411,12 @@ TEST_F(Ventana, ARunKeepsTheWindowAndItsButtonsUntilItReturns) {
     Clic(C<QPushButton>("cmdOpc_0"));
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(46, 47, 48, 49));
     EXPECT_FALSE(botonesHabilitados);
+    EXPECT_THAT(habilitados, IsEmpty());
     EXPECT_TRUE(sigueAbierta);
     EXPECT_TRUE(C<QPushButton>("cmdOpc_0")->isEnabled());
+    for (const char* entrada : {"optTipoBD_1", "chkProyecto_0", "txtServerName", "cmbRegimen", "chkRegDef", "chkCA"}) {
+        EXPECT_TRUE(C<QWidget>(entrada)->isEnabled()) << entrada;
+    }
     EXPECT_TRUE(C<QLabel>("lblMensaje")->text().isEmpty());
 
     Clic(C<QPushButton>("cmdOpc_1"));  // "Salir" closes it once the run is over
@@ -400,16 +424,35 @@ TEST_F(Ventana, ARunKeepsTheWindowAndItsButtonsUntilItReturns) {
 }
 
 TEST_F(Ventana, AnUnexpectedFailureIsShownAndTheWindowStaysUsable) {
+    testsupport::RecordingServer servidor;
     Abre();
-    EligeMySqlYVentas();
+    EligeSqlServerEnNueveOchoTres(servidor);
     pasos.AlCorrer(46, [](ContextoPaso&) -> bool { throw std::runtime_error("falla inesperada"); });
     operador.answerNextBox(platform::vbOK, "Ocurrió un error:\r\nfalla inesperada");
     Clic(C<QPushButton>("cmdOpc_0"));
-    EXPECT_EQ(operador.boxes()[0].title, "Error");
+    EXPECT_EQ(operador.boxes()[1].title, "Error");
     EXPECT_TRUE(C<QPushButton>("cmdOpc_0")->isEnabled());
+    EXPECT_TRUE(C<QWidget>("txtServerName")->isEnabled());
     EXPECT_TRUE(C<QPushButton>("cmdOpc_1")->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(ventana_->Modelo().EnCurso());
+}
+
+// A data source whose driver is missing: the operator may retry (after
+// mending it); Cancel ends the run in one box that names the data source.
+TEST_F(Ventana, ADataSourceThatDoesNotOpenEndsInOneBoxWithNothingRun) {
+    Abre();
+    EligeMySqlYVentas();
+    operador.answerNextBox(platform::vbCancel);
+    operador.answerNextBox(platform::vbOK);
+    Clic(C<QPushButton>("cmdOpc_0"));
+    EXPECT_THAT(pasos.Llamadas(), IsEmpty());
+    ASSERT_EQ(operador.boxes().size(), 2u);
+    EXPECT_EQ(operador.boxes()[0].style, platform::vbRetryCancel);
+    EXPECT_EQ(operador.boxes()[1].text,
+              "No fue posible abrir la base de datos del origen de datos \"Ventas\".\r\nLa base de datos no se modificó.");
+    EXPECT_TRUE(C<QPushButton>("cmdOpc_0")->isEnabled());
+    EXPECT_TRUE(C<QWidget>("txtNomBD")->isEnabled());
 }
 
 TEST_F(Ventana, TheFolderButtonPutsTheLastAcceptedFolderInTheBox) {

@@ -81,14 +81,55 @@ TEST(DespachoTabla, EveryStepGetsTheSameArguments) {
     }
 }
 
-TEST_F(Despacho, TheResultIsTheLastStepsAndAFalseDoesNotStopTheChain) {
-    pasos.AlCorrer(47, [](ContextoPaso&) { return false; });
-    EXPECT_TRUE(Corre(980, 993));
-    EXPECT_EQ(pasos.FilasCorridas(), Filas(45, 49));
+// A False step ends the dispatch: no later row or ticked kind runs, and one
+// box says before which version the update stopped and why.
+TEST(DespachoParo, AFalseStepStopsTheDispatchWithItsReason) {
+    struct Caso {
+        short F;
+        int fila;                // the row that returns False
+        std::string motivo;      // what the step says
+        std::vector<int> filas;  // the rows that ran
+        std::string caja;
+    };
+    const Caso casos[] = {
+        {980, 47, "No fue posible abrir la base de datos del origen de datos \"Ventas\".", {45, 46, 47},
+         "La actualización se detuvo antes de la versión 9.9.0.\r\n"
+         "No fue posible abrir la base de datos del origen de datos \"Ventas\"."},
+        {500, 1, "", {1}, "La actualización se detuvo antes de la versión 5.0."},
+        {993, 49, "x", {49}, "La actualización se detuvo antes de la versión 9.9.3.\r\nx"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.fila);
+        testsupport::ScriptedOperator operador;
+        ContextoPaso ventana{operador};
+        ventana.MotivoParo = "de un paso anterior";
+        PasosFalsos pasos;
+        pasos.AlCorrer(caso.fila, [&](ContextoPaso& c) {
+            if (!caso.motivo.empty()) c.MotivoParo = caso.motivo;
+            return false;
+        });
+        operador.answerNextBox(platform::vbOK, "se detuvo");
+        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11, 10}, "DSN=Ventas", caso.F, 993, 4}));
+        EXPECT_EQ(pasos.FilasCorridas(), caso.filas);
+        ASSERT_EQ(operador.boxes().size(), 1u);
+        EXPECT_EQ(operador.boxes()[0].text, caso.caja);
+        EXPECT_EQ(operador.boxes()[0].title, "Actualizador");
+        EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
+    }
+}
 
-    PasosFalsos::Accion falso = [](ContextoPaso&) { return false; };
-    pasos.AlCorrer(49, falso);
-    EXPECT_FALSE(Corre(993, 993));
+TEST_F(Despacho, AFalseCompanionStepStopsTheKindsAfterIt) {
+    pasos.AlCorrer(0, [](ContextoPaso& c) {
+        c.MotivoParo = "La base de datos \"ventas\" no está en el servidor.";
+        return false;
+    });
+    operador.answerNextBox(platform::vbOK);
+    EXPECT_FALSE(Corre(992, 993, {0, 11, 10}));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{48, 49, 0}));
+    ASSERT_EQ(operador.boxes().size(), 1u);
+    EXPECT_EQ(operador.boxes()[0].text,
+              "La actualización se detuvo en BD Administrador antes de la versión 9.9.3.\r\n"
+              "La base de datos \"ventas\" no está en el servidor.");
 }
 
 TEST_F(Despacho, AddDefaultsComesFromTheBoxBeforeAnyStep) {
@@ -112,8 +153,7 @@ TEST_F(Despacho, AddDefaultsComesFromTheBoxBeforeAnyStep) {
 }
 
 TEST_F(Despacho, TickedKindsRunInBoxOrder) {
-    pasos.AlCorrer(0, [](ContextoPaso&) { return false; });
-    EXPECT_FALSE(Corre(992, 993, {0, 10}));
+    EXPECT_TRUE(Corre(992, 993, {0, 10}));
     ASSERT_EQ(pasos.FilasCorridas(), (std::vector<int>{48, 49, 0}));
     EXPECT_EQ(pasos.Llamadas()[2].tipo, 10);
     EXPECT_EQ(pasos.Llamadas()[2].VerActual, 992);
@@ -166,6 +206,18 @@ TEST_F(Despacho, AFailingCompanionStepEndsTheRunLikeAVersionStep) {
     EXPECT_FALSE(Corre(630, 993, {11, 12}));
     EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{0}));
     EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.6.3.0");
+}
+
+TEST_F(Despacho, AStartingVersionThatWasNotReadIsNeverNamed) {
+    pasos.AlCorrer(46, [](ContextoPaso&) -> bool { throw ErrorDePrueba(); });
+    pasos.AlCorrer(0, [](ContextoPaso&) -> bool { throw ErrorDePrueba(); });
+    operador.answerNextBox(platform::vbOK, "Error -2147217865");
+    operador.answerNextBox(platform::vbOK, "Error -2147217865");
+    EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=prueba", 983, 993, 4, false}));
+    EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{11}, "DSN=prueba", 630, 993, 4, false}));
+    ASSERT_EQ(operador.boxes().size(), 2u);
+    EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3");
+    EXPECT_EQ(operador.boxes()[1].title, "Error al actualizar a v.9.9.3");
 }
 
 TEST(DespachoReal, TheUpdatersTableHasTheFortyNineRows) {

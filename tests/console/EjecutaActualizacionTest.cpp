@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "PasosFalsos.h"
 #include "console/PasosVersion.h"
@@ -120,24 +121,135 @@ TEST_F(Corrida, FallsBackByKindWhenTheVersionCannotBeRead) {
     }
 }
 
-TEST_F(Corrida, ADatabaseThatCannotBeOpenedFallsBackAndItsFirstStepRaises) {
-    // A data source whose database does not exist: the version cannot be read,
-    // the run goes on at the target less 10, and a step that cannot open its
-    // connection ends the run with the dispatcher's box instead of reporting success.
+TEST_F(Corrida, ADatabaseThatCannotBeOpenedIsRetriedAndCancelledWithNothingRun) {
+    // A data source whose database does not exist: no version is put in place
+    // of the one the database would give; the operator may retry, and Cancel
+    // ends the run with one box naming the data source.
     testsupport::addDataSource("sin_base", "no_existe_esta_base");
     EligeDsn("sin_base");
-    pasos.AlCorrer(46, [](ContextoPaso& contexto) {
-        platform::Connection cn;
-        AbreConexionPaso(cn, "DSN=sin_base");
-        contexto.MuestraMensaje("nunca");
-        return true;
-    });
-    operador.answerNextBox(platform::vbOK, "Unknown database");
+    operador.answerNextBox(platform::vbRetry, "Unknown database");
+    operador.answerNextBox(platform::vbCancel, "Unknown database");
+    operador.answerNextBox(platform::vbOK);
     Actualizar();
-    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(46));
-    EXPECT_EQ(pasos.Llamadas()[0].VerActual, 983);
-    EXPECT_THAT(Titulos(), ElementsAre("Error al actualizar a v.9.9.3  a partir de v.9.9.3"));
-    EXPECT_TRUE(CambioElTitulo());
+    EXPECT_THAT(pasos.Llamadas(), IsEmpty());
+    auto cajas = operador.boxes();
+    ASSERT_EQ(cajas.size(), 3u);
+    EXPECT_EQ(cajas[0].style, platform::vbRetryCancel);
+    EXPECT_EQ(cajas[2].text, "No fue posible abrir la base de datos del origen de datos \"sin_base\".\r\n"
+                             "La base de datos no se modificó.");
+    EXPECT_EQ(cajas[2].title, "Actualizador de Bases de Datos");
+    EXPECT_EQ(cajas[2].style, platform::vbExclamation);
+    EXPECT_FALSE(CambioElTitulo());
+    EXPECT_TRUE(fs::is_empty(carpeta_));  // no log
+    EXPECT_EQ(operador.pointer(), platform::vbDefault);
+}
+
+TEST_F(Corrida, TheNameBoxShowsTheDatabaseTheDataSourceOpens) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (993);");
+    testsupport::addDataSource("Ventas", bd.name());
+    EligeDsn("Ventas");
+    EXPECT_EQ(ventana.txtNomBD.Text, bd.name());
+    EXPECT_EQ(ventana.NombreBD, bd.name());
+    EXPECT_EQ(ventana.lblEmp.Tag, "DSN=Ventas");
+    // A data source that does not open keeps its own name in the box.
+    EligeDsn("nadie");
+    EXPECT_EQ(ventana.txtNomBD.Text, "nadie");
+}
+
+// The run takes the window's choices once, when it starts: what the operator
+// ticks or types while the catalog pass yields changes nothing of the run, and
+// every input stays disabled until the run ends.
+TEST_F(Corrida, TheRunUsesTheChoicesItStartedWithAndDisablesTheInputs) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
+    EligeDsn(bd.name());
+    ventana.chkRegDef.Value = true;
+    ventana.chkRegDef_Click();
+    ventana.chkPolizas.Value = true;
+    ventana.cmbRegimen.ListIndex = 1;
+    ventana.chkCA.Value = true;
+    ventana.chkCA_Click();
+    ventana.txtRutaImagenes.Text = "C:\\Suite";
+    operador.onYield([this] {
+        ventana.chkRegDef.Value = false;
+        ventana.chkRegDef_Click();
+        ventana.chkPolizas.Value = false;
+        ventana.cmbRegimen.ListIndex = 0;
+        ventana.txtNomBD.Text = "otra_base";
+        ventana.txtNomBD_Change();
+        ventana.txtRutaImagenes.Text = "D:\\Otra";
+    });
+    struct Visto {
+        bool regDef, polizas;
+        int regimen;
+        std::string nombre, ruta;
+        bool logVacio;
+    };
+    std::vector<Visto> vistos;
+    std::vector<bool> habilitadas;
+    auto mira = [&](ContextoPaso& c) {
+        c.Operador.DoEvents();  // the catalog pass yields to the window
+        vistos.push_back({c.chkRegDef.Value, c.chkPolizas.Value, c.CodigoRegimen(), c.NombreBD, c.RutaImagenes(),
+                          fs::exists(c.RutaLog) && fs::file_size(c.RutaLog) == 0});
+        for (const controles::Control* entrada :
+             std::initializer_list<const controles::Control*>{&ventana.optTipoBD[1], &ventana.chkProyecto[0],
+                                                              &ventana.cmbDSNList, &ventana.txtNomBD,
+                                                              &ventana.cmbRegimen, &ventana.chkRegDef,
+                                                              &ventana.chkPolizas, &ventana.chkCA,
+                                                              &ventana.txtRutaImagenes, &ventana.cmdRutaImg,
+                                                              &ventana.cmdOpc[0], &ventana.cmdOpc[1]}) {
+            habilitadas.push_back(entrada->Enabled);
+        }
+        return true;
+    };
+    pasos.AlCorrer(48, mira);
+    pasos.AlCorrer(49, mira);
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "\r\nPERSONA FISICA\r\n");
+    Actualizar();
+    ASSERT_EQ(vistos.size(), 2u);
+    for (const Visto& visto : vistos) {
+        EXPECT_TRUE(visto.regDef);
+        EXPECT_TRUE(visto.polizas);
+        EXPECT_EQ(visto.regimen, 2);
+        EXPECT_EQ(visto.nombre, bd.name());
+        EXPECT_EQ(visto.ruta, "C:\\Suite");
+        EXPECT_TRUE(visto.logVacio);  // the log is there, empty, before anything runs
+    }
+    EXPECT_TRUE(pasos.Llamadas()[0].bRegistrosDefault);
+    EXPECT_TRUE(pasos.Llamadas()[1].bRegistrosDefault);
+    EXPECT_THAT(habilitadas, testing::Each(false));
+    // Afterwards every input has its state back and the empty log is gone.
+    EXPECT_TRUE(ventana.optTipoBD[1].Enabled && ventana.txtNomBD.Enabled && ventana.cmbRegimen.Enabled &&
+                ventana.chkRegDef.Enabled && ventana.chkCA.Enabled && ventana.cmdRutaImg.Enabled &&
+                ventana.cmdOpc[0].Enabled && ventana.cmdOpc[1].Enabled);
+    EXPECT_FALSE(ventana.cmdBusMdb.Enabled);
+    EXPECT_FALSE(ventana.fmeSqlServer.Enabled);
+    EXPECT_FALSE(fs::exists(ventana.RutaLog));
+}
+
+TEST_F(Corrida, AnUnexpectedFailureStillGivesTheInputsBack) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (993);");
+    EligeDsn(bd.name());
+    pasos.AlCorrer(49, [](ContextoPaso&) -> bool { throw std::runtime_error("fuera de memoria"); });
+    EXPECT_THROW(Actualizar(), std::runtime_error);
+    EXPECT_TRUE(ventana.txtNomBD.Enabled && ventana.cmbDSNList.Enabled && ventana.chkRegDef.Enabled &&
+                ventana.cmdOpc[0].Enabled && ventana.cmdOpc[1].Enabled && ventana.chkProyecto[3].Enabled);
+    EXPECT_FALSE(ventana.EnCurso());
+    EXPECT_FALSE(fs::exists(ventana.RutaLog));
+}
+
+TEST_F(Corrida, ALogThatCannotBeCreatedStopsTheRunBeforeAnyStep) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (993);");
+    EligeDsn(bd.name());
+    RutaAplicacion = (carpeta_ / "no_existe").string();
+    operador.answerNextBox(platform::vbOK, "No es posible crear el archivo de errores");
+    Actualizar();
+    EXPECT_THAT(pasos.Llamadas(), IsEmpty());
+    ASSERT_EQ(operador.boxes().size(), 1u);
+    EXPECT_EQ(operador.boxes()[0].text, "No es posible crear el archivo de errores " + ventana.RutaLog +
+                                            "\r\nError 76: Path not found\r\nLa base de datos no se modificó.");
+    EXPECT_EQ(operador.boxes()[0].style, platform::vbCritical);
+    EXPECT_FALSE(CambioElTitulo());
 }
 
 TEST_F(Corrida, AnEmptyVersionTableIsBelowFive) {
@@ -210,13 +322,20 @@ TEST_F(Corrida, NoRegimeBoxWhenTheMainDatabaseIsNotTheFirstTicked) {
     EXPECT_EQ(operador.boxes().size(), 1u);
 }
 
-TEST_F(Corrida, AFalseResultShowsOnlyTheClosing) {
-    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (993);");
+TEST_F(Corrida, AFalseStepShowsWhereTheRunStoppedAndNoSuccess) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (860);");
     EligeDsn(bd.name());
-    pasos.AlCorrer(49, [](ContextoPaso&) { return false; });
+    ventana.chkProyecto[3].Value = true;
+    pasos.AlCorrer(33, [](ContextoPaso& contexto) {
+        contexto.bAvisoImpuestos = true;
+        contexto.MotivoParo = "No fue posible abrir la base de datos del origen de datos \"x\".";
+        return false;
+    });
+    operador.answerNextBox(platform::vbOK, "La actualización se detuvo antes de la versión 8.8.");
+    operador.answerNextBox(platform::vbOK, "CÓDIGOS DE IMPUESTOS");
     Actualizar();
-    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(49));
-    EXPECT_THAT(operador.boxes(), IsEmpty());
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(31, 32, 33));
+    EXPECT_THAT(Titulos(), ElementsAre("Actualizador", "Actualizador"));
     EXPECT_TRUE(CambioElTitulo());
 }
 
@@ -257,6 +376,7 @@ TEST_F(Corrida, ThePointerIsTheDefaultWhileTheStepsRun) {
         botones = ventana.cmdOpc[0].Enabled || ventana.cmdOpc[1].Enabled;
         return false;
     });
+    operador.answerNextBox(platform::vbOK, "se detuvo");
     Actualizar();
     EXPECT_EQ(enElPaso, platform::vbDefault);
     EXPECT_FALSE(botones);
@@ -277,6 +397,7 @@ TEST_F(Corrida, NothingStartsOrClosesWhileARunIsUnderWay) {
         cerro = ventana.Form_QueryUnload();
         return false;
     });
+    operador.answerNextBox(platform::vbOK, "se detuvo");
     Actualizar();
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(49));
     EXPECT_FALSE(cerro);

@@ -136,15 +136,15 @@ TEST_F(CadenaVersion5, AnIncompleteCopyEndsTheRunAndTheNextRunCompletesIt) {
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "520\n");
 }
 
-TEST_F(CadenaVersion5, APassThatSetsItsErrorFlagEndsTheStepAfterTheStructureProcedure) {
+TEST_F(CadenaVersion5, APassThatCannotRunLeavesTheDatabaseAsItWas) {
+    const std::string antes = Contenido(db);
     Corrida corrida(db);
     corrida.ventana.NombreBD = "otra_base";
     corrida.operador.answerNextBox(platform::vbOK, "La base de datos no existe");
     EXPECT_FALSE(Actualiza52(corrida.ventana, db.connectionString(), 510, 520, 4));
-    // The structure procedure ran and wrote its row; the value procedure and the closing text did not.
-    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "520\n");
-    EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblModificadores"), "");
-    EXPECT_EQ(corrida.operador.Progress(), "Base de datos generada...");
+    // Neither the structure procedure nor anything after it ran.
+    EXPECT_EQ(Contenido(db), antes);
+    EXPECT_EQ(corrida.operador.Progress(), "Revisando estructura para versión 5.2...");
 }
 
 TEST(CadenaVersion5Pasos, TheStartAndTargetDecideWhichStepsRun) {

@@ -219,16 +219,19 @@ TEST_F(CadenaVersion96_993, FromNineNineZeroTheCleanUpsRenameTheEntriesOptionAnd
     EXPECT_THAT(corrida.registros(), ElementsAre());
 }
 
-TEST_F(CadenaVersion96_993, APassThatSetsItsErrorFlagEndsTheStepAfterItsCleanUp) {
+TEST_F(CadenaVersion96_993, APassThatCannotRunLeavesTheDatabaseAsItWas) {
     db.exec("UPDATE tblVersion SET VER=993;");
+    const std::string antes = pruebas::Contenido(db);
     Corrida corrida(db);
     corrida.ventana.NombreBD = "otra_base";
+    corrida.ventana.chkRegDef.Value = true;
+    corrida.ventana.chkPolizas.Value = true;
     corrida.operador.answerNextBox(platform::vbOK, "La base de datos no existe");
     EXPECT_FALSE(Actualiza993(corrida.ventana, db.connectionString(), 993, 993, 4));
-    // The clean-up ran; the procedure and the closing text did not.
-    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblDatosxOperacion;"), "0\n");
-    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "993\n");
-    EXPECT_NE(corrida.operador.Progress(), "Estructura modificada a versión 9.9.3");
+    // No clean-up ran: the data items, headings and folios are all still there.
+    EXPECT_EQ(pruebas::Contenido(db), antes);
+    EXPECT_NE(db.query("SELECT COUNT(*) FROM tblDatosxOperacion;"), "0\n");
+    EXPECT_EQ(corrida.operador.Progress(), "Revisando estructura para versión 9.9.3...");
 }
 
 TEST(CadenaVersion96_993Pasos, TheStartAndTargetDecideWhichStepsRun) {

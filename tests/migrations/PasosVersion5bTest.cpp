@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "console/PasosVersion.h"
+#include "migrations/CorridaCadena.h"
 #include "migrations/PruebaMigracion.h"
 #include "migrations/Semilla53a58.h"
 #include "platform/Connection.h"
@@ -176,17 +177,18 @@ TEST_F(PasosVersion5b, FiveEightsUntrappedCopyEndsTheStepBeforeTheVersionRowAndT
     EXPECT_EQ(operador.Progress(), "Revisando estructura para versión 5.8...");
 }
 
-TEST(PasosVersion5bPaso, APassThatSetsItsErrorFlagEndsTheStepAfterTheStructureProcedure) {
+TEST(PasosVersion5bPaso, APassThatCannotRunLeavesTheDatabaseAsItWas) {
     struct Caso {
         PasoVersion paso;
         short VerActual;
         const char* version;
     };
     testsupport::CatalogFixture programa(kCatalogoMinimo);
-    for (const Caso& caso : {Caso{Actualiza53, 520, "530\n"}, Caso{Actualiza54, 530, "540\n"}}) {
+    for (const Caso& caso : {Caso{Actualiza53, 520, "5.3"}, Caso{Actualiza54, 530, "5.4"}}) {
         SCOPED_TRACE(caso.version);
         testsupport::ScratchDatabase db(pruebas::SemillaV50Con53a58() +
                                         "DELETE FROM tblUsuarios WHERE COD_USU LIKE 'D%';");
+        const std::string antes = pruebas::Contenido(db);
         testsupport::ScriptedOperator operador;
         ContextoPaso ventana(operador);
         Bitacora log;
@@ -194,10 +196,9 @@ TEST(PasosVersion5bPaso, APassThatSetsItsErrorFlagEndsTheStepAfterTheStructurePr
         ventana.NombreBD = "otra_base";
         operador.answerNextBox(platform::vbOK, "La base de datos no existe");
         EXPECT_FALSE(caso.paso(ventana, db.connectionString(), caso.VerActual, 580, 4));
-        // The structure procedure ran and wrote its row; the value procedure and the closing text did not.
-        EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), caso.version);
-        EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblAuxCaja WHERE COD_SUCU IS NULL;"), "1\n");
-        EXPECT_EQ(operador.Progress(), "Base de datos generada...");
+        // Neither the structure procedure (which drops columns) nor anything after it ran.
+        EXPECT_EQ(pruebas::Contenido(db), antes);
+        EXPECT_EQ(operador.Progress(), std::string("Revisando estructura para versión ") + caso.version + "...");
     }
 }
 

@@ -16,6 +16,15 @@
 
 namespace {
 
+// The statements between the first "EXEC sp_tables;" (the check that the
+// step's pass can run) and the second (the pass); the check sends nothing else.
+std::vector<std::string> EntreListados(const std::vector<std::string>& sql) {
+    const auto primero = std::find(sql.begin(), sql.end(), "EXEC sp_tables;");
+    EXPECT_EQ(primero, sql.begin());
+    if (primero == sql.end()) return {};
+    return {primero + 1, std::find(primero + 1, sql.end(), "EXEC sp_tables;")};
+}
+
 using pruebas::Bitacora;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -172,13 +181,9 @@ protected:
                                              std::string("TABLE"), platform::Null{}}}));
     }
 
-    // The statements the step sent on its first connection, before the pass.
-    std::vector<std::string> limpieza() const {
-        const auto& sql = servidor.statements();
-        const auto fin =
-            std::find_if(sql.begin(), sql.end(), [](const std::string& s) { return s == "EXEC sp_tables;"; });
-        return {sql.begin(), fin};
-    }
+    // The statements the step sent after making sure its pass can run (the
+    // first listing of the tables) and before the pass (the second).
+    std::vector<std::string> limpieza() const { return EntreListados(servidor.statements()); }
 
     testsupport::CatalogFixture programa;
 };
@@ -263,9 +268,7 @@ TEST(LimpiezasVersion9Casos, NineNineTwoAndNineNineThreeFollowTheWindowsBoxes) {
         contexto.chkPolizas.Value = caso.polizas;
         contexto.chkRegDef.Value = caso.registrosDefault;
         EXPECT_TRUE(caso.paso(contexto, pruebas::kCadenaSqlServer, caso.F, 993, 3));
-        const auto& sql = grabacion.statements();
-        const auto fin = std::find(sql.begin(), sql.end(), "EXEC sp_tables;");
-        EXPECT_THAT(std::vector<std::string>(sql.begin(), fin), ElementsAreArray(caso.limpieza));
+        EXPECT_THAT(EntreListados(grabacion.statements()), ElementsAreArray(caso.limpieza));
     }
     EXPECT_TRUE(log.registros().empty());
 }

@@ -176,11 +176,11 @@ TEST_F(ProyectoMariaDB, ClinicAnnexASecondRunChangesNothing) {
     EXPECT_TRUE(segunda.log.registros().empty());
 }
 
-TEST_F(ProyectoMariaDB, ACatalogPassThatCannotFindTheDatabaseEndsTheStepAndTheNextBoxRuns) {
+TEST_F(ProyectoMariaDB, ACatalogPassThatCannotFindTheDatabaseStopsTheRunAtThatStep) {
     testsupport::ScratchDatabase db(pruebas::LeeFixture("proyecto_dependencia.sql"));
     Corrida corrida("otra_base");
     corrida.operador.answerNextBox(platform::vbOK, "La base de datos no existe...");
-    corrida.operador.answerNextBox(platform::vbOK, "La base de datos no existe...");
+    corrida.operador.answerNextBox(platform::vbOK, "La actualización se detuvo en BD Dependencia antes de la versión");
     EXPECT_FALSE(corrida.corre({12, 10}, db.connectionString(), 500, 993));
     EXPECT_EQ(corrida.operador.boxes().size(), 2u);
     EXPECT_THAT(corrida.textos(), ElementsAre("Revisando estructura para versión 5.0.0..."));
@@ -193,26 +193,27 @@ TEST(ProyectoTexto, CentralAdministrationOnSqlServerDropsTheIndexAroundItsCatalo
     Corrida corrida("suite");
     ASSERT_TRUE(corrida.corre({11}, pruebas::kCadenaSqlServer, 500, 993, 3));
     const auto& sql = servidor.statements();
-    ASSERT_GE(sql.size(), 4u);
-    EXPECT_EQ(sql[0], kQuitaIndice);
-    EXPECT_EQ(sql[1], "EXEC sp_tables;");
-    EXPECT_EQ(sql[2], kQuitaIndice);
-    EXPECT_EQ(sql[3], "ALTER TABLE tblAC_Menus ALTER COLUMN Id_Usuario VARCHAR(30) NOT NULL;");  // 7.0
+    ASSERT_GE(sql.size(), 5u);
+    EXPECT_EQ(sql[0], "EXEC sp_tables;");  // the pass can run
+    EXPECT_EQ(sql[1], kQuitaIndice);
+    EXPECT_EQ(sql[2], "EXEC sp_tables;");
+    EXPECT_EQ(sql[3], kQuitaIndice);
+    EXPECT_EQ(sql[4], "ALTER TABLE tblAC_Menus ALTER COLUMN Id_Usuario VARCHAR(30) NOT NULL;");  // 7.0
     EXPECT_EQ(sql.back(), "UPDATE tblAC_Paquetes SET XML_Contenido='' WHERE XML_Contenido IS NULL;");  // 8.9
-    // The first connection for the drop, the catalog pass's, the step's second.
-    EXPECT_EQ(servidor.connections().size(), 3u);
+    // The check's connection, the first for the drop, the catalog pass's, the step's second.
+    EXPECT_EQ(servidor.connections().size(), 4u);
 }
 
-TEST(ProyectoTexto, AFirstOpenThatFailsLogsTheOpenTheDropAndTheClose) {
+TEST(ProyectoTexto, AConnectionTheOperatorCancelsStopsTheStepBeforeTheDrop) {
     testsupport::CatalogFixture programa("version 993\n");
     testsupport::RecordingServer servidor;
-    const platform::Error caido = testsupport::sqlServerError("08001", 0, "Unable to connect to data source");
-    servidor.failOpen(caido);
+    servidor.failOpen(testsupport::sqlServerError("08001", 0, "Unable to connect to data source"));
     Corrida corrida("suite");
     corrida.operador.answerNextBox(platform::vbCancel, "Unable to connect");
+    corrida.operador.answerNextBox(platform::vbOK, "No fue posible abrir la base de datos \"suite\"");
     EXPECT_FALSE(corrida.corre({11}, pruebas::kCadenaSqlServer, 630, 993, 3));
-    EXPECT_THAT(corrida.log.numeros(), ElementsAre(caido.Number(), platform::ado::adErrObjectClosed,
-                                                   platform::ado::adErrObjectClosed));
+    EXPECT_TRUE(corrida.log.registros().empty());
+    EXPECT_TRUE(servidor.statements().empty());
     EXPECT_EQ(corrida.operador.boxes()[0].style, platform::vbRetryCancel);
 }
 

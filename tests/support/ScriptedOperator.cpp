@@ -53,7 +53,10 @@ void ScriptedOperator::SetProgress(const std::string& text) {
 
 void ScriptedOperator::Refresh() { calls_.push_back({Call::Refresh, {}, 0, {}, 0}); }
 
-void ScriptedOperator::DoEvents() { calls_.push_back({Call::DoEvents, {}, 0, {}, 0}); }
+void ScriptedOperator::DoEvents() {
+    calls_.push_back({Call::DoEvents, {}, 0, {}, 0});
+    if (onYield_) onYield_();
+}
 
 int ScriptedOperator::MsgBox(const std::string& prompt, int style, const std::string& title) {
     int answer = cautiousAnswer(style);

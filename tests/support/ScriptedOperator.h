@@ -4,6 +4,7 @@
 // the test, and so does a queued answer that no box took.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     // prompt must contain it.
     void answerNextBox(int answer, std::string promptPart = {});
 
+    // What the operator does each time the run yields to the window (DoEvents),
+    // as clicking and typing in the window while a catalog pass runs.
+    void onYield(std::function<void()> action) { onYield_ = std::move(action); }
+
     const std::vector<Call>& calls() const { return calls_; }
     std::vector<Call> boxes() const;
     std::vector<std::string> progressTexts() const;
@@ -48,6 +53,7 @@ private:
     };
     std::vector<Call> calls_;
     std::deque<Answer> answers_;
+    std::function<void()> onYield_;
     std::string progress_;
     platform::MousePointer pointer_ = platform::vbDefault;
 };
