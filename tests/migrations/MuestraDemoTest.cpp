@@ -45,20 +45,6 @@ const std::vector<RegistroPermitido> kPermitidos = {
     {"Error en ActualizaCamposVersion58 :", "Can't DROP INDEX `idxFOLIO_NV`"},
     {"Error en AgregarOpcionesMenu992 :", "Duplicate entry '0-69-10'"},
     {"Error en AgregarOpcionesMenu992 :", "Duplicate entry 'ADMIN-69'"},
-    // The sample's user D'ANGELO, until the user codes written into menu
-    // statements have their apostrophes doubled: the statement breaks, and a
-    // query that broke has its test and its close logged after it.
-    {"Error en ActualizaCamposVersion51 :", "near 'ANGELO"},
-    {"Error en ActualizaCamposVersion54 :", "near 'ANGELO"},
-    {"Error en ActualizaCamposVersion54 :", "Operation is not allowed when the object is closed."},
-    {"Error en ActualizaCamposVersion56 :", "near 'ANGELO"},
-    {"Error en ActualizaCamposVersion59 :", "near 'ANGELO"},
-    {"Error en ModificarEstructura597 :", "near 'ANGELO"},
-    {"Error en ModificarEstructura74 :", "near 'ANGELO"},
-    {"Error en ModificarEstructura85 :", "near 'ANGELO"},
-    {"Error en ModificarEstructura85 :", "Operation is not allowed when the object is closed."},
-    {"Error en AgregarOpcionMenu991 :", "near 'ANGELO"},
-    {"Error en AgregarOpcionesMenu992 :", "near 'ANGELO"},
 };
 
 bool Permitido(const pruebas::Registro& registro) {

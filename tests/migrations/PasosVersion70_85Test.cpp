@@ -153,9 +153,14 @@ TEST_F(PasosVersion70_85, EightZeroDropsPassesAndRefreshesByTheVersionItStartsFr
         EXPECT_EQ(corrida.envio(kRefresco), caso.refresco);
         EXPECT_EQ(corrida.textosTiempoAire(), caso.refresco ? kTextosVerifica : kSinTextos);
         if (caso.retiro) {
-            // The drop goes first, on a connection of its own.
-            EXPECT_EQ(corrida.servidor.statements().front(), kRetiroBitacora);
-            EXPECT_EQ(corrida.servidor.connections().size(), caso.pase ? 3u : 2u);
+            // The drop goes first, on a connection of its own; when a pass follows, only the
+            // check that the pass can run (its own connection and listing) comes before it.
+            const auto& enviados = corrida.servidor.statements();
+            EXPECT_EQ(enviados.at(caso.pase ? 1 : 0), kRetiroBitacora);
+            if (caso.pase) {
+                EXPECT_EQ(enviados.front(), "EXEC sp_tables;");
+            }
+            EXPECT_EQ(corrida.servidor.connections().size(), caso.pase ? 4u : 2u);
         }
         EXPECT_TRUE(corrida.envio("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (800,0);"));
         EXPECT_EQ(corrida.operador.Progress(), "Estructura modificada a versión 8.0");

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -84,6 +85,24 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
     }
 }
 
+// The locations go out one statement per path ("... WHERE COD_DATO IN (a,b);"):
+// each is read back as the per-item statements it stands for, so every data item
+// is checked to get its path (and attribute) exactly once.
+std::vector<std::string> PorDato(const std::string& sql) {
+    const std::string marca = " WHERE COD_DATO IN (";
+    const size_t donde = sql.find(marca);
+    if (donde == std::string::npos) return {sql};
+    std::vector<std::string> sentencias;
+    std::string lista = sql.substr(donde + marca.size());
+    lista = lista.substr(0, lista.find(')'));
+    for (size_t inicio = 0; inicio <= lista.size();) {
+        const size_t coma = std::min(lista.find(',', inicio), lista.size());
+        sentencias.push_back(sql.substr(0, donde) + " WHERE COD_DATO=" + lista.substr(inicio, coma - inicio) + ";");
+        inicio = coma + 1;
+    }
+    return sentencias;
+}
+
 TEST(TextosCompletos, NineNineThreeLocatesEachDataItemOnItsPath) {
     const std::string prefijo = "UPDATE tblDatosxOperacion SET TAG_CFDI='";
     std::vector<std::string> ubicaciones;
@@ -91,10 +110,12 @@ TEST(TextosCompletos, NineNineThreeLocatesEachDataItemOnItsPath) {
     for (const std::string& sql :
          Enviados([](auto& cn, auto& log) { ModificarEstructura993(cn, 3, 992, 993, log); })) {
         if (!sql.starts_with(prefijo)) continue;
-        ubicaciones.push_back(sql);
-        ++porRuta[sql.substr(prefijo.size(), sql.find('\'', prefijo.size()) - prefijo.size())];
+        for (const std::string& porDato : PorDato(sql)) {
+            ubicaciones.push_back(porDato);
+            ++porRuta[porDato.substr(prefijo.size(), porDato.find('\'', prefijo.size()) - prefijo.size())];
+        }
     }
-    EXPECT_THAT(ubicaciones, ElementsAreArray(SentenciasDe("ubicaciones993.sql")));
+    EXPECT_THAT(ubicaciones, testing::UnorderedElementsAreArray(SentenciasDe("ubicaciones993.sql")));
     const std::map<std::string, int> esperadas = {
         {"/cfdi:Comprobante", 1},
         {"/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados/cfdi:Traslado", 26},
