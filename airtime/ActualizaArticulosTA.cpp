@@ -184,7 +184,7 @@ private:
     }
 
     // The article's key as an SQL literal: the amount's key as it was read.
-    std::string ClaveLiteral() const { return "'" + TextoSql(articulo_.clave, tipoBD_) + "'"; }
+    std::string ClaveLiteral() const { return LiteralSql(articulo_.clave, tipoBD_); }
 
     std::string Hoy() { return BaseDatos().GeneraFecHr(0, Now(), tipoBD_); }
 

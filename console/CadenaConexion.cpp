@@ -47,7 +47,10 @@ std::string DescribeOrigen(const std::string& CadenaConexion) {
         return {};
     }
     if (auto dsn = pares.get("DSN")) return "del origen de datos \"" + *dsn + "\"";
-    std::string texto = "\"" + pares.get("Initial Catalog").value_or("") + "\"";
+    // Appended piece by piece: GCC 12 wrongly reports -Wrestrict on `"literal" + std::string` once inlined.
+    std::string texto = "\"";
+    texto += pares.get("Initial Catalog").value_or("");
+    texto += '"';
     if (auto servidor = pares.get("Data Source")) texto += " del servidor \"" + *servidor + "\"";
     return texto;
 }

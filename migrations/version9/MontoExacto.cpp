@@ -98,9 +98,12 @@ platform::Decimal MontoExacto::entre(const MontoExacto& divisor) const {
     for (Entero resta = negativo ? -cociente : cociente; resta > 0; resta /= 10) {
         digitos.insert(digitos.begin(), static_cast<char>('0' + static_cast<int>(resta % 10)));
     }
-    digitos.insert(0, std::string(digitos.size() < 5 ? 5 - digitos.size() : 0, '0'));
-    digitos.insert(digitos.size() - 4, ".");
-    return platform::CCur(platform::Decimal{(negativo ? "-" : "") + digitos});
+    if (digitos.size() < 5) digitos.insert(0, 5 - digitos.size(), '0');
+    std::string texto = negativo ? "-" : "";
+    texto.append(digitos, 0, digitos.size() - 4);
+    texto += '.';
+    texto.append(digitos, digitos.size() - 4, 4);
+    return platform::CCur(platform::Decimal{texto});
 }
 
 platform::Decimal MontoExacto::moneda() const { return entre(MontoExacto(1, 0)); }

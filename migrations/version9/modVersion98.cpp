@@ -128,7 +128,8 @@ std::string ColumnasLeidas(platform::Connection& cn, short TipoBD) {
         nombre += "`";
         const bool fecha = EsFechaUHora(campo.Type());
         hayFechas = hayFechas || fecha;
-        lista += (lista.empty() ? "" : ",") + (fecha ? "CAST(" + nombre + " AS CHAR) AS " + nombre : nombre);
+        if (!lista.empty()) lista += ',';
+        lista += fecha ? "CAST(" + nombre + " AS CHAR) AS " + nombre : nombre;
     }
     vacia.Close();
     return hayFechas ? lista : "*";

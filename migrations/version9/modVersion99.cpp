@@ -118,7 +118,8 @@ void UbicaDatosCfdi(const Migracion& m) {
         auto grupo = std::find_if(grupos.begin(), grupos.end(),
                                   [&](const Grupo& g) { return g.asignacion == asignacion; });
         if (grupo == grupos.end()) grupo = grupos.insert(grupos.end(), Grupo{asignacion, {}});
-        grupo->datos += (grupo->datos.empty() ? "" : ",") + std::to_string(ubicacion.dato);
+        if (!grupo->datos.empty()) grupo->datos += ',';
+        grupo->datos += std::to_string(ubicacion.dato);
     }
     for (const Grupo& grupo : grupos) {
         m.ejecuta("UPDATE tblDatosxOperacion SET " + grupo.asignacion + " WHERE COD_DATO IN (" + grupo.datos + ");");

@@ -98,7 +98,10 @@ std::vector<std::string> renderRows(const platform::ResultSet& result) {
     std::vector<std::string> rows;
     for (const auto& row : result.rows) {
         std::string line;
-        for (const Variant& value : row) line += (line.empty() ? "" : "|") + render(value);
+        for (const Variant& value : row) {
+            if (!line.empty()) line += '|';
+            line += render(value);
+        }
         rows.push_back(line);
     }
     return rows;

@@ -1,6 +1,13 @@
 // The isolated reader's own guards: the time limit on the parsing process and
 // the provider-side checks of the table stream it sends back.
 
+// GCC 12 wrongly reports -Wrestrict on `"literal" + std::string` once inlined in
+// optimised builds; this file builds many such texts, so the false positive is
+// silenced here rather than each concatenation rewritten.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -17,7 +17,12 @@ constexpr char kFieldSeparator = '\x1f';
 constexpr char kRowSeparator = '\x1e';
 constexpr char kNullMark = '\x1d';
 
-std::string quotedPath(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
+std::string quotedPath(const std::filesystem::path& file) {
+    std::string quoted = "'";
+    quoted += file.string();
+    quoted += '\'';
+    return quoted;
+}
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;

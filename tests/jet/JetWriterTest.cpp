@@ -1,6 +1,13 @@
 // Writes Jet databases and reads them back through three readers that share no code with the
 // writer: libmdb's C API, the mdbtools programs and mdb-reader. The expected values are worked out
 // here from the values written, never taken from a reader.
+// GCC 12 wrongly reports -Wrestrict on `"literal" + std::string` once inlined in
+// optimised builds; this file builds many such texts, so the false positive is
+// silenced here rather than each concatenation rewritten.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -1,3 +1,10 @@
+// GCC 12 wrongly reports -Wrestrict on `"literal" + std::string` once inlined in
+// optimised builds; this file builds many such texts, so the false positive is
+// silenced here rather than each concatenation rewritten.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 #include "support/TestServer.h"
 
 #include <atomic>
