@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "database/clsBaseDatos.h"
 #include "database/modPrincipal.h"
 #include "platform/Connection.h"
@@ -37,83 +38,27 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class SilentOperator : public platform::Operator {
-public:
-    void SetProgress(const std::string& text) override { progress_ = text; }
-    std::string Progress() const override { return progress_; }
-    void Refresh() override {}
-    void DoEvents() override {}
-    int MsgBox(const std::string& prompt, int, const std::string& title) override {
-        std::cerr << "unexpected box " << title << ": " << prompt << "\n";
-        std::abort();
-    }
-    void SetMousePointer(platform::MousePointer) override {}
-    void SetCaption(const std::string&) override {}
-
-private:
-    std::string progress_;
-};
-
-// Keeps what the pass executes on the test server, to replay it.
-class ExecutedStatements {
-public:
-    ExecutedStatements() {
-        platform::Connection::SetBackendFactory(
-            [sent = sent_](const std::string& connectionString) -> std::unique_ptr<platform::ConnectionBackend> {
-                if (connectionString.rfind("DSN=", 0) != 0) return nullptr;
-                return std::make_unique<Recorder>(platform::openProvider(connectionString, {}), sent);
-            });
-    }
-    ~ExecutedStatements() { platform::Connection::SetBackendFactory({}); }
-
-    std::string script() const {
-        std::string text;
-        for (const std::string& sql : *sent_) text += sql + (sql.ends_with(";") ? "\n" : ";\n");
-        return text;
-    }
-    size_t count() const { return sent_->size(); }
-
-private:
-    class Recorder : public platform::ConnectionBackend {
-    public:
-        Recorder(std::unique_ptr<platform::ConnectionBackend> real, std::shared_ptr<std::vector<std::string>> sent)
-            : real_(std::move(real)), sent_(std::move(sent)) {}
-        long execute(const std::string& sql) override {
-            sent_->push_back(sql);
-            return real_->execute(sql);
-        }
-        platform::ResultSet query(const std::string& sql) override { return real_->query(sql); }
-        void close() override { real_->close(); }
-
-    private:
-        std::unique_ptr<platform::ConnectionBackend> real_;
-        std::shared_ptr<std::vector<std::string>> sent_;
-    };
-
-    std::shared_ptr<std::vector<std::string>> sent_ = std::make_shared<std::vector<std::string>>();
-};
+using bench::Clock;
+using bench::seconds;
 
 // The main database's pass alone (kind 0), or the passes of every kind in turn.
 enum class Kinds { Main, All };
 
 void fullPass(const testsupport::ScratchDatabase& database, Kinds kinds = Kinds::All) {
-    SilentOperator label;
+    bench::QuietOperator label;
     clsBaseDatos db;
     const std::vector<std::uint8_t> selected =
         kinds == Kinds::Main ? std::vector<std::uint8_t>{0} : std::vector<std::uint8_t>{0, 11, 12, 10};
     for (std::uint8_t kind : selected) {
         bool error = false;
         db.CrearBaseDeDatos(database.connectionString(), 4, database.name(), error, label, false, kind);
-        if (error) {
-            std::cerr << "the pass set its error flag\n";
+        if (error || !label.boxes.empty()) {
+            std::cerr << "the pass set its error flag or showed a box\n";
+            for (const std::string& box : label.boxes) std::cerr << box << "\n";
             std::abort();
         }
     }
 }
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 Kinds kindsOf(const benchmark::State& state) { return state.range(0) == 0 ? Kinds::Main : Kinds::All; }
 
@@ -136,28 +81,20 @@ BENCHMARK(BM_CreatingPass)
     ->UseRealTime()
     ->Iterations(15);
 
-// The client's start-up and connection, the median of a few empty runs.
-double clientStartup(const std::string& database) {
-    std::vector<double> runs;
-    for (int i = 0; i < 7; ++i) {
-        Clock::time_point start = Clock::now();
-        testsupport::runSql("SELECT 1;", database);
-        runs.push_back(seconds(Clock::now() - start));
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
-
 void BM_DdlReplayedByTheClient(benchmark::State& state) {
     std::string ddl;
     double startup = 0;
     {
         testsupport::ScratchDatabase database;
-        ExecutedStatements executed;
+        bench::SentStatements executed(bench::SentStatements::What::Statements);
         fullPass(database, kindsOf(state));
         ddl = executed.script();
         state.counters["statements"] = static_cast<double>(executed.count());
-        startup = clientStartup(database.name());
+        startup = bench::clientStartup([&](const std::string& sql) {
+            const Clock::time_point start = Clock::now();
+            testsupport::runSql(sql, database.name());
+            return seconds(Clock::now() - start);
+        });
     }
     for (auto _ : state) {
         state.PauseTiming();

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "SuiteV50.h"
 #include "console/ActualizaVersiones.h"
 #include "console/ContextoPaso.h"
@@ -45,84 +46,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds;
 namespace fs = std::filesystem;
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// The window without a screen: remembers the boxes it is shown and answers each with OK.
-class QuietOperator : public platform::Operator {
-public:
-    void SetProgress(const std::string& text) override { progress_ = text; }
-    std::string Progress() const override { return progress_; }
-    void Refresh() override {}
-    void DoEvents() override {}
-    int MsgBox(const std::string& prompt, int, const std::string& title) override {
-        boxes.push_back(title + ": " + prompt);
-        return platform::vbOK;
-    }
-    void SetMousePointer(platform::MousePointer) override {}
-    void SetCaption(const std::string&) override {}
-
-    std::vector<std::string> boxes;
-
-private:
-    std::string progress_;
-};
-
-// While it lives, every connection opened on "DSN=..." goes to the real server
-// and every statement, query and transaction boundary it sends is kept in order.
-class SentStatements {
-public:
-    SentStatements() {
-        platform::Connection::SetBackendFactory(
-            [sent = sent_](const std::string& connectionString) -> std::unique_ptr<platform::ConnectionBackend> {
-                if (connectionString.rfind("DSN=", 0) != 0) return nullptr;
-                return std::make_unique<Recorder>(platform::openProvider(connectionString, {}), sent);
-            });
-    }
-    ~SentStatements() { platform::Connection::SetBackendFactory({}); }
-    SentStatements(const SentStatements&) = delete;
-    SentStatements& operator=(const SentStatements&) = delete;
-
-    // The client's script: one statement per line, each ended by ";".
-    std::string script() const {
-        std::string text;
-        for (const std::string& sql : *sent_) text += sql + (sql.ends_with(";") ? "\n" : ";\n");
-        return text;
-    }
-    size_t count() const { return sent_->size(); }
-
-private:
-    class Recorder : public platform::ConnectionBackend {
-    public:
-        Recorder(std::unique_ptr<platform::ConnectionBackend> real, std::shared_ptr<std::vector<std::string>> sent)
-            : real_(std::move(real)), sent_(std::move(sent)) {}
-        long execute(const std::string& sql) override {
-            sent_->push_back(sql);
-            return real_->execute(sql);
-        }
-        platform::ResultSet query(const std::string& sql) override {
-            sent_->push_back(sql);
-            return real_->query(sql);
-        }
-        void close() override { real_->close(); }
-        void beginTransaction() override {
-            sent_->push_back("START TRANSACTION;");
-            real_->beginTransaction();
-        }
-        void endTransaction(bool commit) override {
-            sent_->push_back(commit ? "COMMIT;" : "ROLLBACK;");
-            real_->endTransaction(commit);
-        }
-
-    private:
-        std::unique_ptr<platform::ConnectionBackend> real_;
-        std::shared_ptr<std::vector<std::string>> sent_;
-    };
-
-    std::shared_ptr<std::vector<std::string>> sent_ = std::make_shared<std::vector<std::string>>();
-};
 
 // What one run of the chain left to look at.
 struct Outcome {
@@ -139,7 +65,7 @@ std::string readFile(const fs::path& path) {
 
 // One run of the dispatcher from 5.0 to 9.9.3 over the main database, as the window starts it.
 Outcome runChain(const testsupport::ScratchDatabase& database, const fs::path& log) {
-    QuietOperator window;
+    bench::QuietOperator window;
     ContextoPaso ventana(window);
     ventana.NombreBD = database.name();
     ventana.RutaLog = log.string();
@@ -178,7 +104,7 @@ void BM_Chain(benchmark::State& state) {
         state.PauseTiming();
         fs::remove(log);
         auto database = std::make_unique<testsupport::ScratchDatabase>(seedOf(scale));
-        auto sent = std::make_unique<SentStatements>();
+        auto sent = std::make_unique<bench::SentStatements>(bench::SentStatements::What::Everything);
         state.ResumeTiming();
         Outcome outcome = runChain(*database, log);
         state.PauseTiming();
@@ -224,14 +150,6 @@ double replay(const std::string& script, const std::string& database) {
     return took;
 }
 
-// The client's start-up and connection, the median of a few empty runs.
-double clientStartup(const std::string& database) {
-    std::vector<double> runs;
-    for (int i = 0; i < 7; ++i) runs.push_back(replay("SELECT 1;", database));
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
-
 void BM_Replay(benchmark::State& state) {
     const long scale = state.range(0);
     if (!scripts.contains(scale)) {
@@ -241,7 +159,7 @@ void BM_Replay(benchmark::State& state) {
     double startup = 0;
     {
         testsupport::ScratchDatabase empty;
-        startup = clientStartup(empty.name());
+        startup = bench::clientStartup([&](const std::string& sql) { return replay(sql, empty.name()); });
     }
     for (auto _ : state) {
         state.PauseTiming();

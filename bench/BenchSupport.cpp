@@ -1,0 +1,75 @@
+#include "BenchSupport.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/Connection.h"
+#include "platform/ConnectionBackend.h"
+#include "platform/Providers.h"
+
+namespace bench {
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+int QuietOperator::MsgBox(const std::string& prompt, int, const std::string& title) {
+    boxes.push_back(title + ": " + prompt);
+    return platform::vbOK;
+}
+
+namespace {
+
+class Recorder : public platform::ConnectionBackend {
+public:
+    Recorder(std::unique_ptr<platform::ConnectionBackend> real, std::shared_ptr<std::vector<std::string>> sent,
+             SentStatements::What what)
+        : real_(std::move(real)), sent_(std::move(sent)), everything_(what == SentStatements::What::Everything) {}
+    long execute(const std::string& sql) override {
+        sent_->push_back(sql);
+        return real_->execute(sql);
+    }
+    platform::ResultSet query(const std::string& sql) override {
+        if (everything_) sent_->push_back(sql);
+        return real_->query(sql);
+    }
+    void close() override { real_->close(); }
+    void beginTransaction() override {
+        if (everything_) sent_->push_back("START TRANSACTION;");
+        real_->beginTransaction();
+    }
+    void endTransaction(bool commit) override {
+        if (everything_) sent_->push_back(commit ? "COMMIT;" : "ROLLBACK;");
+        real_->endTransaction(commit);
+    }
+
+private:
+    std::unique_ptr<platform::ConnectionBackend> real_;
+    std::shared_ptr<std::vector<std::string>> sent_;
+    bool everything_;
+};
+
+}  // namespace
+
+SentStatements::SentStatements(What what) {
+    platform::Connection::SetBackendFactory(
+        [sent = sent_, what](const std::string& connectionString) -> std::unique_ptr<platform::ConnectionBackend> {
+            if (connectionString.rfind("DSN=", 0) != 0) return nullptr;
+            return std::make_unique<Recorder>(platform::openProvider(connectionString, {}), sent, what);
+        });
+}
+
+SentStatements::~SentStatements() { platform::Connection::SetBackendFactory({}); }
+
+std::string SentStatements::script() const {
+    std::string text;
+    for (const std::string& sql : *sent_) text += sql + (sql.ends_with(";") ? "\n" : ";\n");
+    return text;
+}
+
+double clientStartup(const std::function<double(const std::string& sql)>& timedRun) {
+    std::vector<double> runs;
+    for (int i = 0; i < 7; ++i) runs.push_back(timedRun("SELECT 1;"));
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+}  // namespace bench

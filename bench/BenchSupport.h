@@ -1,0 +1,59 @@
+#pragma once
+// What the benchmarks against the MariaDB test server share: an operator
+// without a screen, a recorder of what the data connections send (to replay
+// it with the mariadb client as the floor), and the client's own start-up.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Operator.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d);
+
+// The window without a screen: remembers the boxes it is shown and answers each with OK.
+class QuietOperator : public platform::Operator {
+public:
+    void SetProgress(const std::string& text) override { progress_ = text; }
+    std::string Progress() const override { return progress_; }
+    void Refresh() override {}
+    void DoEvents() override {}
+    int MsgBox(const std::string& prompt, int style, const std::string& title) override;
+    void SetMousePointer(platform::MousePointer) override {}
+    void SetCaption(const std::string&) override {}
+
+    std::vector<std::string> boxes;
+
+private:
+    std::string progress_;
+};
+
+// While it lives, every connection opened on "DSN=..." goes to the real server
+// and what it sends is kept in order: the statements alone, or the statements,
+// queries and transaction boundaries.
+class SentStatements {
+public:
+    enum class What { Statements, Everything };
+    explicit SentStatements(What what);
+    ~SentStatements();
+    SentStatements(const SentStatements&) = delete;
+    SentStatements& operator=(const SentStatements&) = delete;
+
+    // The client's script: one statement per line, each ended by ";".
+    std::string script() const;
+    size_t count() const { return sent_->size(); }
+
+private:
+    std::shared_ptr<std::vector<std::string>> sent_ = std::make_shared<std::vector<std::string>>();
+};
+
+// The client's start-up and connection: the median of seven timed runs of "SELECT 1;".
+double clientStartup(const std::function<double(const std::string& sql)>& timedRun);
+
+}  // namespace bench
