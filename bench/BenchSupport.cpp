@@ -72,4 +72,16 @@ double clientStartup(const std::function<double(const std::string& sql)>& timedR
     return runs[runs.size() / 2];
 }
 
+void TimesReporter::ReportRuns(const std::vector<Run>& runs) {
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+}
+
+double TimesReporter::timeOf(const std::string& prefix) const {
+    for (const auto& [name, time] : times_) {
+        if (name.rfind(prefix, 0) == 0) return time;
+    }
+    return 0;
+}
+
 }  // namespace bench

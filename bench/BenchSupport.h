@@ -3,8 +3,11 @@
 // without a screen, a recorder of what the data connections send (to replay
 // it with the mariadb client as the floor), and the client's own start-up.
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,5 +58,18 @@ private:
 
 // The client's start-up and connection: the median of seven timed runs of "SELECT 1;".
 double clientStartup(const std::function<double(const std::string& sql)>& timedRun);
+
+// The console reporter that keeps each benchmark's time, for a summary printed after all have run.
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+protected:
+    // The time of the first benchmark whose name starts with prefix, 0 when none ran.
+    double timeOf(const std::string& prefix) const;
+
+private:
+    std::map<std::string, double> times_;
+};
 
 }  // namespace bench

@@ -156,13 +156,8 @@ BENCHMARK(BM_InformationSchemaListing)
     ->MinTime(2.0);
 
 // Prints each pass against its floor once every benchmark has run.
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public bench::TimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void printSummary() const {
         std::cout << "\nagainst the floors (goal: creating <= 1.2x the replay, no-op <= 2x the listing):\n";
         for (const char* kinds : {"all_kinds:0", "all_kinds:1"}) {
@@ -177,20 +172,12 @@ public:
     }
 
 private:
-    double timeOf(const std::string& prefix) const {
-        for (const auto& [name, time] : times_) {
-            if (name.rfind(prefix, 0) == 0) return time;
-        }
-        return 0;
-    }
     void ratio(const std::string& what, const std::string& pass, const std::string& floor) const {
         const double passTime = timeOf(pass);
         const double floorTime = timeOf(floor);
         if (passTime == 0 || floorTime == 0) return;
         std::printf("  %-72s %8.2f ms / %8.2f ms = %5.2fx\n", what.c_str(), passTime, floorTime, passTime / floorTime);
     }
-
-    std::map<std::string, double> times_;
 };
 
 }  // namespace

@@ -180,13 +180,8 @@ BENCHMARK(BM_Replay)
     ->Iterations(2);
 
 // Prints each scale's chain against its replay once every benchmark has run.
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public bench::TimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void printSummary() const {
         std::cout << "\nthe chain against the replay of its statements (goal <= 1.1x):\n";
         for (const auto& [scale, outcome] : outcomes) {
@@ -202,16 +197,6 @@ public:
             for (const std::string& box : outcome.boxes) std::printf("    box %s\n", box.c_str());
         }
     }
-
-private:
-    double timeOf(const std::string& prefix) const {
-        for (const auto& [name, time] : times_) {
-            if (name.rfind(prefix, 0) == 0) return time;
-        }
-        return 0;
-    }
-
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
