@@ -124,7 +124,7 @@ struct ArticuloTA {
 
 class ArticulosTA {
 public:
-    ArticulosTA(Connection& cn, short TipoBD, short VerDestino, const ParametrosTA& parametros, short grupo)
+    ArticulosTA(Connection& cn, MotorBD TipoBD, short VerDestino, const ParametrosTA& parametros, short grupo)
         : cn_(cn), tipoBD_(TipoBD), verDestino_(VerDestino), parametros_(parametros), grupo_(grupo) {}
 
     void Actualiza(Recordset& rsCopia) {
@@ -236,7 +236,7 @@ private:
     }
 
     Connection& cn_;
-    short tipoBD_;
+    MotorBD tipoBD_;
     short verDestino_;
     ParametrosTA parametros_;
     short grupo_;
@@ -246,7 +246,7 @@ private:
 
 }  // namespace
 
-void ActualizaArticulosTA(Connection& cn, short TipoBD, short VerDestino) {
+void ActualizaArticulosTA(Connection& cn, MotorBD TipoBD, short VerDestino) {
     const ParametrosTA parametros = LeeParametros(cn);
     if (!parametros.activo) return;
     const short grupo = LeeGrupo(cn, parametros.agrupacion);

@@ -57,7 +57,7 @@ std::string ClaveMonto(char letra, int monto) {
 // The folder of the carriers' pictures as SQL text inside quotes. An apostrophe
 // in the folder would end the quoted path early and the insert would fail
 // after the carriers were already deleted: it is doubled.
-std::string RutaImagenesEmpresas(const std::string& RutaImagenes, short TipoBD) {
+std::string RutaImagenesEmpresas(const std::string& RutaImagenes, MotorBD TipoBD) {
     if (RutaImagenes.empty()) return {};
     return TextoSql(RutaImagenes + "\\Imagenes\\", TipoBD);
 }
@@ -94,7 +94,7 @@ void InsertaMonto(Connection& cn, Recordset& rsMontos, int divisor) {
 
 }  // namespace
 
-void ActualizaTiempoAire(Connection& cn, std::string RutaImagenes, short TipoBD, short VerDestino) {
+void ActualizaTiempoAire(Connection& cn, std::string RutaImagenes, MotorBD TipoBD, short VerDestino) {
     untrapped(cn, "DELETE FROM tblEmpresasTA;");
     const std::string ruta = RutaImagenesEmpresas(RutaImagenes, TipoBD);
     for (const EmpresaTA& empresa : kEmpresas) {

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 class Recordset;
@@ -18,7 +20,7 @@ class Recordset;
 // RutaImagenes is the product folder as the operator gave it; the carriers'
 // pictures are looked for in its "\Imagenes\" folder (bare file names when it
 // is empty). TipoBD is the engine code, VerDestino the run's target version.
-void ActualizaTiempoAire(platform::Connection& cn, std::string RutaImagenes, short TipoBD, short VerDestino);
+void ActualizaTiempoAire(platform::Connection& cn, std::string RutaImagenes, MotorBD TipoBD, short VerDestino);
 
 // Empties tblMontosTA and writes the 40 built-in amounts, divided by 10 when
 // the general parameters' TA_CADENA is 1.
@@ -31,4 +33,4 @@ void CargaMontosTA(platform::Recordset& rsMontos);
 // While TA_ACT is set, writes or rewrites the service article of every amount
 // of tblMontosTA with its group, unit and price rows. The column sets follow
 // the target version (800, 830 and 890 add columns).
-void ActualizaArticulosTA(platform::Connection& cn, short TipoBD, short VerDestino);
+void ActualizaArticulosTA(platform::Connection& cn, MotorBD TipoBD, short VerDestino);

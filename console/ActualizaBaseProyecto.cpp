@@ -24,8 +24,8 @@ const char* const kQuitaIndicePlantilla = "DROP INDEX idxIdPerfil_IdOpcion ON tb
 // The catalog pass for the kind's own tables (MySQL and SQL Server only).
 // False when it set its error flag.
 bool PasaCatalogoProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, const std::string& CadenaConexion,
-                          short TipoBD) {
-    if (TipoBD != 3 && TipoBD != 4) return true;
+                          MotorBD TipoBD) {
+    if (TipoBD == MotorBD::Access) return true;
     bool bExisteError = false;
     clsBaseDatos& baseDatos = contexto.objBaseDatos();
     baseDatos.RutaLog(contexto.RutaLog);
@@ -39,7 +39,7 @@ bool PasaCatalogoProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, c
 // The annex passes connect by themselves; an error that escapes one is logged
 // and the next test follows.
 void PasesConsultorio(ContextoPaso& contexto, const Migracion& m, const std::string& CadenaConexion, short VerActual,
-                      short VerDestino, short TipoBD) {
+                      short VerDestino, MotorBD TipoBD) {
     if (VerActual == 500) {
         m.registra([&] { ModificarEstructura50_CA(CadenaConexion, TipoBD, contexto.NombreBD, contexto.Operador); });
     }
@@ -74,7 +74,7 @@ void LlenaConfiguracionDependencia(const Migracion& m) {
 }  // namespace
 
 bool ActualizaBaseProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, const std::string& CadenaConexion,
-                           short VerActual, short VerDestino, short TipoBD) {
+                           short VerActual, short VerDestino, MotorBD TipoBD) {
     contexto.MuestraMensaje("Revisando estructura para versión " + TextoVersionTresDigitos(VerActual) + "...");
     platform::Connection cn;
     const Migracion m(cn, TipoBD, "Actualiza BD", contexto.RutaLog);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database/MotorBD.h"
 #include "console/ContextoPaso.h"
 #include "console/PasosVersion.h"
 
@@ -44,7 +45,7 @@ struct Dispatch {
     std::string CadenaConexion;
     short VerActual;           // F
     short VerDestino;          // T
-    short TipoBD;
+    MotorBD TipoBD;
     bool VersionLeida = true;  // F was read from the database, not put in its place
 };
 

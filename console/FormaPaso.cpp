@@ -10,8 +10,7 @@ void AnunciaPaso(ContextoPaso& contexto, const std::string& version) {
     contexto.MuestraMensaje("Revisando estructura para versión " + version + "...");
 }
 
-bool PasaCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short TipoBD) {
-    if (TipoBD < 2 || TipoBD > 4) return true;
+bool PasaCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, MotorBD TipoBD) {
     bool bExisteError = false;
     clsBaseDatos& baseDatos = contexto.objBaseDatos();
     baseDatos.RutaLog(contexto.RutaLog);
@@ -22,7 +21,7 @@ bool PasaCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, sho
     return false;
 }
 
-bool PuedePasarCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short TipoBD) {
+bool PuedePasarCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, MotorBD TipoBD) {
     clsBaseDatos::EstadoPaso estado =
         contexto.objBaseDatos().CompruebaPaso(CadenaConexion, TipoBD, contexto.NombreBD, contexto.Operador);
     if (estado == clsBaseDatos::EstadoPaso::Listo) return true;
@@ -49,7 +48,7 @@ void ConcluyePaso(ContextoPaso& contexto, const std::string& version) {
     contexto.MuestraMensaje("Estructura modificada a versión " + version);
 }
 
-void VerificaTiempoAire(ContextoPaso& contexto, platform::Connection& cn, short TipoBD, short VerDestino) {
+void VerificaTiempoAire(ContextoPaso& contexto, platform::Connection& cn, MotorBD TipoBD, short VerDestino) {
     contexto.MuestraMensaje("Verificando tiempo aire...");
     ActualizaTiempoAire(cn, contexto.RutaImagenes(), TipoBD, VerDestino);
     contexto.MuestraMensaje("Verificación de tiempo aire completada");

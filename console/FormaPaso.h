@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
 #include "console/ContextoPaso.h"
 #include "database/clsBaseDatos.h"
 
@@ -29,7 +30,7 @@ void AnunciaPaso(ContextoPaso& contexto, const std::string& version);
 // or without default records as the run asked. Engines other than 2, 3 and 4
 // have no pass. False when the pass set its error flag: the step then returns
 // False at once, with no connection, procedure or closing text.
-bool PasaCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short TipoBD);
+bool PasaCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, MotorBD TipoBD);
 
 // Whether the step's catalog pass can run now: its connection opens (under
 // the pass's Retry/Cancel box) and, on MySQL, the server lists the run's
@@ -37,7 +38,7 @@ bool PasaCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, sho
 // work before its pass asks this first and returns False when it cannot, so
 // that nothing is removed for a pass that never comes. Engines without a
 // pass always can.
-bool PuedePasarCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short TipoBD);
+bool PuedePasarCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, MotorBD TipoBD);
 
 // Keeps in contexto.MotivoParo why a catalog pass could not run.
 void AnotaMotivoParo(ContextoPaso& contexto, clsBaseDatos::EstadoPaso estado, const std::string& CadenaConexion);
@@ -52,4 +53,4 @@ void ConcluyePaso(ContextoPaso& contexto, const std::string& version);
 // "Verificando tiempo aire...", the refresh on the step's connection, then
 // "Verificación de tiempo aire completada", each text with a repaint. The
 // refresh's errors rise to the dispatcher.
-void VerificaTiempoAire(ContextoPaso& contexto, platform::Connection& cn, short TipoBD, short VerDestino);
+void VerificaTiempoAire(ContextoPaso& contexto, platform::Connection& cn, MotorBD TipoBD, short VerDestino);

@@ -23,6 +23,7 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
 #include "console/ContextoPaso.h"
 
 namespace platform {
@@ -31,14 +32,14 @@ class Connection;
 
 // CadenaConexion: the run's connection string; VerActual: the version read at
 // the start of the run (the same for every step); VerDestino: the catalog's
-// version; TipoBD: 2 Access, 3 SQL Server, 4 MySQL.
+// version; TipoBD the engine.
 using PasoVersion = bool (*)(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual,
-                             short VerDestino, short TipoBD);
+                             short VerDestino, MotorBD TipoBD);
 
 // The general step of a companion database: EstructuraBaseDeDatos is 11
 // (central administration), 12 (branch) or 10 (doctor's-office annex).
 using PasoProyecto = bool (*)(ContextoPaso& contexto, short EstructuraBaseDeDatos, const std::string& CadenaConexion,
-                              short VerActual, short VerDestino, short TipoBD);
+                              short VerActual, short VerDestino, MotorBD TipoBD);
 
 // Opens a step's connection cn on the run's connection string: no connection
 // or command time limit, server-side cursors. A connection that does not open
@@ -46,55 +47,55 @@ using PasoProyecto = bool (*)(ContextoPaso& contexto, short EstructuraBaseDeDato
 // never reached.
 void AbreConexionPaso(platform::Connection& cn, const std::string& CadenaConexion);
 
-bool Actualiza50(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza51(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza52(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza53(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza54(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza55(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza56(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza57(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza58(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza59(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza593(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza595(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza596(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza597(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza598(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza599(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza60(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza61(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza62(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza63(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza70(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza72(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza73(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza74(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza80(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza81(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza82(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza83(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza84(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza85(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza86(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza87(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza88(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza89(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza90(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza91(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza92(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza93(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza94(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza95(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza951(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza952(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza96(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza97(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza98(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza983(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza99(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza992(ContextoPaso&, const std::string&, short, short, short);
-bool Actualiza993(ContextoPaso&, const std::string&, short, short, short);
+bool Actualiza50(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza51(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza52(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza53(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza54(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza55(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza56(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza57(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza58(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza59(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza593(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza595(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza596(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza597(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza598(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza599(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza60(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza61(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza62(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza63(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza70(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza72(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza73(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza74(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza80(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza81(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza82(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza83(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza84(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza85(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza86(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza87(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza88(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza89(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza90(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza91(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza92(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza93(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza94(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza95(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza951(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza952(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza96(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza97(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza98(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza983(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza99(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza992(ContextoPaso&, const std::string&, short, short, MotorBD);
+bool Actualiza993(ContextoPaso&, const std::string&, short, short, MotorBD);
 
 bool ActualizaBaseProyecto(ContextoPaso&, short EstructuraBaseDeDatos, const std::string& CadenaConexion,
-                           short VerActual, short VerDestino, short TipoBD);
+                           short VerActual, short VerDestino, MotorBD TipoBD);

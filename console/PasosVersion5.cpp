@@ -12,7 +12,7 @@ namespace {
 
 // After the airtime refresh the 5.0 step widens the names again and fills the
 // cash registers' airtime credentials, under a handler of its own.
-void AmpliaNombresYLlenaCajas(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void AmpliaNombresYLlenaCajas(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const migraciones::Migracion m(cn, TipoBD, "Actualiza50", RutaLog);
     m.cambiaAnchoTexto("tblCatClientes", "NOM_CLI", 100);
     m.cambiaAnchoTexto("tblCatProveedor", "NOM_PROV", 100);
@@ -24,7 +24,7 @@ void AmpliaNombresYLlenaCajas(platform::Connection& cn, short TipoBD, const std:
 }  // namespace
 
 bool Actualiza50(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "5.0");
     if (VerActual > 450 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -38,7 +38,7 @@ bool Actualiza50(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza51(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.1");
     if (VerActual > 460 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -52,7 +52,7 @@ bool Actualiza51(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza52(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.2");
     const bool pasa = VerActual > 500;

@@ -22,7 +22,7 @@ std::string CarpetaXml(ContextoPaso& contexto) { return contexto.RutaImagenes() 
 }  // namespace
 
 bool Actualiza59(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.9.0");
     if (VerActual > 570 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -36,7 +36,7 @@ bool Actualiza59(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza593(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.9.3");
     if (VerActual > 590 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -49,7 +49,7 @@ bool Actualiza593(ContextoPaso& contexto, const std::string& CadenaConexion, sho
 }
 
 bool Actualiza595(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     (void)VerActual;
     (void)VerDestino;
     AnunciaPaso(contexto, "5.9.5");
@@ -63,7 +63,7 @@ bool Actualiza595(ContextoPaso& contexto, const std::string& CadenaConexion, sho
 }
 
 bool Actualiza596(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     (void)VerActual;
     (void)VerDestino;
     AnunciaPaso(contexto, "5.9.6");
@@ -77,7 +77,7 @@ bool Actualiza596(ContextoPaso& contexto, const std::string& CadenaConexion, sho
 }
 
 bool Actualiza597(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.9.7");
     if (VerActual >= 596 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -90,7 +90,7 @@ bool Actualiza597(ContextoPaso& contexto, const std::string& CadenaConexion, sho
 }
 
 bool Actualiza598(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     AnunciaPaso(contexto, "5.9.8");
     if (VerActual >= 597 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -103,7 +103,7 @@ bool Actualiza598(ContextoPaso& contexto, const std::string& CadenaConexion, sho
 }
 
 bool Actualiza599(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     AnunciaPaso(contexto, "5.9.9");
     if (VerActual >= 598 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -116,7 +116,7 @@ bool Actualiza599(ContextoPaso& contexto, const std::string& CadenaConexion, sho
 }
 
 bool Actualiza60(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "6.0");
     if (VerActual >= 599 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -130,7 +130,7 @@ bool Actualiza60(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza61(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "6.1");
     if (VerActual >= 600 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -143,7 +143,7 @@ bool Actualiza61(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza62(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "6.2");
     if (VerActual >= 610 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -155,7 +155,7 @@ bool Actualiza62(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza63(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "6.3");
     if (VerActual >= 620 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;

@@ -32,7 +32,7 @@ void CorreEstructuraPrimero(const std::string& CadenaConexion,
 }  // namespace
 
 bool Actualiza53(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.3");
     const bool pasa = VerActual > 510;
@@ -49,7 +49,7 @@ bool Actualiza53(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza54(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     (void)VerActual;
     (void)VerDestino;
     AnunciaPaso(contexto, "5.4");
@@ -66,7 +66,7 @@ bool Actualiza54(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza55(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.5");
     if (VerActual > 530 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -80,7 +80,7 @@ bool Actualiza55(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza56(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.6");
     if (VerActual > 540 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -94,7 +94,7 @@ bool Actualiza56(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza57(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     (void)VerDestino;
     AnunciaPaso(contexto, "5.7");
     if (VerActual > 550 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -110,7 +110,7 @@ bool Actualiza57(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza58(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "5.8");
     if (VerActual > 560 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;

@@ -20,7 +20,7 @@
 
 namespace {
 
-void RefrescaTiempoAire(ContextoPaso& contexto, platform::Connection& cn, short TipoBD, short VerDestino) {
+void RefrescaTiempoAire(ContextoPaso& contexto, platform::Connection& cn, MotorBD TipoBD, short VerDestino) {
     ActualizaTiempoAire(cn, contexto.RutaImagenes(), TipoBD, VerDestino);
 }
 
@@ -37,9 +37,9 @@ void RetiraBitacoraRemisiones(const std::string& CadenaConexion) {
 // The catalog pass over the companion tables of one kind (11 central
 // administration, 12 branch) that the main database holds, with their default
 // records, on MySQL and SQL Server only. What the pass reports is not looked at.
-void PasaCatalogoAnexo(ContextoPaso& contexto, const std::string& CadenaConexion, short TipoBD,
+void PasaCatalogoAnexo(ContextoPaso& contexto, const std::string& CadenaConexion, MotorBD TipoBD,
                        std::uint8_t EstructuraBaseDeDatos) {
-    if (TipoBD != 4 && TipoBD != 3) return;
+    if (TipoBD == MotorBD::Access) return;
     bool bExisteError = false;
     contexto.objBaseDatos().RutaLog(contexto.RutaLog);
     contexto.objBaseDatos().CrearBaseDeDatos(CadenaConexion, TipoBD, contexto.NombreBD, bExisteError,
@@ -47,7 +47,7 @@ void PasaCatalogoAnexo(ContextoPaso& contexto, const std::string& CadenaConexion
 }
 
 void CompletaTablasAnexas(ContextoPaso& contexto, platform::Connection& cn, const std::string& CadenaConexion,
-                          short TipoBD) {
+                          MotorBD TipoBD) {
     if (ExisteTablaACUsuarios(cn, TipoBD)) {
         contexto.MuestraMensaje("Revisando estructura para tablas AC...");
         PasaCatalogoAnexo(contexto, CadenaConexion, TipoBD, 11);
@@ -63,7 +63,7 @@ void CompletaTablasAnexas(ContextoPaso& contexto, platform::Connection& cn, cons
 }  // namespace
 
 bool Actualiza70(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "7.0");
     if (VerActual >= 630 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -75,7 +75,7 @@ bool Actualiza70(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza72(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "7.2");
     if (VerActual > 700 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -88,7 +88,7 @@ bool Actualiza72(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza73(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "7.3");
     if (VerActual > 710 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -102,7 +102,7 @@ bool Actualiza73(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza74(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "7.4");
     if (VerActual > 720 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -118,7 +118,7 @@ bool Actualiza74(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza80(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "8.0");
     const bool pasa = VerActual > 730;
     if (pasa && !PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -134,7 +134,7 @@ bool Actualiza80(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza81(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "8.1");
     if (VerActual > 740 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -146,7 +146,7 @@ bool Actualiza81(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza82(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "8.2");
     if (VerActual > 800 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -158,7 +158,7 @@ bool Actualiza82(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza83(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "8.3");
     if (VerActual > 800 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -170,7 +170,7 @@ bool Actualiza83(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza84(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "8.4");
     if (VerActual > 810 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -182,7 +182,7 @@ bool Actualiza84(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza85(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "8.5");
     if (VerActual > 820 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;

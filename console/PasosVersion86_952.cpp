@@ -21,7 +21,7 @@ namespace {
 
 // A step whose procedures take (cn, TipoBD, VerActual, VerDestino) and that
 // refreshes the airtime catalogue when the run starts at or above a version.
-using Procedimiento = void (*)(platform::Connection&, short, short, short, const std::string&);
+using Procedimiento = void (*)(platform::Connection&, MotorBD, short, short, const std::string&);
 
 struct Paso {
     const char* version;  // as the step shows it
@@ -31,7 +31,7 @@ struct Paso {
 };
 
 bool CorrePaso(const Paso& paso, ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual,
-               short VerDestino, short TipoBD) {
+               short VerDestino, MotorBD TipoBD) {
     AnunciaPaso(contexto, paso.version);
     if (paso.pasaCatalogo(VerActual) && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -47,7 +47,7 @@ bool CorrePaso(const Paso& paso, ContextoPaso& contexto, const std::string& Cade
 }  // namespace
 
 bool Actualiza86(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "8.6");
     if (VerActual > 840 && VerActual < 860 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -60,19 +60,19 @@ bool Actualiza86(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza87(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     const Paso paso{"8.7", [](short F) { return F >= 860 && F < 870; }, ModificarEstructura87, 860};
     return CorrePaso(paso, contexto, CadenaConexion, VerActual, VerDestino, TipoBD);
 }
 
 bool Actualiza88(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     const Paso paso{"8.8", [](short F) { return F >= 870 && F < 880; }, ModificarEstructura88, 870};
     return CorrePaso(paso, contexto, CadenaConexion, VerActual, VerDestino, TipoBD);
 }
 
 bool Actualiza89(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "8.9");
     if (VerActual >= 880 && VerActual < 890 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -87,7 +87,7 @@ bool Actualiza89(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza90(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "9.0");
     if (VerActual >= 890 && VerActual < 900) {
         // From here to the end of the run every catalog pass adds the default records.
@@ -103,7 +103,7 @@ bool Actualiza90(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza91(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "9.1");
     if (VerActual >= 900 && VerActual < 910 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -119,37 +119,37 @@ bool Actualiza91(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza92(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     const Paso paso{"9.2", [](short F) { return F >= 910 && F <= 920; }, ModificarEstructura92, 910};
     return CorrePaso(paso, contexto, CadenaConexion, VerActual, VerDestino, TipoBD);
 }
 
 bool Actualiza93(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     const Paso paso{"9.3", [](short F) { return F >= 920 && F <= 930; }, ModificarEstructura93, 920};
     return CorrePaso(paso, contexto, CadenaConexion, VerActual, VerDestino, TipoBD);
 }
 
 bool Actualiza94(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     const Paso paso{"9.4", [](short F) { return F >= 930 && F <= 940; }, ModificarEstructura94, 930};
     return CorrePaso(paso, contexto, CadenaConexion, VerActual, VerDestino, TipoBD);
 }
 
 bool Actualiza95(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     const Paso paso{"9.5", [](short F) { return F >= 940 && F <= 950; }, ModificarEstructura95, 940};
     return CorrePaso(paso, contexto, CadenaConexion, VerActual, VerDestino, TipoBD);
 }
 
 bool Actualiza951(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     const Paso paso{"9.5.1", [](short F) { return F >= 950 && F <= 951; }, ModificarEstructura951, 0};
     return CorrePaso(paso, contexto, CadenaConexion, VerActual, VerDestino, TipoBD);
 }
 
 bool Actualiza952(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     const Paso paso{"9.5.2", [](short F) { return F >= 951 && F <= 952; }, ModificarEstructura952, 0};
     return CorrePaso(paso, contexto, CadenaConexion, VerActual, VerDestino, TipoBD);
 }

@@ -16,8 +16,8 @@
 namespace {
 
 // "... DROP COLUMN IF EXISTS NUM_SEG;" on SQL Server, the plain form elsewhere.
-std::string BorraColumnaSegmento(short TipoBD) {
-    return "ALTER TABLE tblDatosxOperacion DROP COLUMN" + std::string(TipoBD == 3 ? " IF EXISTS " : " ") + "NUM_SEG;";
+std::string BorraColumnaSegmento(MotorBD TipoBD) {
+    return "ALTER TABLE tblDatosxOperacion DROP COLUMN" + std::string(TipoBD == MotorBD::SqlServer ? " IF EXISTS " : " ") + "NUM_SEG;";
 }
 
 // The clean-up statements a step sends before its catalog pass (once it knows
@@ -36,7 +36,7 @@ const char* const kRenombraPlantillaPolizas =
 const char* const kRenombraMenusPolizas =
     "UPDATE tblMenusPol SET NOMBRE_OPCION='mnuProEnviarPol' WHERE NOMBRE_OPCION='mnuProGenJson';";
 
-std::vector<std::string> Limpieza992(const ContextoPaso& contexto, short VerActual, short TipoBD) {
+std::vector<std::string> Limpieza992(const ContextoPaso& contexto, short VerActual, MotorBD TipoBD) {
     std::vector<std::string> sentencias;
     if (contexto.chkPolizas.Value) sentencias.push_back("DELETE FROM tblCatRubros;");
     sentencias.insert(sentencias.end(),
@@ -47,7 +47,7 @@ std::vector<std::string> Limpieza992(const ContextoPaso& contexto, short VerActu
     return sentencias;
 }
 
-std::vector<std::string> Limpieza993(const ContextoPaso& contexto, short VerActual, short TipoBD) {
+std::vector<std::string> Limpieza993(const ContextoPaso& contexto, short VerActual, MotorBD TipoBD) {
     std::vector<std::string> sentencias;
     if (contexto.chkPolizas.Value) sentencias.push_back("DELETE FROM tblCatRubros;");
     if (VerActual < 993) sentencias.push_back(migraciones::BorraTablaSql(TipoBD, "tblCatRubros"));
@@ -67,7 +67,7 @@ bool Entre(short VerActual, short desde, short hasta) { return VerActual >= desd
 
 // The closing captions of the 9.7 step, with the withholdings and the
 // general-public article of a run that crosses 9.7.2; one repaint after the last.
-void ConcluyePaso97(ContextoPaso& contexto, platform::Connection& cn, short VerActual, short VerDestino, short TipoBD) {
+void ConcluyePaso97(ContextoPaso& contexto, platform::Connection& cn, short VerActual, short VerDestino, MotorBD TipoBD) {
     platform::Operator& lblMensaje = contexto.Operador;
     if (VerDestino <= 970) {
         lblMensaje.SetProgress("Estructura modificada a versión 9.7");
@@ -90,7 +90,7 @@ void ConcluyePaso97(ContextoPaso& contexto, platform::Connection& cn, short VerA
 }  // namespace
 
 bool Actualiza96(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "9.6");
     if (Entre(VerActual, 952, 960) && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -101,7 +101,7 @@ bool Actualiza96(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza97(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "9.7");
     if (Entre(VerActual, 960, 975) && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -115,7 +115,7 @@ bool Actualiza97(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza98(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "9.8");
     if (Entre(VerActual, 970, 980)) {
         // The catalog pass creates the headings table again as the catalog describes it.
@@ -131,7 +131,7 @@ bool Actualiza98(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza983(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     AnunciaPaso(contexto, "9.8.3");
     if (Entre(VerActual, 980, 983) && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     platform::Connection cn;
@@ -142,7 +142,7 @@ bool Actualiza983(ContextoPaso& contexto, const std::string& CadenaConexion, sho
 }
 
 bool Actualiza99(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                 short TipoBD) {
+                 MotorBD TipoBD) {
     AnunciaPaso(contexto, "9.9.0");
     if (Entre(VerActual, 983, 990)) {
         if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -159,7 +159,7 @@ bool Actualiza99(ContextoPaso& contexto, const std::string& CadenaConexion, shor
 }
 
 bool Actualiza992(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     AnunciaPaso(contexto, "9.9.2");
     if (Entre(VerActual, 990, 992)) {
         if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
@@ -176,7 +176,7 @@ bool Actualiza992(ContextoPaso& contexto, const std::string& CadenaConexion, sho
 }
 
 bool Actualiza993(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
-                  short TipoBD) {
+                  MotorBD TipoBD) {
     AnunciaPaso(contexto, "9.9.3");
     if (Entre(VerActual, 990, 993)) {
         if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;

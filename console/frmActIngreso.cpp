@@ -27,7 +27,16 @@ namespace {
 const char* const kTituloActualizador = "Actualizador de Bases de Datos";
 const char* const kCrLf = "\r\n";
 
-enum { kAccess = 0, kMySql = 1, kSqlServer = 2 };
+// The options of optTipoBD by their index, which is not the engine's code.
+enum OpcionMotor { kOpcionAccess = 0, kOpcionMySql = 1, kOpcionSqlServer = 2 };
+
+// The engine the operator chose: the one place where the window's choice
+// becomes an engine. With neither Access nor MySQL chosen the run reads the
+// SQL Server fields, so it runs on SQL Server.
+MotorBD MotorElegido(const controles::OptionButton (&opciones)[3]) {
+    if (opciones[kOpcionAccess].Value) return MotorBD::Access;
+    return opciones[kOpcionMySql].Value ? MotorBD::MySql : MotorBD::SqlServer;
+}
 
 std::string TextoHora(const DateTime& hora) {
     char text[16];
@@ -72,8 +81,8 @@ std::string BaseDeDatosDelOrigen(const std::string& dsn) {
 }  // namespace
 
 frmActIngreso::frmActIngreso(Operator& operador, const TablaPasos& pasos) : ContextoPaso(operador), pasos_(pasos) {
-    optTipoBD[kAccess].Visible = false;
-    optTipoBD[kAccess].Enabled = false;
+    optTipoBD[kOpcionAccess].Visible = false;
+    optTipoBD[kOpcionAccess].Enabled = false;
     chkProyecto[0].Value = true;
     Label1[0].Visible = false;
     Label1[1].Visible = false;
@@ -149,9 +158,9 @@ void frmActIngreso::optTipoBD_Click(int /*Index*/) {
         etiqueta->Tag.clear();
         etiqueta->ToolTipText.clear();
     }
-    bool access = optTipoBD[kAccess].Value;
-    bool mysql = optTipoBD[kMySql].Value;
-    bool sqlServer = optTipoBD[kSqlServer].Value;
+    bool access = optTipoBD[kOpcionAccess].Value;
+    bool mysql = optTipoBD[kOpcionMySql].Value;
+    bool sqlServer = optTipoBD[kOpcionSqlServer].Value;
     cmdBusMdb.Visible = cmdBusMdb.Enabled = access;
     lblRuta.Visible = access;
     cmbDSNList.Visible = cmbDSNList.Enabled = mysql;
@@ -182,7 +191,7 @@ void frmActIngreso::txtNomBD_Change() {
 void frmActIngreso::ArmaCadenaConexion() {
     NombreBD = lblRuta.Tag;
     lblRuta.ToolTipText = NombreBD;
-    if (optTipoBD[kAccess].Value) {
+    if (optTipoBD[kOpcionAccess].Value) {
         lblEmp.Tag = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + lblRuta.Caption + ";User Id=Admin;Password=";
     } else {
         lblEmp.Tag = lblRuta.Caption;
@@ -284,7 +293,7 @@ void frmActIngreso::EjecutaActualizacion() {
     corrida.TomaOpciones(*this);
 
     Operador.SetMousePointer(vbHourglass);
-    short TipoBD = optTipoBD[kAccess].Value ? 2 : optTipoBD[kMySql].Value ? 4 : 3;
+    const MotorBD TipoBD = MotorElegido(optTipoBD);
     Operador.Refresh();
     if (corrida.NombreBD.empty()) {
         CierreCorrida();
@@ -347,7 +356,7 @@ bool frmActIngreso::CreaLogDeCorrida() {
 // The connection string of the chosen engine; nothing when the window lacks
 // what it needs (for SQL Server after showing what was typed).
 std::optional<std::string> frmActIngreso::CadenaDeLaVentana() {
-    if (!optTipoBD[kSqlServer].Value) {
+    if (!optTipoBD[kOpcionSqlServer].Value) {
         if (lblRuta.Caption.empty()) return std::nullopt;
         return lblEmp.Tag;
     }

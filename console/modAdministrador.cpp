@@ -109,20 +109,20 @@ void ActualizaAdministracion(const Migracion& m, Pase pase) {
 
 }  // namespace
 
-void ModificarEstructura70_AC(platform::Connection& cn, short TipoBD) {
+void ModificarEstructura70_AC(platform::Connection& cn, MotorBD TipoBD) {
     const Migracion m = Migracion::Silenciosa(cn, TipoBD);
     ActualizaAdministracion(m, Pase::De70);
     m.ejecuta("UPDATE tblAC_Usuarios SET ESTATUS_USUARIO=0, PASW_USUARIO='Rk7TmWq2NvA=' WHERE Id_Usuario='CORVANT';");
 }
 
-void ModificarEstructura80_AC(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog) {
+void ModificarEstructura80_AC(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura80_AC", RutaLog);
     if (VerActual >= 700) ActualizaAdministracion(m, Pase::De80);
     m.ejecuta("UPDATE tblAC_Dependencias SET IP_Dp='' WHERE (IP_Dp IS NULL);");
     m.ejecuta("UPDATE tblAC_Dependencias SET BD_Dp='' WHERE (BD_Dp IS NULL);");
 }
 
-void ModificarEstructura89_AC(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog) {
+void ModificarEstructura89_AC(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog) {
     (void)VerActual;
     const Migracion m(cn, TipoBD, "ModificarEstructura89_AC", RutaLog);
     m.ejecuta("UPDATE tblAC_Paquetes SET Envio_Recep=4 WHERE Envio_Recep=1;");

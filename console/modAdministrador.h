@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -13,14 +15,14 @@ class Connection;
 // The 7.0 pass, for a run that starts at 5.0: user column sizes, package
 // creation dates, empty values, the trigger row (or its empty values) and the
 // maker's service user reset. Every failure is dropped silently.
-void ModificarEstructura70_AC(platform::Connection& cn, short TipoBD);
+void ModificarEstructura70_AC(platform::Connection& cn, MotorBD TipoBD);
 
 // The 8.0 pass: from a start at 7.0 on, the sizes, the dates of the packages
 // still undated, the empty values and the trigger row when the table has none;
 // at any start, the branches' empty address and database names. Logs under
 // "ModificarEstructura80_AC".
-void ModificarEstructura80_AC(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog);
+void ModificarEstructura80_AC(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog);
 
 // The 8.9 pass, at any version: package direction 1 becomes 4, NULL package
 // contents become empty texts. Logs under "ModificarEstructura89_AC".
-void ModificarEstructura89_AC(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog);
+void ModificarEstructura89_AC(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog);

@@ -17,7 +17,7 @@ enum class TrasFalloDelCatalogo { Sigue, Termina };
 
 struct PaseAnexo {
     const std::string& CadenaConexion;
-    short TipoBD;
+    MotorBD TipoBD;
     const std::string& NombreBD;
     platform::Operator& lblMensaje;
 };
@@ -31,7 +31,7 @@ void AvisaFalloDelCatalogo(platform::Operator& pantalla) {
 // pass must end: the error flag came back set, or the catalog pass failed and
 // the pass ends after its box.
 bool PasaCatalogoAnexo(const PaseAnexo& pase, TrasFalloDelCatalogo trasFallo) {
-    if (pase.TipoBD != 3 && pase.TipoBD != 4) return true;
+    if (pase.TipoBD == MotorBD::Access) return true;
     bool bExisteError = false;
     try {
         clsBaseDatos objBaseDatos;
@@ -68,7 +68,7 @@ platform::LoggingHandler ManejadorAnexo(const std::string& RutaLog, const std::s
 
 }  // namespace
 
-void ModificarEstructura50_CA(const std::string& CadenaConexion, short TipoBD, const std::string& NombreBD,
+void ModificarEstructura50_CA(const std::string& CadenaConexion, MotorBD TipoBD, const std::string& NombreBD,
                               platform::Operator& lblMensaje) {
     CorrePaseAnexo({CadenaConexion, TipoBD, NombreBD, lblMensaje}, TrasFalloDelCatalogo::Sigue,
                    [&](platform::Connection& cn) {
@@ -95,7 +95,7 @@ void ModificarEstructura50_CA(const std::string& CadenaConexion, short TipoBD, c
                    });
 }
 
-void ModificarEstructura91_CA(const std::string& CadenaConexion, short TipoBD, const std::string& NombreBD,
+void ModificarEstructura91_CA(const std::string& CadenaConexion, MotorBD TipoBD, const std::string& NombreBD,
                               platform::Operator& lblMensaje, const std::string& RutaLog) {
     CorrePaseAnexo({CadenaConexion, TipoBD, NombreBD, lblMensaje}, TrasFalloDelCatalogo::Termina,
                    [&](platform::Connection& cn) {
@@ -105,7 +105,7 @@ void ModificarEstructura91_CA(const std::string& CadenaConexion, short TipoBD, c
                    });
 }
 
-void ModificarEstructura992_CA(const std::string& CadenaConexion, short TipoBD, const std::string& NombreBD,
+void ModificarEstructura992_CA(const std::string& CadenaConexion, MotorBD TipoBD, const std::string& NombreBD,
                                platform::Operator& lblMensaje, const std::string& RutaLog) {
     CorrePaseAnexo({CadenaConexion, TipoBD, NombreBD, lblMensaje}, TrasFalloDelCatalogo::Termina,
                    [&](platform::Connection& cn) {

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Operator;
 }
@@ -18,17 +20,17 @@ class Operator;
 // 5.0: empty values filled, Folio_NV and Ruta_Logo dropped, tblPersonas.Nombre
 // set to 100 characters; every failure is dropped silently. A catalog pass
 // that fails is reported in a box and the pass goes on.
-void ModificarEstructura50_CA(const std::string& CadenaConexion, short TipoBD, const std::string& NombreBD,
+void ModificarEstructura50_CA(const std::string& CadenaConexion, MotorBD TipoBD, const std::string& NombreBD,
                               platform::Operator& lblMensaje);
 
 // 9.1: tblConceptosCA.Desc_Concepto set to 30 characters, tblConsultorios.Id_Serial
 // filled. Logs under "Error en ModificarEstructura91... Consultorio Anexo: ".
 // A catalog pass that fails is reported in a box and ends the pass.
-void ModificarEstructura91_CA(const std::string& CadenaConexion, short TipoBD, const std::string& NombreBD,
+void ModificarEstructura91_CA(const std::string& CadenaConexion, MotorBD TipoBD, const std::string& NombreBD,
                               platform::Operator& lblMensaje, const std::string& RutaLog);
 
 // 9.9.2: tblConfiguracionImpresion.Ingred_Activo filled. Logs under
 // "Error en ModificarEstructura992... Consultorio Anexo: ". A catalog pass
 // that fails is reported in a box and ends the pass.
-void ModificarEstructura992_CA(const std::string& CadenaConexion, short TipoBD, const std::string& NombreBD,
+void ModificarEstructura992_CA(const std::string& CadenaConexion, MotorBD TipoBD, const std::string& NombreBD,
                                platform::Operator& lblMensaje, const std::string& RutaLog);

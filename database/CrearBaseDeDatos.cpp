@@ -31,9 +31,6 @@ const char* const kCrLf = "\r\n";
 const char* const kDefaultsCaption = "Agregando registros default...";
 const char* const kFinalCaption = "Base de datos generada...";
 
-constexpr long kSqlServer = 3;
-constexpr long kMySql = 4;
-
 std::string trimBlanks(const std::string& s) {
     size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -150,11 +147,11 @@ struct CatalogIndex {
 
 class clsBaseDatos::Paso {
 public:
-    Paso(clsBaseDatos& db, platform::Operator& label, long engine, bool agregaDefault, std::uint8_t kind)
+    Paso(clsBaseDatos& db, platform::Operator& label, MotorBD engine, bool agregaDefault, std::uint8_t kind)
         : db_(db),
           label_(label),
           engine_(engine),
-          mysql_(engine == kMySql),
+          mysql_(EsMySql(engine)),
           agregaDefault_(agregaDefault),
           kind_(kind) {}
 
@@ -192,7 +189,7 @@ public:
 private:
     // ---- opening, under the Retry/Cancel box ----------------------------------
 
-    bool hasPass() const { return engine_ == kMySql || engine_ == kSqlServer; }
+    bool hasPass() const { return mysql_ || engine_ == MotorBD::SqlServer; }
 
     // Opens the connections and, on MySQL, looks for the database among the
     // server's: the operator cancelling a connection box, or a database the
@@ -283,7 +280,7 @@ private:
         const bool secondOffer = !created || tableHasUniqueKey_;
         if (!mysql_ && agregaDefault_) {
             showProgress(kDefaultsCaption);
-            if (secondOffer) db_.AgregaRegistrosDefault(*db_.cnxEstBDs, *db_.cnx, table.numero, kSqlServer);
+            if (secondOffer) db_.AgregaRegistrosDefault(*db_.cnxEstBDs, *db_.cnx, table.numero, MotorBD::SqlServer);
         }
         if (mysql_ && !secondOffer) noSecondOffer_.push_back(table.numero);
     }
@@ -304,7 +301,7 @@ private:
         if (!definitions.empty()) definitions.erase(0, 1);
         db_.cnx->Execute((mysql_ ? "CREATE TABLE IF NOT EXISTS " : "CREATE TABLE ") + table.nombre + " (" +
                          definitions + ");");
-        if (agregaDefault_) db_.AgregaRegistrosDefault(*db_.cnxEstBDs, *db_.cnx, table.numero, engineByte());
+        if (agregaDefault_) db_.AgregaRegistrosDefault(*db_.cnxEstBDs, *db_.cnx, table.numero, engine_);
     }
 
     void addMissingColumns(const CatalogTable& table) {
@@ -516,7 +513,7 @@ private:
             while (!rs.EOF()) {
                 const short table = platform::CInt(rs.Fields("NUMERO").Value());
                 if (std::find(noSecondOffer_.begin(), noSecondOffer_.end(), table) == noSecondOffer_.end()) {
-                    db_.AgregaRegistrosDefault(*db_.cnxEstBDs, *db_.cnx, table, kMySql);
+                    db_.AgregaRegistrosDefault(*db_.cnxEstBDs, *db_.cnx, table, MotorBD::MySql);
                 }
                 rs.MoveNext();
             }
@@ -559,11 +556,9 @@ private:
         return *field;
     }
 
-    std::uint8_t engineByte() const { return static_cast<std::uint8_t>(engine_); }
-
     clsBaseDatos& db_;
     platform::Operator& label_;
-    const long engine_;
+    const MotorBD engine_;
     const bool mysql_;
     const bool agregaDefault_;
     const std::uint8_t kind_;
@@ -579,7 +574,7 @@ private:
     std::vector<short> noSecondOffer_;
 };
 
-void clsBaseDatos::CrearBaseDeDatos(const std::string& ConectarseUsando, long BaseDeDatos,
+void clsBaseDatos::CrearBaseDeDatos(const std::string& ConectarseUsando, MotorBD BaseDeDatos,
                                     const std::string& NombreBaseDatos, bool& bExisteError,
                                     platform::Operator& lblMensajes, bool bAgregaDefault,
                                     std::uint8_t iEstructuraBaseDeDatos) {
@@ -587,7 +582,7 @@ void clsBaseDatos::CrearBaseDeDatos(const std::string& ConectarseUsando, long Ba
         .run(ConectarseUsando, NombreBaseDatos, bExisteError);
 }
 
-clsBaseDatos::EstadoPaso clsBaseDatos::CompruebaPaso(const std::string& ConectarseUsando, long BaseDeDatos,
+clsBaseDatos::EstadoPaso clsBaseDatos::CompruebaPaso(const std::string& ConectarseUsando, MotorBD BaseDeDatos,
                                                      const std::string& NombreBaseDatos,
                                                      platform::Operator& lblMensajes) {
     return Paso(*this, lblMensajes, BaseDeDatos, false, 0).probe(ConectarseUsando, NombreBaseDatos);

@@ -19,7 +19,6 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 constexpr long kErrorEnComando = -2147217900;  // 0x80040E14
-constexpr short kMySql = 4;
 
 bool EsNumerico(int tipo) {
     switch (tipo) {
@@ -142,12 +141,12 @@ private:
         const int tipo = campo.Type();
         if (platform::isNull(valor) || platform::CStr(valor).empty()) return EsNumerico(tipo) ? "0" : "''";
         if (tipo == platform::adDBTimeStamp) return FechaYHora(platform::CDate(valor));
-        if (EsFecha(tipo)) return baseDatos_.GeneraFecHr(EsHora(campo.Name()) ? 1 : 0, platform::CDate(valor), kMySql);
+        if (EsFecha(tipo)) return baseDatos_.GeneraFecHr(EsHora(campo.Name()) ? 1 : 0, platform::CDate(valor), MotorBD::MySql);
         if (EsTexto(tipo)) {
             std::string texto = platform::CStr(valor);
             // Appended piece by piece: GCC 12 wrongly reports -Wrestrict on `"literal" + std::string` once inlined.
             std::string literal = "'";
-            literal += baseDatos_.ConvierteComillas(texto, kMySql);
+            literal += baseDatos_.ConvierteComillas(texto, MotorBD::MySql);
             literal += '\'';
             return literal;
         }
@@ -157,8 +156,8 @@ private:
 
     // 'YYYY-MM-DD HH:MM:SS': the date literal with the time of the value, not of the clock.
     std::string FechaYHora(const platform::DateTime& valor) const {
-        const std::string fecha = baseDatos_.GeneraFecHr(0, valor, kMySql);
-        const std::string hora = baseDatos_.GeneraFecHr(1, valor, kMySql);
+        const std::string fecha = baseDatos_.GeneraFecHr(0, valor, MotorBD::MySql);
+        const std::string hora = baseDatos_.GeneraFecHr(1, valor, MotorBD::MySql);
         return fecha.substr(0, fecha.size() - 1) + " " + hora.substr(1);
     }
 
@@ -213,7 +212,7 @@ void clsBaseDatos::ImportarRegistros(const std::string& cnxStringOrigen, const s
     Importacion(*this, lblMensaje).Corre(cnxStringOrigen, cnxStringDestino);
 }
 
-std::string clsBaseDatos::ConvierteComillas(std::string& Texto, short TipoBD) const {
+std::string clsBaseDatos::ConvierteComillas(std::string& Texto, MotorBD TipoBD) const {
     const auto reemplaza = [&](char buscado, const std::string& por) {
         for (size_t i = Texto.find(buscado); i != std::string::npos; i = Texto.find(buscado, i + por.size())) {
             Texto.replace(i, 1, por);

@@ -18,10 +18,6 @@ const char* const kDefaultsSource =
     " FROM (tblTablas INNER JOIN tblCamposTabla ON tblTablas.Numero = tblCamposTabla.Tabla) INNER JOIN "
     "tblDefaultCampos ON tblCamposTabla.Numero = tblDefaultCampos.Campo WHERE tblTablas.Numero=";
 
-// Engine codes as the caller passes them.
-constexpr std::uint8_t kAccess = 2;
-constexpr std::uint8_t kMySql = 4;
-
 std::string lowerAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -75,18 +71,18 @@ std::string withoutSlashes(std::string text) {
 
 // A text literal that stores the value exactly: quotes doubled, and on MySQL,
 // where a backslash starts an escape, backslashes doubled too.
-std::string quoted(const std::string& value, std::uint8_t engine) {
+std::string quoted(const std::string& value, MotorBD engine) {
     return LiteralSql(value, engine);
 }
 
 // The SQL literal of a default value; column is the name as the catalog holds it.
-std::string defaultLiteral(const std::string& value, const std::string& column, std::uint8_t engine) {
+std::string defaultLiteral(const std::string& value, const std::string& column, MotorBD engine) {
     if (value.find("000") != std::string::npos) return quoted(value, engine);
     if (isNumericText(value)) {
         if (column == "AI" || column == "FOL_FOLIO" || column == "CVE_CFDI") return quoted(value, engine);
         return value;
     }
-    if (platform::IsDate(value)) return quoted(engine == kAccess ? value : withoutSlashes(value), engine);
+    if (platform::IsDate(value)) return quoted(engine == MotorBD::Access ? value : withoutSlashes(value), engine);
     return quoted(value, engine);
 }
 
@@ -98,8 +94,8 @@ std::string joined(const std::vector<std::string>& items) {
 
 // One default record: its columns and values in the order the catalog gives them.
 void insertRecord(Connection& catalog, Connection& target, short table, const std::string& tableName,
-                  const std::string& registro, std::uint8_t engine) {
-    const std::string registroText = TextoSql(registro, kAccess);
+                  const std::string& registro, MotorBD engine) {
+    const std::string registroText = TextoSql(registro, MotorBD::Access);
     Recordset values;
     values.Open(
         "SELECT *" + std::string(kDefaultsSource) + std::to_string(table) + " AND REGISTRO='" + registroText + "';",
@@ -125,7 +121,7 @@ void insertRecord(Connection& catalog, Connection& target, short table, const st
 // The 200 ms pause comes before the first record of a table that has any, so
 // a pass over many tables without records waits for none of them.
 void insertRecords(Connection& catalog, Connection& target, short table, const std::string& tableName,
-                   std::uint8_t engine) {
+                   MotorBD engine) {
     Recordset records;
     records.Open("SELECT DISTINCT REGISTRO" + std::string(kDefaultsSource) + std::to_string(table) + ";", catalog,
                  platform::adOpenForwardOnly, platform::adLockReadOnly);
@@ -139,7 +135,7 @@ void insertRecords(Connection& catalog, Connection& target, short table, const s
 
 }  // namespace
 
-void clsBaseDatos::AgregaRegistrosDefault(Connection& catalogo, Connection& destino, short Tabla, std::uint8_t TipoBD) {
+void clsBaseDatos::AgregaRegistrosDefault(Connection& catalogo, Connection& destino, short Tabla, MotorBD TipoBD) {
     try {
         Recordset tables;
         tables.Open("SELECT NUMERO,NOMBRE FROM tblTablas WHERE NUMERO=" + std::to_string(Tabla) + ";", catalogo,

@@ -1,5 +1,6 @@
 // The members of clsBaseDatos that turn values into engine-specific SQL text.
 #include <cstdio>
+#include <ostream>
 
 #include "database/TextoSql.h"
 
@@ -15,9 +16,9 @@ std::string twoDigits(int n) {
     return text;
 }
 
-std::string dateText(const platform::DateTime& d, short engine) {
+std::string dateText(const platform::DateTime& d, MotorBD engine) {
     char text[16];
-    const char* mask = engine == 2 ? "%04d/%02d/%02d" : engine == 4 ? "%04d-%02d-%02d" : "%04d%02d%02d";
+    const char* mask = engine == MotorBD::Access ? "%04d/%02d/%02d" : EsMySql(engine) ? "%04d-%02d-%02d" : "%04d%02d%02d";
     std::snprintf(text, sizeof text, mask, d.year, d.month, d.day);
     return text;
 }
@@ -37,8 +38,8 @@ size_t characterPosition(const std::string& text, size_t offset) {
 
 }  // namespace
 
-std::string clsBaseDatos::GeneraFecHr(short iFecHr, const platform::DateTime& FecHr, short iManejador) const {
-    const std::string delimiter = iManejador == 2 ? "#" : "'";
+std::string clsBaseDatos::GeneraFecHr(short iFecHr, const platform::DateTime& FecHr, MotorBD iManejador) const {
+    const std::string delimiter = iManejador == MotorBD::Access ? "#" : "'";
     std::string body;
     if (iFecHr == 0) {
         body = dateText(FecHr, iManejador);
@@ -51,8 +52,8 @@ std::string clsBaseDatos::GeneraFecHr(short iFecHr, const platform::DateTime& Fe
     return delimiter + body + delimiter;
 }
 
-std::string clsBaseDatos::ConvierteBackSlash(std::string& Cadena, short iTipoBD) const {
-    if (iTipoBD == 2) return Cadena;
+std::string clsBaseDatos::ConvierteBackSlash(std::string& Cadena, MotorBD iTipoBD) const {
+    if (iTipoBD == MotorBD::Access) return Cadena;
     // The scan position is a 16-bit count, as the suite's code keeps it: a
     // backslash found at character 32,766 or later overflows, and the
     // doublings made up to then stay in Cadena.
@@ -115,8 +116,8 @@ std::string clsBaseDatos::TipoCampoSQLServer(short TipoCampo, short Longitud) {
     }
 }
 
-std::string TextoSql(const std::string& texto, short TipoBD) {
-    const bool dobleDiagonal = TipoBD != 2 && TipoBD != 3;
+std::string TextoSql(const std::string& texto, MotorBD TipoBD) {
+    const bool dobleDiagonal = EsMySql(TipoBD);
     std::string resultado;
     resultado.reserve(texto.size() + 8);
     for (char c : texto) {
@@ -126,10 +127,19 @@ std::string TextoSql(const std::string& texto, short TipoBD) {
     return resultado;
 }
 
-std::string LiteralSql(const std::string& texto, short TipoBD) {
+std::string LiteralSql(const std::string& texto, MotorBD TipoBD) {
     // Appended piece by piece: GCC 12 wrongly reports -Wrestrict on `"'" + std::string` once inlined.
     std::string literal = "'";
     literal += TextoSql(texto, TipoBD);
     literal += '\'';
     return literal;
+}
+
+std::ostream& operator<<(std::ostream& salida, MotorBD motor) {
+    switch (motor) {
+        case MotorBD::Access: return salida << "Access";
+        case MotorBD::SqlServer: return salida << "SqlServer";
+        case MotorBD::MySql: return salida << "MySql";
+    }
+    return salida << "MotorBD(" << static_cast<short>(motor) << ")";
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "database/MotorBD.h"
 #include "platform/Variant.h"
 
 namespace platform {
@@ -34,8 +35,8 @@ public:
 
     // The SQL literal of a date (kind 0), a date with the current clock time
     // (kind 2) or a time (any other kind), delimiters included, for the engine
-    // code given: 2 Access, 4 MySQL, anything else SQL Server.
-    std::string GeneraFecHr(short iFecHr, const platform::DateTime& FecHr, short iManejador) const;
+    // given: "#" delimiters on Access, the MySQL or SQL Server date form otherwise.
+    std::string GeneraFecHr(short iFecHr, const platform::DateTime& FecHr, MotorBD iManejador) const;
 
     long ManejadorDatos() const { return manejadorDatos_; }
     // Stores the engine code narrowed to 16 bits; a value outside the range
@@ -45,9 +46,9 @@ public:
     // The shared connection string of modPrincipal.
     std::string CadenaDeConexion() const;
 
-    // Doubles every backslash of Cadena in place unless the engine code is 2.
-    // Callers use the changed text; the result is empty except on engine 2.
-    std::string ConvierteBackSlash(std::string& Cadena, short iTipoBD) const;
+    // Doubles every backslash of Cadena in place unless the engine is Access.
+    // Callers use the changed text; the result is empty except on Access.
+    std::string ConvierteBackSlash(std::string& Cadena, MotorBD iTipoBD) const;
 
     // Replaces every "LEN(" of Cadena by "LENGTH(" in place (for MySQL).
     void ConvierteLen(std::string& Cadena) const;
@@ -59,7 +60,7 @@ public:
     bool HayError() const { return hayError_; }
 
     // Brings one kind of database (iEstructuraBaseDeDatos: 0 the main database,
-    // 10, 11 or 12 a companion) on a MySQL (4) or SQL Server (3) connection up
+    // 10, 11 or 12 a companion) on a MySQL or SQL Server connection up
     // to the structure catalog: creates the tables and columns it lacks, the
     // catalog indices it lacks and, on MySQL, drops the indices the catalog does
     // not list (except "NUM_MOV"); adds the catalog's default records when
@@ -69,7 +70,7 @@ public:
     // progress on lblMensajes. bExisteError becomes true when the operator
     // cancels the connection box or MySQL does not list NombreBaseDatos; any
     // other failure is shown in a box and ends the pass without the flag.
-    void CrearBaseDeDatos(const std::string& ConectarseUsando, long BaseDeDatos, const std::string& NombreBaseDatos,
+    void CrearBaseDeDatos(const std::string& ConectarseUsando, MotorBD BaseDeDatos, const std::string& NombreBaseDatos,
                           bool& bExisteError, platform::Operator& lblMensajes, bool bAgregaDefault = true,
                           std::uint8_t iEstructuraBaseDeDatos = 0);
 
@@ -83,7 +84,7 @@ public:
     // existe..." when MySQL does not list NombreBaseDatos), then closes it all:
     // whether a pass could run now. Reads only; engines without a pass are Listo.
     // HayError is true afterwards only for NoExiste.
-    EstadoPaso CompruebaPaso(const std::string& ConectarseUsando, long BaseDeDatos,
+    EstadoPaso CompruebaPaso(const std::string& ConectarseUsando, MotorBD BaseDeDatos,
                              const std::string& NombreBaseDatos, platform::Operator& lblMensajes);
     // What the opening of the last pass (or CompruebaPaso) found.
     EstadoPaso EstadoUltimoPaso() const { return estadoPaso_; }
@@ -131,12 +132,12 @@ private:
     // before the first record; a table with none to write has no pause.
     // A catalog that cannot be read ends it quietly.
     void AgregaRegistrosDefault(platform::Connection& catalogo, platform::Connection& destino, short Tabla,
-                                std::uint8_t TipoBD);
+                                MotorBD TipoBD);
 
     // A text ready to go between the quotes of a literal: apostrophes become
     // acute accents, double quotes right double quotation marks, and (unless
-    // the engine code is 2) backslashes are doubled. Changes Texto in place.
-    std::string ConvierteComillas(std::string& Texto, short TipoBD) const;
+    // the engine is Access) backslashes are doubled. Changes Texto in place.
+    std::string ConvierteComillas(std::string& Texto, MotorBD TipoBD) const;
 
     // The connection string of the structure catalog in the program folder.
     static std::string CadenaEstBDs();

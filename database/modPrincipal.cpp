@@ -32,10 +32,10 @@ std::string trimBlanks(const std::string& s) {
 // Whether the database's table listing holds the table, its letter case aside.
 // MySQL lists the name in the first column of "SHOW TABLES;", the others in the
 // third (TABLE_NAME) of "EXEC sp_tables;". Errors rise to the caller.
-bool listsTable(platform::Connection& cn, short TipoBD, const std::string& table) {
+bool listsTable(platform::Connection& cn, MotorBD TipoBD, const std::string& table) {
     platform::Recordset rs;
-    const size_t nameColumn = TipoBD == 4 ? 0 : 2;
-    rs.Open(TipoBD == 4 ? "SHOW TABLES;" : "EXEC sp_tables;", cn, platform::adOpenForwardOnly,
+    const size_t nameColumn = EsMySql(TipoBD) ? 0 : 2;
+    rs.Open(EsMySql(TipoBD) ? "SHOW TABLES;" : "EXEC sp_tables;", cn, platform::adOpenForwardOnly,
             platform::adLockReadOnly);
     bool listed = false;
     while (!listed && !rs.EOF()) {
@@ -49,9 +49,9 @@ bool listsTable(platform::Connection& cn, short TipoBD, const std::string& table
 
 }  // namespace
 
-bool ExisteTablaACUsuarios(platform::Connection& cn, short TipoBD) { return listsTable(cn, TipoBD, "tblAC_Usuarios"); }
+bool ExisteTablaACUsuarios(platform::Connection& cn, MotorBD TipoBD) { return listsTable(cn, TipoBD, "tblAC_Usuarios"); }
 
-bool ExisteTablaDpUsuarios(platform::Connection& cn, short TipoBD) { return listsTable(cn, TipoBD, "tblDp_Usuarios"); }
+bool ExisteTablaDpUsuarios(platform::Connection& cn, MotorBD TipoBD) { return listsTable(cn, TipoBD, "tblDp_Usuarios"); }
 
 std::string LeeValorIni(const std::string& Seccion, const std::string& Llave, const std::string& Carpeta) {
     const std::string archivo = nativeFolder(Carpeta) + "/TOVRIN.INI";

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 class Operator;
@@ -25,5 +27,5 @@ std::string LeeValorIni(const std::string& Seccion, const std::string& Llave, co
 
 // Whether the database on cn lists the central-administration users table
 // tblAC_Usuarios or the branch users table tblDp_Usuarios. Errors rise.
-bool ExisteTablaACUsuarios(platform::Connection& cn, short TipoBD);
-bool ExisteTablaDpUsuarios(platform::Connection& cn, short TipoBD);
+bool ExisteTablaACUsuarios(platform::Connection& cn, MotorBD TipoBD);
+bool ExisteTablaDpUsuarios(platform::Connection& cn, MotorBD TipoBD);
