@@ -13,8 +13,8 @@ std::string LlenaNulosSql(const std::string& tabla, const std::string& columna, 
     return "UPDATE " + tabla + " SET " + columna + "=" + valor + " WHERE (" + columna + " IS NULL);";
 }
 
-std::string BorraTablaSql(short TipoBD, const std::string& tabla) {
-    const bool mySql = TipoBD != kAccess && TipoBD != kSqlServer;
+std::string BorraTablaSql(MotorBD TipoBD, const std::string& tabla) {
+    const bool mySql = EsMySql(TipoBD);
     return "DROP TABLE" + std::string(mySql ? " IF EXISTS " : " ") + tabla + ";";
 }
 
@@ -63,17 +63,17 @@ const char* TablaMenusUsuario(int modulo) {
     }
 }
 
-Migracion::Migracion(platform::Connection& cn, short TipoBD, std::string_view procedimiento,
+Migracion::Migracion(platform::Connection& cn, MotorBD TipoBD, std::string_view procedimiento,
                      const std::string& RutaLog)
     : Migracion(cn, TipoBD, platform::LoggingHandler::forProcedure(RutaLog, procedimiento)) {}
 
-Migracion::Migracion(platform::Connection& cn, short TipoBD, platform::LoggingHandler manejador)
+Migracion::Migracion(platform::Connection& cn, MotorBD TipoBD, platform::LoggingHandler manejador)
     : cn_(cn), TipoBD_(TipoBD), manejador_(std::move(manejador)) {}
 
-Migracion::Migracion(platform::Connection& cn, short TipoBD, std::nullopt_t sinManejador)
+Migracion::Migracion(platform::Connection& cn, MotorBD TipoBD, std::nullopt_t sinManejador)
     : cn_(cn), TipoBD_(TipoBD), manejador_(sinManejador) {}
 
-Migracion Migracion::Silenciosa(platform::Connection& cn, short TipoBD) { return Migracion(cn, TipoBD, std::nullopt); }
+Migracion Migracion::Silenciosa(platform::Connection& cn, MotorBD TipoBD) { return Migracion(cn, TipoBD, std::nullopt); }
 
 std::string Migracion::fechaFija(std::string fecha) const {
     if (!esAccess()) return "'" + fecha + "'";

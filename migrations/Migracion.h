@@ -35,17 +35,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "database/MotorBD.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
 #include "platform/RunLog.h"
 #include "platform/Variant.h"
 
 namespace migraciones {
-
-// Engine codes (TipoBD). Every code but Access and SQL Server gets the MySQL form.
-constexpr short kAccess = 2;
-constexpr short kSqlServer = 3;
-constexpr short kMySql = 4;
 
 // Failures the migrations report themselves, numbered as VB's application errors (vbObjectError + n).
 constexpr long kErrCambioRecortaria = -2147221504 + 1;  // a column change would cut stored values
@@ -109,25 +105,25 @@ std::string LlenaNulosSql(const std::string& tabla, const std::string& columna, 
 // The same over MySQL's zero date: "UPDATE <tabla> SET <columna>=<valor> WHERE (<columna>='0000-00-00');".
 std::string LlenaFechaCeroSql(const std::string& tabla, const std::string& columna, const std::string& valor);
 // "DROP TABLE IF EXISTS <tabla>;" in the MySQL form, "DROP TABLE <tabla>;" on Access and SQL Server.
-std::string BorraTablaSql(short TipoBD, const std::string& tabla);
+std::string BorraTablaSql(MotorBD TipoBD, const std::string& tabla);
 
 class Consulta;
 
 class Migracion {
 public:
     // The usual label: records read "Error en <procedimiento> :<number>".
-    Migracion(platform::Connection& cn, short TipoBD, std::string_view procedimiento, const std::string& RutaLog);
+    Migracion(platform::Connection& cn, MotorBD TipoBD, std::string_view procedimiento, const std::string& RutaLog);
     // Any other heading (the companion-database passes write their own).
-    Migracion(platform::Connection& cn, short TipoBD, platform::LoggingHandler manejador);
+    Migracion(platform::Connection& cn, MotorBD TipoBD, platform::LoggingHandler manejador);
     // A procedure under a silent handler: every failure is dropped, its own
     // refusals (a column change that would cut data) included; nothing is logged.
-    static Migracion Silenciosa(platform::Connection& cn, short TipoBD);
+    static Migracion Silenciosa(platform::Connection& cn, MotorBD TipoBD);
 
     platform::Connection& cn() const { return cn_; }
-    short TipoBD() const { return TipoBD_; }
-    bool esAccess() const { return TipoBD_ == kAccess; }
-    bool esSqlServer() const { return TipoBD_ == kSqlServer; }
-    bool esMySql() const { return !esAccess() && !esSqlServer(); }
+    MotorBD TipoBD() const { return TipoBD_; }
+    bool esAccess() const { return TipoBD_ == MotorBD::Access; }
+    bool esSqlServer() const { return TipoBD_ == MotorBD::SqlServer; }
+    bool esMySql() const { return EsMySql(TipoBD_); }
     // The engine's word for a column change: "MODIFY" on MySQL, "ALTER COLUMN" elsewhere.
     std::string borraTablaSql(const std::string& tabla) const { return BorraTablaSql(TipoBD_, tabla); }
     const char* palabraCambio() const { return esMySql() ? "MODIFY" : "ALTER COLUMN"; }
@@ -205,13 +201,13 @@ public:
 private:
     friend class Consulta;
 
-    Migracion(platform::Connection& cn, short TipoBD, std::nullopt_t sinManejador);
+    Migracion(platform::Connection& cn, MotorBD TipoBD, std::nullopt_t sinManejador);
     std::string cambioColumna(const std::string& tabla, const std::string& columna, const TipoPorMotor& tipo) const;
     // The refusal of a change to `ancho` characters that would cut stored values (MySQL only).
     std::optional<platform::Error> recortaria(const std::string& tabla, const std::string& columna, int ancho) const;
 
     platform::Connection& cn_;
-    short TipoBD_;
+    MotorBD TipoBD_;
     std::optional<platform::LoggingHandler> manejador_;  // none: silent
 };
 

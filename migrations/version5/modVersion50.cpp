@@ -417,7 +417,7 @@ void LlenaCajasYArticulos(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura50(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog) {
+void ModificarEstructura50(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura50 (Sin Tovrin.mdb)", RutaLog);
     CambiaAnchos(m);
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -17,4 +19,4 @@ class Connection;
 // not be carried into the general parameters, the company columns are kept,
 // version 500 is not written and kErrCopiaIncompleta rises to the step, naming
 // the columns, so that the run ends there and the next one repeats 5.0.
-void ModificarEstructura50(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog);
+void ModificarEstructura50(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog);

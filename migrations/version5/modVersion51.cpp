@@ -45,7 +45,7 @@ void MarcaArticulosTiempoAire(const Migracion& m) {
 
 }  // namespace
 
-void ActualizaCamposVersion51(platform::Connection& cn, std::string RutaImagenes, short TipoBD,
+void ActualizaCamposVersion51(platform::Connection& cn, std::string RutaImagenes, MotorBD TipoBD,
                               platform::Operator& lblMensaje, const std::string& RutaLog) {
     (void)RutaImagenes;
     (void)lblMensaje;

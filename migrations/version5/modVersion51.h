@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 class Operator;
@@ -14,5 +16,5 @@ class Operator;
 // Its statements are the same on every engine; the folder and the progress
 // label are taken and not used. Logs under "Error en ActualizaCamposVersion51 :";
 // nothing rises to the step.
-void ActualizaCamposVersion51(platform::Connection& cn, std::string RutaImagenes, short TipoBD,
+void ActualizaCamposVersion51(platform::Connection& cn, std::string RutaImagenes, MotorBD TipoBD,
                               platform::Operator& lblMensaje, const std::string& RutaLog);

@@ -4,7 +4,7 @@
 
 using migraciones::Migracion;
 
-void ModificarEstructura52(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura52(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura52", RutaLog);
     m.ejecuta(m.borraTablaSql("tblListasSeleccionables"));
     m.ejecuta(m.borraTablaSql("tblModificadores"));
@@ -14,7 +14,7 @@ void ModificarEstructura52(platform::Connection& cn, short TipoBD, const std::st
     m.escribeVersion(520);
 }
 
-void ActualizaCamposVersion52(platform::Connection& cn, std::string RutaImagenes, short TipoBD,
+void ActualizaCamposVersion52(platform::Connection& cn, std::string RutaImagenes, MotorBD TipoBD,
                               platform::Operator& lblMensaje, const std::string& RutaLog) {
     (void)RutaImagenes;
     (void)lblMensaje;

@@ -7,15 +7,17 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 class Operator;
 }  // namespace platform
 
 // Logs under "Error en ModificarEstructura52 :"; nothing rises to the step.
-void ModificarEstructura52(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura52(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // Its statements are the same on every engine; the folder and the progress
 // label are taken and not used. Logs under "Error en ActualizaCamposVersion52 :".
-void ActualizaCamposVersion52(platform::Connection& cn, std::string RutaImagenes, short TipoBD,
+void ActualizaCamposVersion52(platform::Connection& cn, std::string RutaImagenes, MotorBD TipoBD,
                               platform::Operator& lblMensaje, const std::string& RutaLog);

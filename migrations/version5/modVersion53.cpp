@@ -101,7 +101,7 @@ bool UsuarioTieneOpcion(platform::Connection& cn, const std::string& codigoSql) 
 // The user query and the first user's code run under the procedure's quiet
 // ending unless the profile walk turned the handler off; everything after
 // them but the profile check runs with no handler.
-void AgregaUsuarios(platform::Connection& cn, short TipoBD, bool sinManejador) {
+void AgregaUsuarios(platform::Connection& cn, MotorBD TipoBD, bool sinManejador) {
     const Migracion m = Migracion::Silenciosa(cn, TipoBD);
     auto enRegimen = [&](auto paso) { sinManejador ? paso() : TerminaSiFalla(paso); };
     platform::Recordset usuarios;
@@ -125,7 +125,7 @@ void AgregaUsuarios(platform::Connection& cn, short TipoBD, bool sinManejador) {
 
 }  // namespace
 
-void AgregaMenuModificadores(platform::Connection& cn, short TipoBD) {
+void AgregaMenuModificadores(platform::Connection& cn, MotorBD TipoBD) {
     try {
         AgregaPlantillaPerfil(cn, 0);
         AgregaPlantillaPerfil(cn, 1);
@@ -135,7 +135,7 @@ void AgregaMenuModificadores(platform::Connection& cn, short TipoBD) {
     }
 }
 
-void ModificarEstructura53(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura53(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura53", RutaLog);
     RetiraTablasVacias(m);
     AgregaMenuModificadores(cn, TipoBD);
@@ -152,13 +152,13 @@ std::string LeeSucursal(const Migracion& m) {
 
 void AsignaSucursal(const Migracion& m, const std::string& sucursalSql) {
     std::string sinCodigo = "LEN(COD_SUCU)=0";
-    if (m.TipoBD() == migraciones::kMySql) clsBaseDatos().ConvierteLen(sinCodigo);
+    if (m.esMySql()) clsBaseDatos().ConvierteLen(sinCodigo);
     const std::string asigna = " SET COD_SUCU='" + sucursalSql + "' WHERE (COD_SUCU IS NULL) OR (" + sinCodigo + ");";
     m.ejecuta("UPDATE tblAuxCaja" + asigna);
     m.ejecuta("UPDATE tblCortes" + asigna);
 }
 
-void ActualizaCamposVersion53(platform::Connection& cn, std::string RutaImagenes, short TipoBD,
+void ActualizaCamposVersion53(platform::Connection& cn, std::string RutaImagenes, MotorBD TipoBD,
                               platform::Operator& lblMensaje, const std::string& RutaLog) {
     (void)RutaImagenes;
     (void)lblMensaje;

@@ -61,14 +61,14 @@ void AgregaSegmentablesAUsuarios(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura54(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura54(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura54", RutaLog);
     m.cambiaAnchoTexto("tblEmpresa", "DIR1_EMP", 70);
     m.ejecuta("ALTER TABLE tblEmpresa DROP COLUMN DIR2_EMP;");
     m.escribeVersion(540);
 }
 
-void ActualizaCamposVersion54(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ActualizaCamposVersion54(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ActualizaCamposVersion54", RutaLog);
     LlenaEmpresaYCatalogos(m);
     AsignaPermisos(m);

@@ -8,14 +8,16 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
 
 // Logs under "Error en ModificarEstructura54 :"; nothing rises to the step.
-void ModificarEstructura54(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura54(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // Its statements are the same on every engine; TipoBD keeps the user codes it
 // writes back unchanged on MySQL. Logs under "Error en ActualizaCamposVersion54 :";
 // nothing rises to the step.
-void ActualizaCamposVersion54(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ActualizaCamposVersion54(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);

@@ -179,7 +179,7 @@ void LimpiaRenglones(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura55(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura55(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura55", RutaLog);
     m.cambiaAnchoTexto("tblParametrosGenerales", "FE_CONTRASENA", 255);
     m.ejecuta("ALTER TABLE tblEmpresa DROP COLUMN TC_PROV;");
@@ -190,7 +190,7 @@ void ModificarEstructura55(platform::Connection& cn, short TipoBD, const std::st
     m.escribeVersion(550);
 }
 
-void ActualizaCamposVersion55(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ActualizaCamposVersion55(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ActualizaCamposVersion55", RutaLog);
     Apartado listados({"COD_PAQ"});
     // Collecting the first pass logs nothing; when it fails no pass runs.

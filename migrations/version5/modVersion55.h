@@ -6,15 +6,17 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
 
 // Logs under "Error en ModificarEstructura55 :"; nothing rises to the step.
-void ModificarEstructura55(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura55(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // Logs under "Error en ActualizaCamposVersion55 :". When the first pass cannot
 // collect its packages (no tblModificadores, no REC_MODIF), no pass runs and
 // the version row is written with no handler, so its failure rises to the
 // step. TipoBD keeps the package codes it writes back unchanged on MySQL.
-void ActualizaCamposVersion55(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ActualizaCamposVersion55(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);

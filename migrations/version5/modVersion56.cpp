@@ -139,13 +139,13 @@ void AgregaOpcionesMenu(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura56(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura56(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura56", RutaLog);
     m.cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 40);
     m.escribeVersion(560);
 }
 
-void ActualizaCamposVersion56(platform::Connection& cn, short TipoBD, std::uint8_t CodigoRegimen,
+void ActualizaCamposVersion56(platform::Connection& cn, MotorBD TipoBD, std::uint8_t CodigoRegimen,
                               const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ActualizaCamposVersion56", RutaLog);
     LlenaProveedoresYPagos(m);

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
 
 // Logs under "Error en ModificarEstructura56 :"; nothing rises to the step.
-void ModificarEstructura56(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura56(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // CodigoRegimen: 1 "PERSONA MORAL", 2 "PERSONA FISICA", 3 "PERSONA FISICA CON
 // ACTIVIDAD EMPRESARIAL", 0 when none was chosen (nothing is activated).
@@ -22,5 +24,5 @@ void ModificarEstructura56(platform::Connection& cn, short TipoBD, const std::st
 // tests of the seeded catalogues with their seeds, and the menu and user
 // queries with their tests and walks, run with no handler: a failure there
 // rises to the step (version 560 is already written by ModificarEstructura56).
-void ActualizaCamposVersion56(platform::Connection& cn, short TipoBD, std::uint8_t CodigoRegimen,
+void ActualizaCamposVersion56(platform::Connection& cn, MotorBD TipoBD, std::uint8_t CodigoRegimen,
                               const std::string& RutaLog);

@@ -5,7 +5,7 @@
 
 using migraciones::Migracion;
 
-void ActualizaCamposVersion57(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ActualizaCamposVersion57(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ActualizaCamposVersion57", RutaLog);
     m.ejecuta("UPDATE tblCatClientes SET METODO_PAGO=1 WHERE (METODO_PAGO IS NULL);");
     m.ejecuta("UPDATE tblCatClientes SET CUENTA_PAGO='' WHERE (CUENTA_PAGO IS NULL);");

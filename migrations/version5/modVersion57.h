@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
 
 // Logs under "Error en ActualizaCamposVersion57 :"; nothing rises to the step.
 // The branch code it copies keeps its quotes and backslashes on every engine.
-void ActualizaCamposVersion57(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ActualizaCamposVersion57(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);

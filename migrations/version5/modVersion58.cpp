@@ -54,7 +54,7 @@ void AseguraMonto50(const Migracion& m) {
 // failure rises to the step.
 void CopiaAlmacenARenglones(const Migracion& m) {
     std::string sinAlmacen = "(r.COD_ALM IS NULL) OR (LEN(r.COD_ALM)=0)";
-    if (m.TipoBD() == migraciones::kMySql) clsBaseDatos().ConvierteLen(sinAlmacen);
+    if (m.esMySql()) clsBaseDatos().ConvierteLen(sinAlmacen);
     const std::string almacenPorFolio =
         "(SELECT FOL_DOC,MAX(COD_ALM) AS COD_ALM FROM tblComprasEnc WHERE (COD_ALM IS NOT NULL) GROUP BY FOL_DOC) AS e";
     if (m.esSqlServer()) {
@@ -68,7 +68,7 @@ void CopiaAlmacenARenglones(const Migracion& m) {
 
 }  // namespace
 
-void ActualizaCamposVersion58(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ActualizaCamposVersion58(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ActualizaCamposVersion58", RutaLog);
     for (const char* sql : kLlenadosPagos) m.ejecuta(sql);
     m.ejecuta("DROP INDEX idxFOLIO_NV ON tblNotasPorFactura;");

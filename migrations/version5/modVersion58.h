@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -15,4 +17,4 @@ class Connection;
 // with no handler: its failure ends the procedure before its version row and
 // rises to the step. The folio and warehouse it copies keep their quotes and
 // backslashes on every engine.
-void ActualizaCamposVersion58(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ActualizaCamposVersion58(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);

@@ -12,14 +12,14 @@ const OpcionMenu kFacturacionServiciosFF{47, "mnuCarFacServ", "Facturación de S
 
 }  // namespace
 
-void ModificarEstructura59(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura59(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura59", RutaLog);
     m.cambiaColumna("tblCatArticulos", "PTO_MAR", {"CURRENCY;", "DECIMAL(13,4) NOT NULL;", "DECIMAL(13,4) NOT NULL;"});
     m.cambiaColumna("tblPrecios", "PTO_MAR", {"CURRENCY;", "DECIMAL(13,4) NOT NULL;", "DECIMAL(13,4) NOT NULL;"});
     m.escribeVersion(590);
 }
 
-void ActualizaCamposVersion59(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ActualizaCamposVersion59(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ActualizaCamposVersion59", RutaLog);
     m.agregaPlantilla(kFacturacionServiciosPV, {0});
     m.agregaPlantilla(kFacturacionServiciosFF, {0});

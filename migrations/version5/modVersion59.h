@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -13,10 +15,10 @@ class Connection;
 // PTO_MAR of tblCatArticulos and tblPrecios: CURRENCY on Access, DECIMAL(13,4)
 // NOT NULL elsewhere. Logs under "Error en ModificarEstructura59 :"; nothing
 // rises to the step.
-void ModificarEstructura59(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura59(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // The template rows of option 47 in modules 10 and 11 (each when missing) and
 // the user rows in tblMenusPV and tblMenusFF (without a test: a second run
 // offers them again, and the tables' keys refuse them, logged). Logs under
 // "Error en ActualizaCamposVersion59 :"; nothing rises to the step.
-void ActualizaCamposVersion59(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ActualizaCamposVersion59(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);

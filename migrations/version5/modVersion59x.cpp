@@ -15,8 +15,9 @@ using migraciones::LlenaNulosSql;
 using migraciones::Migracion;
 using migraciones::OpcionMenu;
 
-// 5.9.3 and 5.9.8 send the same statements to every engine.
-constexpr short kCualquierMotor = 0;
+// 5.9.3 and 5.9.8 send the same statements to every engine; their column
+// changes take the MySQL form.
+constexpr MotorBD kCualquierMotor = MotorBD::MySql;
 
 const OpcionMenu kConfigurarKiosco{217, "mnuSisConfigKi", "Configurar Kiosco", 210, 11};
 
@@ -85,7 +86,7 @@ void ModificarEstructura593(platform::Connection& cn, const std::string& RutaLog
     m.escribeVersion(593);
 }
 
-void ModificarEstructura595(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura595(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura595", RutaLog);
     m.ejecuta(LlenaNulosSql("tblFacturasRen", "PCIO_UNI", "0"));
     m.ejecuta("UPDATE tblFacturasRen SET PCIO_UNI=PCIO_VEN WHERE (PCIO_UNI=0);");
@@ -98,14 +99,14 @@ void ModificarEstructura595(platform::Connection& cn, short TipoBD, const std::s
     m.escribeVersion(595);
 }
 
-void ModificarEstructura596(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura596(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura596", RutaLog);
     m.cambiaAnchoTexto("tblCatClientes", "NOM_CLI", 120);
     m.cambiaAnchoTexto("tblCatProveedor", "NOM_PROV", 120);
     m.escribeVersion(596);
 }
 
-void ModificarEstructura597(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura597(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura597", RutaLog);
     m.ejecutaSinControl(LlenaNulosSql("tblParametrosGenerales", "FE_FOLIONUM", "0"));
     // Profile 1's row is added only along with profile 0's.
@@ -128,7 +129,7 @@ void ModificarEstructura598(platform::Connection& cn, const std::string& RutaLog
     m.escribeVersion(598);
 }
 
-void ModificarEstructura599(platform::Connection& cn, const std::string& RutaXml, short TipoBD,
+void ModificarEstructura599(platform::Connection& cn, const std::string& RutaXml, MotorBD TipoBD,
                             const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura599", RutaLog);
     const std::string hoy = clsBaseDatos().GeneraFecHr(0, platform::Now(), TipoBD);

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -22,14 +24,14 @@ void ModificarEstructura593(platform::Connection& cn, const std::string& RutaLog
 // Price, print and return fills, then each package's unnumbered modifiers get
 // the positions 1, 2, 3 … in the order of their article codes; version 595.
 // TipoBD keeps the copied codes unchanged on MySQL.
-void ModificarEstructura595(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura595(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // Customer and supplier names widened to 120 characters; version 596.
-void ModificarEstructura596(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura596(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // FE_FOLIONUM filled and the kiosk set-up option 217 (untrapped, but for the
 // inserts), version 597. TipoBD keeps the copied user codes unchanged on MySQL.
-void ModificarEstructura597(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura597(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // Three zero fills (untrapped), version 598.
 void ModificarEstructura598(platform::Connection& cn, const std::string& RutaLog);
@@ -37,5 +39,5 @@ void ModificarEstructura598(platform::Connection& cn, const std::string& RutaLog
 // Service-payment and tax fills, the local-tax type, the e-invoice XML folder
 // RutaXml (the folder as the operator gave it) and certificate expiry, all
 // untrapped; version 599.
-void ModificarEstructura599(platform::Connection& cn, const std::string& RutaXml, short TipoBD,
+void ModificarEstructura599(platform::Connection& cn, const std::string& RutaXml, MotorBD TipoBD,
                             const std::string& RutaLog);

@@ -125,7 +125,7 @@ std::string Encripta(const platform::Encriptador& encriptador, const std::string
 
 }  // namespace
 
-void ModificarEstructura60(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura60(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura60", RutaLog);
     AmpliaColumnas(m);
     BorraTablasSincronizacion(m);

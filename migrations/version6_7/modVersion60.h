@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
 
 // Logs every failing statement under "Error en ModificarEstructura60 :";
 // nothing rises to the step. Writes version 605.
-void ModificarEstructura60(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura60(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // Replaces every TA_PASSWORD of 1 to 10 characters by its encrypted form
 // (the suite's Encriptador, created at the first such password). Longer,

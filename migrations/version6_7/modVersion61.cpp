@@ -102,7 +102,7 @@ void LimpiaPagosTarjeta(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura61(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura61(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura61", RutaLog);
     m.cambiaAnchoTexto("tblCatClientes", "MAIL_CFD", 255);
     const std::string fechaVacia = m.fechaFija("1800-01-01");

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -18,4 +20,4 @@ inline constexpr const char* kPasswordHost = "Hd5KpWn7TsQ=";
 // nothing rises to the step. The HOST permission row and user are created only
 // with a HOST profile code that was read or inserted: when the profiles cannot
 // be read, or the next code would pass 32767, they are skipped. Writes version 614.
-void ModificarEstructura61(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura61(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);

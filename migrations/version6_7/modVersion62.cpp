@@ -24,7 +24,7 @@ void AseguraProveedor(const Migracion& m, short VerDestino, int codigo, const st
 
 }  // namespace
 
-void ModificarEstructura62(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void ModificarEstructura62(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura62", RutaLog);
     m.ejecuta("DELETE FROM tblProveedoresTC;");
     AseguraProveedor(m, VerDestino, 1, "MerchantWARE®");

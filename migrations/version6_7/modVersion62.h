@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -12,4 +14,4 @@ class Connection;
 // The provider rows carry the columns of the run's target VerDestino: code
 // and name for 620, the site too for 630, the site and RESP_PROVTC for any
 // later target. Logs under "Error en ModificarEstructura62 :"; nothing rises.
-void ModificarEstructura62(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog);
+void ModificarEstructura62(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog);

@@ -20,7 +20,7 @@ std::string InsercionProveedor4(short VerDestino) {
 
 }  // namespace
 
-void ModificarEstructura63(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void ModificarEstructura63(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura63", RutaLog);
     m.ejecutaSinControl("UPDATE tblAuxCaja SET CON_CEP=COD_CON WHERE (COD_CON IN('IEFE','RCAJ')) AND (CON_CEP='');");
     m.ejecuta(LlenaNulosSql("tblTiposPago", "SIN_IMP", "0"));

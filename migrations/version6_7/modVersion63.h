@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -12,4 +14,4 @@ class Connection;
 // handler, so a failure there rises to the step; the rest logs under
 // "Error en ModificarEstructura63 :". Provider 4's row carries RESP_PROVTC
 // unless the run's target VerDestino is 630.
-void ModificarEstructura63(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog);
+void ModificarEstructura63(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog);

@@ -48,7 +48,7 @@ void AseguraDineroElectronico(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura70(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura70(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura70", RutaLog);
     m.ejecuta(LlenaNulosSql("tblAuxCaja", "COD_TERMINAL", "0"));
     m.ejecuta(LlenaNulosSql("tblAuxCaja", "COD_TCPROMO", "0"));

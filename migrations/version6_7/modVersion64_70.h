@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -17,4 +19,4 @@ class Connection;
 // Logs under "Error en ModificarEstructura70 :", but the three fills of
 // RESP_PROVTC and SAT_MPAGO are untrapped: their failure rises to the step
 // before the expiry dates and the version row.
-void ModificarEstructura70(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura70(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);

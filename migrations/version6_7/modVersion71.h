@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
 
 // Logs under "Error en ModificarEstructura71 :"; nothing rises to the step.
-void ModificarEstructura71(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura71(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);

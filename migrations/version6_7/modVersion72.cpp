@@ -16,7 +16,7 @@ void AseguraProveedorSinControl(platform::Connection& cn, int codigo) {
 
 }  // namespace
 
-void ModificarEstructura72(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void ModificarEstructura72(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     for (int codigo = 1; codigo <= 4; ++codigo) AseguraProveedorSinControl(cn, codigo);
     const migraciones::Migracion m(cn, TipoBD, "ModificarEstructura72", RutaLog);
     m.llenaFechaVacia("tblRenInvFisico", "FEC_CAD");

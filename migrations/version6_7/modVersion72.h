@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -13,4 +15,4 @@ class Connection;
 // The four provider tests and inserts are untrapped: a failure there (no
 // tblProveedoresTC) rises to the step. The rest logs under
 // "Error en ModificarEstructura72 :".
-void ModificarEstructura72(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void ModificarEstructura72(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);

@@ -31,7 +31,7 @@ void LlenaParametrosYFacturas(const Migracion& m, short VerActual) {
 
 }  // namespace
 
-void ModificarEstructura73(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog) {
+void ModificarEstructura73(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura73", RutaLog);
     m.cambiaAnchoTexto("tblEmpresa", "INT_EMP", 255);
     m.cambiaAnchoTexto("tblLugarExpedicion", "INT_EXP", 255);

@@ -8,10 +8,12 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
 
 // Logs under "Error en ModificarEstructura73 :", but the block from the
 // returns to provider 4's site is untrapped: a failure there rises to the step.
-void ModificarEstructura73(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog);
+void ModificarEstructura73(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog);

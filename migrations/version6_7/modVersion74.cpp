@@ -36,7 +36,7 @@ void LlenaEntregas(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura74(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog) {
+void ModificarEstructura74(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog) {
     (void)VerActual;
     const Migracion m(cn, TipoBD, "ModificarEstructura74", RutaLog);
     LlenaInventarioCiclico(m);

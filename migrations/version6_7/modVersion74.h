@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -18,4 +20,4 @@ class Connection;
 // "Error en ModificarEstructura74 :". The users' rows are inserted without a
 // test, so a second run's duplicates are refused by the menu tables' keys and
 // logged. VerActual is taken and not read.
-void ModificarEstructura74(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog);
+void ModificarEstructura74(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog);

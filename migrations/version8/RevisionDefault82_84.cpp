@@ -34,7 +34,7 @@ void ArticuloReservado(const Migracion& m, const std::string& codigo, short VerD
 
 }  // namespace
 
-void RevisaRegistrosDefault82a84(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog,
+void RevisaRegistrosDefault82a84(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog,
                                  const std::string& llamador) {
     const Migracion m(cn, TipoBD, llamador + " - Revisar Registros Default", RutaLog);
     migraciones::FormasDePagoDefault(m);

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -20,5 +22,5 @@ class Connection;
 // TipoBD shapes only the date literals; VerDestino chooses the column sets of
 // the reserved articles' rows (890 and 800 for the article, 950 and 830 for its
 // unit), each set capped to the columns its table has.
-void RevisaRegistrosDefault82a84(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog,
+void RevisaRegistrosDefault82a84(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog,
                                  const std::string& llamador);

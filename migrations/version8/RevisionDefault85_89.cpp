@@ -55,7 +55,7 @@ void ProveedoresDeTarjeta(const Migracion& m, ProveedoresTarjeta proveedores) {
 
 }  // namespace
 
-void RevisaRegistrosDefault(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog,
+void RevisaRegistrosDefault(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog,
                             const std::string& llamador, ProveedoresTarjeta proveedores) {
     const Migracion m(cn, TipoBD, llamador + " - Revisar Registros Default", RutaLog);
     mg::FormasDePagoDefault(m);

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -27,5 +29,5 @@ enum class ProveedoresTarjeta {
 // TipoBD shapes only the date literals; VerDestino chooses the column sets of
 // the reserved articles' rows (890 and 800 for the article, 950 and 830 for its
 // unit), each set capped to the columns its table has.
-void RevisaRegistrosDefault(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog,
+void RevisaRegistrosDefault(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog,
                             const std::string& llamador, ProveedoresTarjeta proveedores);

@@ -146,7 +146,7 @@ void ArticuloVentaGlobal(const Migracion& m, short VerDestino) {
 
 }  // namespace
 
-void ModificarEstructura80(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void ModificarEstructura80(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura80", RutaLog);
     AmpliaColumnas(m);
     ClavesFormasPago(m);
@@ -191,7 +191,7 @@ void ClavesImpuestosSinControl(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura81(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog) {
+void ModificarEstructura81(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog) {
     (void)VerActual;
     const Migracion m(cn, TipoBD, "ModificarEstructura81", RutaLog);
     m.cambiaAnchoTextoSinControl("tblPedimentosVtas", "PEDIMENTO", 21);

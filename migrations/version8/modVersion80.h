@@ -15,16 +15,18 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
 
 // Every statement logs under "Error en ModificarEstructura80 :"; nothing rises
 // to the step. VerDestino chooses the columns of the global-sale article's rows.
-void ModificarEstructura80(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog);
+void ModificarEstructura80(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog);
 
 // Logs under "Error en ModificarEstructura81 :", but the customs-entry column
 // change and the ten statements from the tax keys to the daily-sale units are
 // untrapped: a failure there rises to the step before the version row.
 // VerActual is taken and not read.
-void ModificarEstructura81(platform::Connection& cn, short TipoBD, short VerActual, const std::string& RutaLog);
+void ModificarEstructura81(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog);

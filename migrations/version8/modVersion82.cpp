@@ -5,7 +5,7 @@
 
 using migraciones::LlenaNulosSql;
 
-void ModificarEstructura82(platform::Connection& cn, short TipoBD, short VerDestino, short VerDestinoValor,
+void ModificarEstructura82(platform::Connection& cn, MotorBD TipoBD, short VerDestino, short VerDestinoValor,
                            const std::string& RutaLog) {
     const migraciones::Migracion m(cn, TipoBD, "ModificarEstructura82", RutaLog);
     m.cambiaAnchoTextoSinControl("tblComprasEnc", "PED_IMP", 21);
@@ -18,6 +18,6 @@ void ModificarEstructura82(platform::Connection& cn, short TipoBD, short VerDest
     m.escribeVersion(820);
 }
 
-void RevisarRegistrosDefault82(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void RevisarRegistrosDefault82(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     RevisaRegistrosDefault82a84(cn, TipoBD, VerDestino, RutaLog, "ModificarEstructura82");
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -15,8 +17,8 @@ class Connection;
 // call of the check: only a failure to write its log rises from it. The step
 // passes its target twice: `VerDestinoValor` decides the concepts' flag,
 // VerDestino goes to the check.
-void ModificarEstructura82(platform::Connection& cn, short TipoBD, short VerDestino, short VerDestinoValor,
+void ModificarEstructura82(platform::Connection& cn, MotorBD TipoBD, short VerDestino, short VerDestinoValor,
                            const std::string& RutaLog);
 
 // The check of 8.2, logged under "Error en ModificarEstructura82 - Revisar Registros Default :".
-void RevisarRegistrosDefault82(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog);
+void RevisarRegistrosDefault82(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog);

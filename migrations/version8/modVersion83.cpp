@@ -24,7 +24,7 @@ void ActivaPuntos(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura83(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura83(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura83", RutaLog);
     m.cambiaAnchoTextoSinControl("tblCatClientes", "MAIL_CLI", 100);
@@ -40,6 +40,6 @@ void ModificarEstructura83(platform::Connection& cn, short TipoBD, short VerActu
     m.escribeVersion(830);
 }
 
-void RevisarRegistrosDefault83(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void RevisarRegistrosDefault83(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     RevisaRegistrosDefault82a84(cn, TipoBD, VerDestino, RutaLog, "ModificarEstructura83");
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -14,8 +16,8 @@ class Connection;
 // Logs under "Error en ModificarEstructura83 :", but the column change (a
 // change that would cut stored values included) and the call of the check are
 // untrapped. The points activation is carried only from a readable ACTIVO.
-void ModificarEstructura83(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura83(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);
 
 // The check of 8.3, logged under "Error en ModificarEstructura83 - Revisar Registros Default :".
-void RevisarRegistrosDefault83(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog);
+void RevisarRegistrosDefault83(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog);

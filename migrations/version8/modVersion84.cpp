@@ -5,7 +5,7 @@
 
 using migraciones::LlenaNulosSql;
 
-void ModificarEstructura84(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura84(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     const migraciones::Migracion m(cn, TipoBD, "ModificarEstructura84", RutaLog);
     m.cambiaColumnaSinControl("tblFacturaElectronica", "CADENA_ORIGINAL", {"MEMO;", "NVARCHAR(MAX);", "MEDIUMTEXT;"});
@@ -18,6 +18,6 @@ void ModificarEstructura84(platform::Connection& cn, short TipoBD, short VerActu
     m.escribeVersion(840);
 }
 
-void RevisarRegistrosDefault84(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void RevisarRegistrosDefault84(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     RevisaRegistrosDefault82a84(cn, TipoBD, VerDestino, RutaLog, "ModificarEstructura84");
 }

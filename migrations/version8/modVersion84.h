@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -13,8 +15,8 @@ class Connection;
 // Logs under "Error en ModificarEstructura84 :", but the column change and the
 // call of the check are untrapped. The long text is MEDIUMTEXT on MySQL,
 // NVARCHAR(MAX) on SQL Server and MEMO on Access.
-void ModificarEstructura84(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura84(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);
 
 // The check of 8.4, logged under "Error en ModificarEstructura84 - Revisar Registros Default :".
-void RevisarRegistrosDefault84(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog);
+void RevisarRegistrosDefault84(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog);

@@ -49,7 +49,7 @@ void AgregaPlantillaCierre(const Migracion& m, const OpcionMenu& opcion) {
 
 }  // namespace
 
-void ModificarEstructura85(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura85(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     if (VerActual == 850) RevisarRegistrosDefault85(cn, TipoBD, VerDestino, RutaLog);
     const std::string moneda = CodigoMoneda(cn);
@@ -66,6 +66,6 @@ void ModificarEstructura85(platform::Connection& cn, short TipoBD, short VerActu
     m.escribeVersion(850);
 }
 
-void RevisarRegistrosDefault85(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void RevisarRegistrosDefault85(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     RevisaRegistrosDefault(cn, TipoBD, VerDestino, RutaLog, "ModificarEstructura85", ProveedoresTarjeta::Asegura);
 }

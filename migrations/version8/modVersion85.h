@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -15,8 +17,8 @@ class Connection;
 // Logs under "Error en ModificarEstructura85 :", but the check and the reading
 // of currency 1 are untrapped: a failure there rises to the step before any
 // other statement.
-void ModificarEstructura85(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura85(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);
 
 // The check of 8.5, logged under "Error en ModificarEstructura85 - Revisar Registros Default :".
-void RevisarRegistrosDefault85(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog);
+void RevisarRegistrosDefault85(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog);

@@ -5,7 +5,7 @@
 
 using migraciones::Migracion;
 
-void ModificarEstructura86(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura86(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura86", RutaLog);
     // Jet's unbounded text is MEMO.
@@ -15,7 +15,7 @@ void ModificarEstructura86(platform::Connection& cn, short TipoBD, short VerActu
     m.escribeVersion(860);
 }
 
-void ModificarEstructura863(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura863(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -26,6 +26,6 @@ void ModificarEstructura863(platform::Connection& cn, short TipoBD, short VerAct
     m.escribeVersion(863);
 }
 
-void RevisarRegistrosDefault86(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void RevisarRegistrosDefault86(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     RevisaRegistrosDefault(cn, TipoBD, VerDestino, RutaLog, "ModificarEstructura86", ProveedoresTarjeta::Asegura);
 }

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -15,13 +17,13 @@ class Connection;
 // Logs under "Error en ModificarEstructura86 :". VerActual 860 runs the
 // default-records check, which is handed VerDestino; whatever escapes the
 // check (only a failure to write the log) rises to the step.
-void ModificarEstructura86(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura86(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);
 
 // Logs under "Error en ModificarEstructura863 :"; the versions are taken and not read.
-void ModificarEstructura863(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura863(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog);
 
 // The default-records check of a run that starts at 8.6, logged under
 // "Error en ModificarEstructura86 - Revisar Registros Default :".
-void RevisarRegistrosDefault86(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog);
+void RevisarRegistrosDefault86(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog);

@@ -5,7 +5,7 @@
 
 using migraciones::Migracion;
 
-void ModificarEstructura87(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura87(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     if (VerActual == 870) RevisarRegistrosDefault87(cn, TipoBD, VerDestino, RutaLog);
     const Migracion m(cn, TipoBD, "ModificarEstructura87", RutaLog);
@@ -13,6 +13,6 @@ void ModificarEstructura87(platform::Connection& cn, short TipoBD, short VerActu
     m.escribeVersion(870);
 }
 
-void RevisarRegistrosDefault87(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void RevisarRegistrosDefault87(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     RevisaRegistrosDefault(cn, TipoBD, VerDestino, RutaLog, "ModificarEstructura87", ProveedoresTarjeta::Asegura);
 }

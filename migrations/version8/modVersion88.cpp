@@ -5,7 +5,7 @@
 
 using migraciones::Migracion;
 
-void ModificarEstructura88(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura88(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura88", RutaLog);
     const migraciones::TipoPorMotor fechaHora{"DATETIME;", "DATETIME;", "DATETIME NOT NULL;"};
@@ -29,6 +29,6 @@ void ModificarEstructura88(platform::Connection& cn, short TipoBD, short VerActu
     m.escribeVersion(880);
 }
 
-void RevisarRegistrosDefault88(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void RevisarRegistrosDefault88(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     RevisaRegistrosDefault(cn, TipoBD, VerDestino, RutaLog, "ModificarEstructura88", ProveedoresTarjeta::RetiraPrimero);
 }

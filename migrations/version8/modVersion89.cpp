@@ -60,7 +60,7 @@ void LeePLUConfig(const Migracion& m, const std::string& RutaIni) {
 
 }  // namespace
 
-void ModificarEstructura89(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino, bool bLeerIni,
+void ModificarEstructura89(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino, bool bLeerIni,
                            const std::string& RutaIni, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura89", RutaLog);
     m.cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 100);
@@ -114,7 +114,7 @@ void ModificarEstructura89(platform::Connection& cn, short TipoBD, short VerActu
     m.escribeVersion(890);
 }
 
-void ModificarEstructura894(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura894(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -124,6 +124,6 @@ void ModificarEstructura894(platform::Connection& cn, short TipoBD, short VerAct
     m.cambiaAnchoTexto("tblBitacoraAntibioticos", "NOTAS", 254);
 }
 
-void RevisarRegistrosDefault89(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog) {
+void RevisarRegistrosDefault89(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog) {
     RevisaRegistrosDefault(cn, TipoBD, VerDestino, RutaLog, "ModificarEstructura89", ProveedoresTarjeta::RetiraPrimeroYCuarto);
 }

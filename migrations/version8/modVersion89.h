@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -18,14 +20,14 @@ class Connection;
 // check (only a failure to write the log) rises to the step. Only when
 // bLeerIni holds does it read the section "CODIGOBARRA" of "TOVRIN.INI" in the
 // folder RutaIni into tblPLUConfig (the version step never asks for it).
-void ModificarEstructura89(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino, bool bLeerIni,
+void ModificarEstructura89(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino, bool bLeerIni,
                            const std::string& RutaIni, const std::string& RutaLog);
 
 // Logs under "Error en ModificarEstructura894 :"; the versions are taken and not read.
-void ModificarEstructura894(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura894(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog);
 
 // The default-records check of a run that starts at 8.9, logged under
 // "Error en ModificarEstructura89 - Revisar Registros Default :". It retires
 // card providers 1 and 4 instead of ensuring them.
-void RevisarRegistrosDefault89(platform::Connection& cn, short TipoBD, short VerDestino, const std::string& RutaLog);
+void RevisarRegistrosDefault89(platform::Connection& cn, MotorBD TipoBD, short VerDestino, const std::string& RutaLog);

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -16,5 +18,5 @@ inline constexpr const char* kUrlFacturaWeb = "https://facturaweb.example.com/Fa
 
 // Logs under "Error en ModificarEstructura90 :"; nothing rises to the step.
 // The versions are taken and not read.
-void ModificarEstructura90(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura90(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);

@@ -22,7 +22,7 @@ void AseguraEstatus(const Migracion& m, int estatus, const std::string& descripc
 
 }  // namespace
 
-void ModificarEstructura91(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura91(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            platform::Operator& lblMensaje, const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;

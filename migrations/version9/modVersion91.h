@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 class Operator;
@@ -15,5 +17,5 @@ class Operator;
 // Logs under "Error en ModificarEstructura91 :"; nothing rises to the step.
 // Only cn and the log are used: the engine, the versions and the progress
 // label are taken and left as they are.
-void ModificarEstructura91(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura91(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            platform::Operator& lblMensaje, const std::string& RutaLog);

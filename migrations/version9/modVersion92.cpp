@@ -43,7 +43,7 @@ void AseguraCargoServicio(const Migracion& m, const std::string& hoy, const std:
 
 }  // namespace
 
-void ModificarEstructura92(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura92(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;

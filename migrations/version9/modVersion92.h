@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -15,5 +17,5 @@ class Connection;
 // Logs under "Error en ModificarEstructura92 :". Only the two date literals
 // are made before the handler (an error there rises to the step). The
 // versions are taken and not read.
-void ModificarEstructura92(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura92(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);

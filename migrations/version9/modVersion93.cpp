@@ -4,7 +4,7 @@
 
 using migraciones::Migracion;
 
-void ModificarEstructura93(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura93(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -11,5 +13,5 @@ class Connection;
 // Logs under "Error en ModificarEstructura93 :", the drop included (on engines
 // other than MySQL it fails once the table is gone). The versions are taken
 // and not read.
-void ModificarEstructura93(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura93(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);

@@ -10,7 +10,7 @@ void RecodificaEnImporte(const Migracion& m) {
     m.ejecuta("UPDATE tblImpuestos SET EN_IMPORTE=1 WHERE EN_IMPORTE=2;");
 }
 
-void ModificarEstructura94(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura94(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace migraciones {
 class Migracion;
 }
@@ -15,7 +17,7 @@ class Connection;
 
 // Logs under "Error en ModificarEstructura94 :"; the drops run silent. The
 // versions are taken and not read.
-void ModificarEstructura94(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura94(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);
 
 // The recoding of tblImpuestos.EN_IMPORTE from the old codes to the new ones:

@@ -7,7 +7,7 @@
 
 using migraciones::Migracion;
 
-void ModificarEstructura95(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura95(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -34,7 +34,7 @@ void ModificarEstructura95(platform::Connection& cn, short TipoBD, short VerActu
     m.escribeVersion(950);
 }
 
-void ModificarEstructura951(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura951(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -53,7 +53,7 @@ bool EsFechaTexto(const std::string& texto) {
     return fecha != platform::DateTime{};
 }
 
-void ModificarEstructura952(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura952(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;

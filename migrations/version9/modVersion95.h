@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -14,18 +16,18 @@ class Connection;
 // Logs under "Error en ModificarEstructura95 :"; nothing rises to the step.
 // The recoding runs whatever the start: a tax's final code is the same whether
 // the database stopped at 9.4 on its way or went straight through.
-void ModificarEstructura95(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura95(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);
 
 // Logs under "Error en ModificarEstructura951 :"; the versions are taken and not read.
-void ModificarEstructura951(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura951(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog);
 
 // Logs the fills and the version row under "Error en ModificarEstructura952 :".
 // The read of the first row's TA_FTP and the reset of every row when it is no
 // date run untrapped: their errors rise to the step, after version 952 is
 // written. The versions are taken and not read.
-void ModificarEstructura952(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura952(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog);
 
 // Whether a TA_FTP text holds a date: it has a "-" or a "/" and converts to

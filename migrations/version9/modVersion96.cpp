@@ -23,7 +23,7 @@ void LlenaFecha(const Migracion& m, const std::string& tabla, const std::string&
 
 }  // namespace
 
-void ModificarEstructura96(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura96(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;

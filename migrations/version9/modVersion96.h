@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
 
 // Every statement is logged under "Error en ModificarEstructura96 :"; nothing
 // rises to the step. The versions are taken and not used.
-void ModificarEstructura96(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura96(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);

@@ -69,7 +69,7 @@ void DerivaBanderas(platform::Connection& cn, const std::string& folio, const st
     cn.Execute(Banderas(0, *conIeps == 0 ? 0 : 1, folio));
 }
 
-void DerivaBanderasFacturas(platform::Connection& cn, short TipoBD) {
+void DerivaBanderasFacturas(platform::Connection& cn, MotorBD TipoBD) {
     cn.Execute("UPDATE tblFacturasEnc SET FE_INTEIMP=0,FE_DESGIEPS=1 WHERE (IMPORTE_CRED=0);");
     cn.Execute("UPDATE tblFacturasEnc SET FE_INTEIMP=0,FE_DESGIEPS=1 WHERE (FEC_FAC <= '2020-12-31');");
     cn.Execute("UPDATE tblFacturasEnc SET FE_INTEIMP=0,FE_DESGIEPS=1 WHERE (FEC_FAC > '2020-12-31' AND STS_DOC=4);");
@@ -113,7 +113,7 @@ bool CargoSinRetencion(platform::Connection& cn, const std::string& folio) {
 }
 
 // The notes whose charge still has its four withholding fields at 0, read before anything is written.
-std::vector<NotaConRetencion> NotasConRetencion(platform::Connection& cn, short TipoBD) {
+std::vector<NotaConRetencion> NotasConRetencion(platform::Connection& cn, MotorBD TipoBD) {
     std::vector<NotaConRetencion> notas;
     platform::Recordset rs;
     rs.Open(
@@ -227,7 +227,7 @@ std::int16_t PrimerCodigo(platform::Connection& cn, const std::string& sql, cons
     return codigo ? platform::CInt(*codigo) : std::int16_t{0};
 }
 
-void InsertaArticuloGlobal(platform::Connection& cn, short TipoBD) {
+void InsertaArticuloGlobal(platform::Connection& cn, MotorBD TipoBD) {
     std::string hoy;
     std::string vacia;
     {
@@ -260,7 +260,7 @@ void InsertaGrupoGlobal(platform::Connection& cn) {
 
 }  // namespace
 
-void ActualizaCamposVersion97(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ActualizaCamposVersion97(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                               const std::string& RutaLog) {
     (void)VerDestino;
     const Migracion m(cn, TipoBD, "ActualizaCamposVersion97", RutaLog);
@@ -282,7 +282,7 @@ void ActualizaCamposVersion97(platform::Connection& cn, short TipoBD, short VerA
     m.escribeVersion(970);
 }
 
-void ActualizaCamposVersion971(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ActualizaCamposVersion971(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                                const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -291,7 +291,7 @@ void ActualizaCamposVersion971(platform::Connection& cn, short TipoBD, short Ver
     m.escribeVersion(971);
 }
 
-void ActualizaCamposVersion972(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ActualizaCamposVersion972(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                                const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -343,7 +343,7 @@ void MueveFiltrosBitacora(const Migracion& m) {
 
 }  // namespace
 
-void ActualizaCamposVersion97x(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ActualizaCamposVersion97x(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                                const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -374,12 +374,12 @@ bool EsIVANoIntegrado(platform::Connection& cn, short codigo) {
     return resultado;
 }
 
-void CalcularRetencionesNotas(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void CalcularRetencionesNotas(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "CalcularRetencionesNotas", RutaLog);
     for (const NotaConRetencion& nota : NotasConRetencion(cn, TipoBD)) CalculaRetencionNota(cn, m, nota);
 }
 
-void AgregarArticuloVentaGlobal(platform::Connection& cn, short TipoBD, short VerDestino) {
+void AgregarArticuloVentaGlobal(platform::Connection& cn, MotorBD TipoBD, short VerDestino) {
     // Every target from 9.5 on takes the same column sets; the caller passes 972 or above.
     (void)VerDestino;
     if (FaltaArticulo(cn, "tblCatArticulos")) InsertaArticuloGlobal(cn, TipoBD);

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -21,15 +23,15 @@ class Connection;
 // the flags and the invoices' withholding fills, whose failures rise to the
 // step before the version row is written. VerActual decides whether the
 // warehouses' SAL_SINEXIST 0 becomes 1 (below 970 only).
-void ActualizaCamposVersion97(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ActualizaCamposVersion97(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                               const std::string& RutaLog);
 
 // These three log every failure under their own name; nothing rises.
-void ActualizaCamposVersion971(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ActualizaCamposVersion971(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                                const std::string& RutaLog);
-void ActualizaCamposVersion972(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ActualizaCamposVersion972(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                                const std::string& RutaLog);
-void ActualizaCamposVersion97x(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ActualizaCamposVersion97x(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                                const std::string& RutaLog);
 
 // Whether tblImpuestos holds the code as an IVA tax (TIPO_IMP 1) not
@@ -43,8 +45,8 @@ bool EsIVANoIntegrado(platform::Connection& cn, short codigo);
 // folios SQL text. A line whose values cannot be computed (a NULL, a quantity
 // of 0 that divides its tax) adds nothing and is logged to RutaLog with its
 // note and line; every other failure rises, and the charges written before stay.
-void CalcularRetencionesNotas(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void CalcularRetencionesNotas(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // Ensures the article 'YQ_CFDI_PUBLICOG_SAT' ("VENTA GLOBAL"), its group row
 // and its unit and price row, each only when missing. Failures rise.
-void AgregarArticuloVentaGlobal(platform::Connection& cn, short TipoBD, short VerDestino);
+void AgregarArticuloVentaGlobal(platform::Connection& cn, MotorBD TipoBD, short VerDestino);

@@ -53,7 +53,7 @@ void AseguraProveedorNetPay(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura98(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura98(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     (void)VerDestino;
     const Migracion m(cn, TipoBD, "ModificarEstructura98", RutaLog);
@@ -76,7 +76,7 @@ void ModificarEstructura98(platform::Connection& cn, short TipoBD, short VerActu
     m.escribeVersion(980);
 }
 
-void ModificarEstructura983(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura983(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -99,7 +99,7 @@ using Renglon = std::vector<std::pair<std::string, platform::Variant>>;
 
 // A value as an SQL literal that gives it back unchanged: NULL, a number in
 // plain decimal text, a text or a date between quotes.
-std::string Literal(const platform::Variant& valor, short TipoBD) {
+std::string Literal(const platform::Variant& valor, MotorBD TipoBD) {
     if (platform::isNull(valor)) return "NULL";
     if (std::holds_alternative<std::string>(valor) || std::holds_alternative<platform::DateTime>(valor)) {
         return LiteralSql(platform::CStr(valor), TipoBD);
@@ -115,8 +115,8 @@ bool EsFechaUHora(int tipo) {
 // What the read of an order's lines selects: every column. On MySQL the driver
 // gives a zero date as Null, which would go back as NULL; there the date and
 // time columns are read as text, which goes back as it was.
-std::string ColumnasLeidas(platform::Connection& cn, short TipoBD) {
-    if (TipoBD == migraciones::kAccess || TipoBD == migraciones::kSqlServer) return "*";
+std::string ColumnasLeidas(platform::Connection& cn, MotorBD TipoBD) {
+    if (!EsMySql(TipoBD)) return "*";
     platform::Recordset vacia;
     vacia.Open("SELECT * FROM tblRenPedidos WHERE 1=0;", cn);
     std::string lista;
@@ -165,7 +165,7 @@ std::vector<Renglon> Numerados(std::vector<Renglon> renglones) {
     return renglones;
 }
 
-std::string Insercion(const Renglon& renglon, short TipoBD) {
+std::string Insercion(const Renglon& renglon, MotorBD TipoBD) {
     std::string columnas;
     std::string valores;
     for (const auto& [columna, valor] : renglon) {
@@ -178,7 +178,7 @@ std::string Insercion(const Renglon& renglon, short TipoBD) {
 }
 
 void Reemplaza(platform::Connection& cn, const std::string& folio, const std::vector<Renglon>& renglones,
-               short TipoBD) {
+               MotorBD TipoBD) {
     cn.Execute("DELETE FROM tblRenPedidos WHERE FOL_PED='" + folio + "';");
     for (const Renglon& renglon : renglones) cn.Execute(Insercion(renglon, TipoBD));
 }
@@ -187,7 +187,7 @@ void Reemplaza(platform::Connection& cn, const std::string& folio, const std::ve
 // failed rewrite did, so when the order no longer holds the lines read they
 // are written back as they were.
 void RestauraRenglones(platform::Connection& cn, const std::string& folio, const std::vector<Renglon>& leidos,
-                       short TipoBD) {
+                       MotorBD TipoBD) {
     platform::Recordset cuenta;
     cuenta.Open("SELECT COUNT(*) AS TOT_REN FROM tblRenPedidos WHERE FOL_PED='" + folio + "';", cn);
     const bool intactos = platform::CLng(cuenta.Fields("TOT_REN").Value()) == static_cast<long>(leidos.size());
@@ -198,7 +198,7 @@ void RestauraRenglones(platform::Connection& cn, const std::string& folio, const
 // Deletes the order's lines and inserts them again numbered; a failure undoes
 // both (on a table without transactions, by writing the lines read back) and rises.
 void ReescribeRenglones(platform::Connection& cn, const std::string& folio, const std::vector<Renglon>& leidos,
-                        short TipoBD) {
+                        MotorBD TipoBD) {
     const std::vector<Renglon> numerados = Numerados(leidos);
     cn.BeginTrans();
     try {
@@ -213,7 +213,7 @@ void ReescribeRenglones(platform::Connection& cn, const std::string& folio, cons
 
 }  // namespace
 
-void RenumerarRenglonesPedidos(platform::Connection& cn, short TipoBD) {
+void RenumerarRenglonesPedidos(platform::Connection& cn, MotorBD TipoBD) {
     const platform::DateTime hoy = platform::Now();
     const platform::DateTime inicio =
         platform::dateFromSerial(platform::dateSerial(platform::DateTime{hoy.year, hoy.month, hoy.day}) - 90);

@@ -8,20 +8,22 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
 
 // Logs every failure under "Error en ModificarEstructura98 :"; nothing rises.
 // Below 980 (VerActual) it empties every heading's CUENTA_RUBRO.
-void ModificarEstructura98(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura98(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);
 
 // The time of day for the empty visit times is taken outside the handler (a
 // failure there rises to the step); everything after it, the renumbering
 // included, is logged under "Error en ModificarEstructura983 :". The version
 // row 983 is written before the renumbering.
-void ModificarEstructura983(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura983(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog);
 
 // Gives the lines of every order of the last 90 days whose status is neither 2
@@ -29,4 +31,4 @@ void ModificarEstructura983(platform::Connection& cn, short TipoBD, short VerAct
 // they are read. Each order's lines are deleted and inserted again in one
 // transaction, every column carried over, so that a failure leaves the order as
 // it was. The first failure ends it and rises.
-void RenumerarRenglonesPedidos(platform::Connection& cn, short TipoBD);
+void RenumerarRenglonesPedidos(platform::Connection& cn, MotorBD TipoBD);

@@ -128,7 +128,7 @@ void UbicaDatosCfdi(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura99(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura99(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -157,7 +157,7 @@ void ModificarEstructura99(platform::Connection& cn, short TipoBD, short VerActu
     m.escribeVersion(990);
 }
 
-void ModificarEstructura992(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura992(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -179,7 +179,7 @@ void ModificarEstructura992(platform::Connection& cn, short TipoBD, short VerAct
     m.escribeVersion(992);
 }
 
-void ModificarEstructura993(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura993(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog) {
     (void)VerActual;
     (void)VerDestino;
@@ -340,7 +340,7 @@ void AgregaMenuPolizas(const Migracion& m) {
 
 }  // namespace
 
-void AgregarOpcionMenu991(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void AgregarOpcionMenu991(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "AgregarOpcionMenu991", RutaLog);
     m.aseguraPlantilla(kCofeprisPV, {0, 1});
     m.aseguraPlantilla(kCofeprisCP, {0, 1});
@@ -348,7 +348,7 @@ void AgregarOpcionMenu991(platform::Connection& cn, short TipoBD, const std::str
     m.otorgaSiNadieLaTiene(kCofeprisCP, {0, 1});
 }
 
-void AgregarOpcionesMenu992(platform::Connection& cn, short TipoBD, const std::string& RutaLog) {
+void AgregarOpcionesMenu992(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "AgregarOpcionesMenu992", RutaLog);
     m.aseguraPlantilla(kDepuraBitacoraPV, {0, 1});
     m.aseguraPlantilla(kDepuraBitacoraFF, {0, 1});

@@ -16,6 +16,8 @@
 
 #include <string>
 
+#include "database/MotorBD.h"
+
 namespace platform {
 class Connection;
 }
@@ -23,15 +25,15 @@ class Connection;
 // Each logs every failure after its two drops under its own name
 // ("Error en ModificarEstructura99 :" ...); nothing rises. The versions are
 // taken and not used.
-void ModificarEstructura99(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura99(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog);
-void ModificarEstructura992(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura992(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog);
-void ModificarEstructura993(platform::Connection& cn, short TipoBD, short VerActual, short VerDestino,
+void ModificarEstructura993(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                             const std::string& RutaLog);
 
 // The same statements on every engine; TipoBD only keeps the user codes
 // unchanged on MySQL. Failures are logged under the procedure's name
 // ("Error en AgregarOpcionMenu991 :", "Error en AgregarOpcionesMenu992 :").
-void AgregarOpcionMenu991(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
-void AgregarOpcionesMenu992(platform::Connection& cn, short TipoBD, const std::string& RutaLog);
+void AgregarOpcionMenu991(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
+void AgregarOpcionesMenu992(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
