@@ -51,7 +51,7 @@ void fullPass(const testsupport::ScratchDatabase& database, Kinds kinds = Kinds:
         kinds == Kinds::Main ? std::vector<std::uint8_t>{0} : std::vector<std::uint8_t>{0, 11, 12, 10};
     for (std::uint8_t kind : selected) {
         bool error = false;
-        db.CrearBaseDeDatos(database.connectionString(), 4, database.name(), error, label, false, kind);
+        db.CrearBaseDeDatos(database.connectionString(), MotorBD::MySql, database.name(), error, label, false, kind);
         if (error || !label.boxes.empty()) {
             std::cerr << "the pass set its error flag or showed a box\n";
             for (const std::string& box : label.boxes) std::cerr << box << "\n";

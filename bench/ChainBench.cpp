@@ -71,7 +71,7 @@ Outcome runChain(const testsupport::ScratchDatabase& database, const fs::path& l
     ventana.RutaLog = log.string();
     ventana.txtRutaImagenes.Text = "C:\\Suite";
     Outcome outcome;
-    outcome.ok = ActualizaVersiones(ventana, PasosActualizador(), {{0}, database.connectionString(), 500, 993, 4});
+    outcome.ok = ActualizaVersiones(ventana, PasosActualizador(), {{0}, database.connectionString(), 500, 993, MotorBD::MySql});
     outcome.boxes = window.boxes;
     const std::string text = readFile(log);
     for (size_t at = text.find("Error en "); at != std::string::npos; at = text.find("Error en ", at + 1)) {

@@ -105,13 +105,13 @@ TEST_F(TiempoAireSqlServer, AFullRefreshSendsTheExpectedStatements) {
     servidor.answer("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='M010';", table({"COD1_ART"}, {{"M010"}}));
     servidor.answer(kTasa, table({"POR_IMP"}, {{Decimal{"16.0000"}}}));
 
-    ActualizaTiempoAire(cn, "C:\\Prod", 3, 993);
+    ActualizaTiempoAire(cn, "C:\\Prod", MotorBD::SqlServer, 993);
 
     EXPECT_THAT(servidor.statements(), ElementsAreArray(SentenciasDe("airtime_sqlserver.sql")));
 }
 
 TEST_F(TiempoAireSqlServer, DoublesAnApostropheOfTheFolderButNoBackslash) {
-    ActualizaTiempoAire(cn, "C:\\Tienda O'Hara\\", 3, 993);
+    ActualizaTiempoAire(cn, "C:\\Tienda O'Hara\\", MotorBD::SqlServer, 993);
     EXPECT_EQ(servidor.statements().at(1),
               "INSERT INTO tblEmpresasTA (COD_EMPRESA,NOM_EMPRESA,IMAGEN_EMPRESA) VALUES "
               "(1,'MOVISTAR','C:\\Tienda O''Hara\\\\Imagenes\\movistar.jpg');");
@@ -165,7 +165,7 @@ TEST(TiempoAireSqlServerVersiones, TheTargetVersionChoosesTheColumnSets) {
         servidor.answer("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='Z030';", table({"COD1_ART"}, {{"Z030"}}));
         platform::Connection conexion;
         conexion.Open(kCadenaSqlServer);
-        ActualizaArticulosTA(conexion, 3, caso.verDestino);
+        ActualizaArticulosTA(conexion, MotorBD::SqlServer, caso.verDestino);
         EXPECT_THAT(servidor.statements(), Contains(caso.inserta)) << caso.verDestino;
         EXPECT_THAT(servidor.statements(), Contains(caso.modifica)) << caso.verDestino;
         EXPECT_THAT(servidor.statements(), Contains(caso.unidad)) << caso.verDestino;
@@ -203,7 +203,7 @@ TEST(TiempoAireSqlServerParametros, NothingFollowsTheParametersWhenSalesAreNotAc
         caso.guion(servidor);
         platform::Connection conexion;
         conexion.Open(kCadenaSqlServer);
-        EXPECT_NO_THROW(ActualizaArticulosTA(conexion, 3, 993)) << caso.nombre;
+        EXPECT_NO_THROW(ActualizaArticulosTA(conexion, MotorBD::SqlServer, 993)) << caso.nombre;
         EXPECT_THAT(servidor.statements(), ElementsAreArray({kParametros})) << caso.nombre;
     }
 }
@@ -217,7 +217,7 @@ TEST_F(TiempoAireSqlServer, AFailingExistenceQueryLeadsToTheUpdate) {
     const std::string existe = "SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='M010';";
     servidor.fail(existe, testsupport::sqlServerError("08S01", 0, "Communication link failure"));
 
-    ActualizaArticulosTA(cn, 3, 993);
+    ActualizaArticulosTA(cn, MotorBD::SqlServer, 993);
 
     const std::vector<std::string> siguientes = Despues(existe);
     ASSERT_FALSE(siguientes.empty());
@@ -241,7 +241,7 @@ TEST_F(TiempoAireSqlServer, ARateThatCannotBeReadKeepsThePreviousArticlesRate) {
                     table({"POR_IMP"}, {{Decimal{"16"}}}));
     servidor.answer(kTasa, table({"POR_IMP"}, {}));
 
-    ActualizaArticulosTA(cn, 3, 993);
+    ActualizaArticulosTA(cn, MotorBD::SqlServer, 993);
 
     std::vector<std::string> precios;
     for (const std::string& sql : servidor.statements()) {

@@ -144,7 +144,7 @@ protected:
     static void Actualiza(const ScratchDatabase& base, const std::string& ruta = "", short verDestino = 993) {
         Connection cn;
         cn.Open(base.connectionString());
-        ActualizaTiempoAire(cn, ruta, 4, verDestino);
+        ActualizaTiempoAire(cn, ruta, MotorBD::MySql, verDestino);
         cn.Close();
     }
 

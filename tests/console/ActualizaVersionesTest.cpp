@@ -26,7 +26,7 @@ platform::Error ErrorDePrueba() { return platform::Error(-2147217865, "Table 'x.
 class Despacho : public testing::Test {
 protected:
     bool Corre(short F, short T, std::vector<short> tipos = {0}) {
-        return ActualizaVersiones(ventana, pasos.Tabla(), {std::move(tipos), "DSN=prueba", F, T, 4});
+        return ActualizaVersiones(ventana, pasos.Tabla(), {std::move(tipos), "DSN=prueba", F, T, MotorBD::MySql});
     }
 
     testsupport::ScriptedOperator operador;
@@ -61,7 +61,7 @@ TEST(DespachoTabla, RunsTheRowsWhoseTestHolds) {
         testsupport::ScriptedOperator operador;
         ContextoPaso ventana{operador};
         PasosFalsos pasos;
-        bool resultado = ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=prueba", caso.F, caso.T, 4});
+        bool resultado = ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=prueba", caso.F, caso.T, MotorBD::MySql});
         EXPECT_EQ(pasos.FilasCorridas(), caso.filas) << "F=" << caso.F << " T=" << caso.T;
         EXPECT_EQ(resultado, !caso.filas.empty());
     }
@@ -71,13 +71,13 @@ TEST(DespachoTabla, EveryStepGetsTheSameArguments) {
     testsupport::ScriptedOperator operador;
     ContextoPaso ventana{operador};
     PasosFalsos pasos;
-    ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=ventas", 860, 993, 3});
+    ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=ventas", 860, 993, MotorBD::SqlServer});
     ASSERT_EQ(pasos.Llamadas().size(), 19u);
     for (const auto& llamada : pasos.Llamadas()) {
         EXPECT_EQ(llamada.CadenaConexion, "DSN=ventas");
         EXPECT_EQ(llamada.VerActual, 860);
         EXPECT_EQ(llamada.VerDestino, 993);
-        EXPECT_EQ(llamada.TipoBD, 3);
+        EXPECT_EQ(llamada.TipoBD, MotorBD::SqlServer);
     }
 }
 
@@ -109,7 +109,7 @@ TEST(DespachoParo, AFalseStepStopsTheDispatchWithItsReason) {
             return false;
         });
         operador.answerNextBox(platform::vbOK, "se detuvo");
-        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11, 10}, "DSN=Ventas", caso.F, 993, 4}));
+        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11, 10}, "DSN=Ventas", caso.F, 993, MotorBD::MySql}));
         EXPECT_EQ(pasos.FilasCorridas(), caso.filas);
         ASSERT_EQ(operador.boxes().size(), 1u);
         EXPECT_EQ(operador.boxes()[0].text, caso.caja);
@@ -191,7 +191,7 @@ TEST(DespachoError, TitleNamesTheTargetAndTheVersionBeforeTheFailingStep) {
         PasosFalsos pasos;
         pasos.AlCorrer(caso.fila, [](ContextoPaso&) -> bool { throw ErrorDePrueba(); });
         operador.answerNextBox(platform::vbOK, "Error -2147217865\r\nTable 'x.tblNada' doesn't exist");
-        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11}, "DSN=x", caso.F, caso.T, 4}));
+        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11}, "DSN=x", caso.F, caso.T, MotorBD::MySql}));
         ASSERT_EQ(operador.boxes().size(), 1u);
         EXPECT_EQ(operador.boxes()[0].title, caso.titulo);
         EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
@@ -213,8 +213,8 @@ TEST_F(Despacho, AStartingVersionThatWasNotReadIsNeverNamed) {
     pasos.AlCorrer(0, [](ContextoPaso&) -> bool { throw ErrorDePrueba(); });
     operador.answerNextBox(platform::vbOK, "Error -2147217865");
     operador.answerNextBox(platform::vbOK, "Error -2147217865");
-    EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=prueba", 983, 993, 4, false}));
-    EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{11}, "DSN=prueba", 630, 993, 4, false}));
+    EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=prueba", 983, 993, MotorBD::MySql, false}));
+    EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{11}, "DSN=prueba", 630, 993, MotorBD::MySql, false}));
     ASSERT_EQ(operador.boxes().size(), 2u);
     EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3");
     EXPECT_EQ(operador.boxes()[1].title, "Error al actualizar a v.9.9.3");

@@ -91,7 +91,7 @@ TEST_F(Corrida, ReadsTheHighestVersionCutToThreeDigits) {
     ASSERT_FALSE(pasos.Llamadas().empty());
     EXPECT_EQ(pasos.Llamadas()[0].VerActual, 863);
     EXPECT_EQ(pasos.Llamadas()[0].CadenaConexion, "DSN=" + bd.name());
-    EXPECT_EQ(pasos.Llamadas()[0].TipoBD, 4);
+    EXPECT_EQ(pasos.Llamadas()[0].TipoBD, MotorBD::MySql);
     EXPECT_EQ(pasos.FilasCorridas().front(), 32);  // 8.7 is the first step from 8.6.3
 }
 

@@ -10,11 +10,11 @@ namespace {
 PasosFalsos* activos = nullptr;
 
 template <int Fila>
-bool PasoFalso(ContextoPaso& contexto, const std::string& cadena, short F, short T, short tipoBD) {
+bool PasoFalso(ContextoPaso& contexto, const std::string& cadena, short F, short T, MotorBD tipoBD) {
     return activos->Corre(Fila, 0, contexto, cadena, F, T, tipoBD);
 }
 
-bool ProyectoFalso(ContextoPaso& contexto, short tipo, const std::string& cadena, short F, short T, short tipoBD) {
+bool ProyectoFalso(ContextoPaso& contexto, short tipo, const std::string& cadena, short F, short T, MotorBD tipoBD) {
     return activos->Corre(0, tipo, contexto, cadena, F, T, tipoBD);
 }
 
@@ -44,7 +44,7 @@ std::vector<int> PasosFalsos::FilasCorridas() const {
 }
 
 bool PasosFalsos::Corre(int fila, short tipo, ContextoPaso& contexto, const std::string& cadena, short F, short T,
-                        short tipoBD) {
+                        MotorBD tipoBD) {
     llamadas_.push_back({fila, tipo, cadena, F, T, tipoBD, contexto.bRegistrosDefault});
     auto accion = acciones_.find(fila);
     return accion == acciones_.end() ? true : accion->second(contexto);

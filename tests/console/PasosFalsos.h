@@ -18,7 +18,8 @@ struct LlamadaPaso {
     int fila;       // 1..49; 0 for the companion step
     short tipo;     // the companion step's kind, 0 for a version step
     std::string CadenaConexion;
-    short VerActual, VerDestino, TipoBD;
+    short VerActual, VerDestino;
+    MotorBD TipoBD;
     bool bRegistrosDefault;
 };
 
@@ -40,7 +41,7 @@ public:
     std::vector<int> FilasCorridas() const;
 
     bool Corre(int fila, short tipo, ContextoPaso& contexto, const std::string& cadena, short F, short T,
-               short tipoBD);
+               MotorBD tipoBD);
 
 private:
     std::vector<FilaPaso> filas_;

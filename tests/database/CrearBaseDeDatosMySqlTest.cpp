@@ -51,7 +51,7 @@ class MySqlPassTest : public passtest::PassTest {
 protected:
     passtest::PassOutcome run(const ScratchDatabase& database, bool defaults = false, std::uint8_t kind = 0,
                               const std::string& rutaLog = {}) {
-        return runPass(op, database.connectionString(), 4, database.name(), defaults, kind, rutaLog);
+        return runPass(op, database.connectionString(), MotorBD::MySql, database.name(), defaults, kind, rutaLog);
     }
 
     MariaDbRecorder recorder;
@@ -322,7 +322,7 @@ TEST_F(MySqlPassTest, ADatabaseNameTheServerDoesNotListStopsThePass) {
         });
         nameOp.answerNextBox(platform::vbOK, "La base de datos no existe...");
 
-        passtest::PassOutcome outcome = runPass(nameOp, database.connectionString(), 4, name);
+        passtest::PassOutcome outcome = runPass(nameOp, database.connectionString(), MotorBD::MySql, name);
 
         EXPECT_THAT(nameOp.trace(), ElementsAre("yield", "sql: SHOW DATABASES;", "sql: SHOW TABLES;",
                                                 "box Base de dato: La base de datos no existe...",
@@ -341,7 +341,7 @@ TEST_F(MySqlPassTest, TheDatabaseNameMatchesWhateverItsCase) {
     std::string upperName = database.name();
     for (char& c : upperName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-    passtest::PassOutcome outcome = runPass(op, database.connectionString(), 4, upperName);
+    passtest::PassOutcome outcome = runPass(op, database.connectionString(), MotorBD::MySql, upperName);
 
     EXPECT_FALSE(outcome.bExisteError);
     EXPECT_FALSE(outcome.hayError);
@@ -354,7 +354,7 @@ TEST_F(MySqlPassTest, CancelInTheConnectionBoxSetsTheFlagAndLeavesTheCaption) {
     CatalogFixture catalog("table tblEmpresa\n  COD_EMPRESA smallint\n");
     op.answerNextBox(platform::vbCancel, "Data source name not found");
 
-    passtest::PassOutcome outcome = runPass(op, "DSN=no_existe_en_el_servidor", 4, "no_existe_en_el_servidor");
+    passtest::PassOutcome outcome = runPass(op, "DSN=no_existe_en_el_servidor", MotorBD::MySql, "no_existe_en_el_servidor");
 
     ASSERT_EQ(op.boxes().size(), 1u);
     EXPECT_EQ(op.boxes()[0].style, platform::vbRetryCancel);
@@ -410,7 +410,7 @@ TEST_F(MySqlPassTest, AnUnexpectedErrorShowsItsBoxAndEndsThePassWithoutTheFlag) 
 TEST_F(MySqlPassTest, AnEngineThatIsNeitherMySqlNorSqlServerOnlySetsTheCaption) {
     CatalogFixture catalog("table tblEmpresa\n  COD_EMPRESA smallint\n");
     ScratchDatabase database;
-    for (long engine : {2, 0, 5}) {
+    for (MotorBD engine : {MotorBD::Access, static_cast<MotorBD>(0), static_cast<MotorBD>(5)}) {
         passtest::PassOutcome outcome = runPass(op, database.connectionString(), engine, database.name());
         EXPECT_FALSE(outcome.bExisteError);
         EXPECT_FALSE(outcome.hayError);

@@ -186,7 +186,7 @@ TEST_F(SqlServerPassTest, SendsTheStatementsOfEachBranch) {
         c.script(server);
         TracingOperator op([&]() -> const std::vector<std::string>& { return server.statements(); });
 
-        passtest::PassOutcome outcome = runPass(op, kConnection, 3, "Suite", c.defaults, c.kind);
+        passtest::PassOutcome outcome = runPass(op, kConnection, MotorBD::SqlServer, "Suite", c.defaults, c.kind);
 
         EXPECT_EQ(op.trace(), c.trace);
         EXPECT_FALSE(outcome.bExisteError);
@@ -211,7 +211,7 @@ TEST_F(SqlServerPassTest, AnErrorEndsThePassAtItsTableWithABox) {
     TracingOperator op([&]() -> const std::vector<std::string>& { return server.statements(); });
     op.answerNextBox(platform::vbOK, "tblB");
 
-    passtest::PassOutcome outcome = runPass(op, kConnection, 3, "Suite");
+    passtest::PassOutcome outcome = runPass(op, kConnection, MotorBD::SqlServer, "Suite");
 
     EXPECT_THAT(op.trace(),
                 ElementsAre("sql: EXEC sp_tables;", progressLine("tblA"), "yield",
@@ -233,7 +233,7 @@ TEST_F(SqlServerPassTest, RetryRepeatsTheFailedOperationAndCancelSetsTheFlag) {
     op.answerNextBox(platform::vbRetry);
     op.answerNextBox(platform::vbCancel);
 
-    passtest::PassOutcome outcome = runPass(op, kConnection, 3, "Suite");
+    passtest::PassOutcome outcome = runPass(op, kConnection, MotorBD::SqlServer, "Suite");
 
     const std::string box = "box -2147467259: [FreeTDS][SQL Server]Unable to connect to data source";
     EXPECT_THAT(op.trace(), ElementsAre(box, box, box));
@@ -254,7 +254,7 @@ TEST_F(SqlServerPassTest, RetryAfterAFailedListingReadsItAgainOnTheOpenConnectio
     TracingOperator op([&]() -> const std::vector<std::string>& { return server.statements(); });
     op.answerNextBox(platform::vbRetry, "Communication link failure");
 
-    passtest::PassOutcome outcome = runPass(op, kConnection, 3, "Suite");
+    passtest::PassOutcome outcome = runPass(op, kConnection, MotorBD::SqlServer, "Suite");
 
     EXPECT_THAT(op.trace(),
                 ElementsAre("sql: EXEC sp_tables;", "box -2147467259: [FreeTDS][SQL Server]Communication link failure",

@@ -36,14 +36,14 @@ TEST(ExisteTabla, FindsTheUsersTablesOnMySqlWhateverTheirCase) {
         testsupport::ScratchDatabase database(c.seed);
         platform::Connection cn;
         cn.Open(database.connectionString());
-        EXPECT_EQ(ExisteTablaACUsuarios(cn, 4), c.ac);
-        EXPECT_EQ(ExisteTablaDpUsuarios(cn, 4), c.dp);
+        EXPECT_EQ(ExisteTablaACUsuarios(cn, MotorBD::MySql), c.ac);
+        EXPECT_EQ(ExisteTablaDpUsuarios(cn, MotorBD::MySql), c.dp);
     }
 }
 
 TEST(ExisteTabla, ReadsTheThirdColumnOfSpTablesForAnyOtherEngine) {
-    for (short engine : {3, 2, 0}) {
-        SCOPED_TRACE("engine " + std::to_string(engine));
+    for (MotorBD engine : {MotorBD::SqlServer, MotorBD::Access, static_cast<MotorBD>(0)}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
         testsupport::RecordingServer server;
         server.answer("EXEC sp_tables;",
                       testsupport::table({"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "TABLE_TYPE", "REMARKS"},
@@ -62,7 +62,7 @@ TEST(ExisteTabla, AListingThatFailsRisesToTheCaller) {
     server.fail("EXEC sp_tables;", testsupport::sqlServerError("42000", 2812, "Could not find stored procedure."));
     platform::Connection cn;
     cn.Open("Provider=SQLOLEDB.1;Data Source=SERVIDOR;Initial Catalog=Suite");
-    EXPECT_THROW(ExisteTablaACUsuarios(cn, 3), platform::Error);
+    EXPECT_THROW(ExisteTablaACUsuarios(cn, MotorBD::SqlServer), platform::Error);
 
     // MariaDB refuses "SHOW TABLES;" on a connection without a database.
     const std::string noDatabase = "sin_base_" + std::to_string(::getpid());
@@ -70,7 +70,7 @@ TEST(ExisteTabla, AListingThatFailsRisesToTheCaller) {
     platform::Connection unselected;
     unselected.Open("DSN=" + noDatabase);
     try {
-        ExisteTablaDpUsuarios(unselected, 4);
+        ExisteTablaDpUsuarios(unselected, MotorBD::MySql);
         ADD_FAILURE() << "no error";
     } catch (const platform::Error& error) {
         EXPECT_EQ(error.NativeError(), 1046);  // no database selected
@@ -78,7 +78,7 @@ TEST(ExisteTabla, AListingThatFailsRisesToTheCaller) {
 
     platform::Connection closed;
     try {
-        ExisteTablaDpUsuarios(closed, 4);
+        ExisteTablaDpUsuarios(closed, MotorBD::MySql);
         ADD_FAILURE() << "no error";
     } catch (const platform::Error& error) {
         EXPECT_EQ(error.Number(), platform::ado::adErrInvalidConnection);

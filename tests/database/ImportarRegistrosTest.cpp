@@ -22,7 +22,7 @@
 
 class clsBaseDatosTestAccess {
 public:
-    static std::string ConvierteComillas(std::string& texto, short motor) {
+    static std::string ConvierteComillas(std::string& texto, MotorBD motor) {
         return clsBaseDatos().ConvierteComillas(texto, motor);
     }
 };
@@ -323,16 +323,16 @@ TEST_F(Importacion, ADateTimeKeepsItsTimeWhateverItsName) {
 TEST(ConvierteComillas, ReplacesQuotesAndDoublesBackslashesInPlace) {
     struct Caso {
         const char* texto;
-        short motor;
+        MotorBD motor;
         const char* esperado;
     };
     const Caso casos[] = {
-        {"O'Neil", 4, "O´Neil"},
-        {"5\"", 4, "5”"},
-        {"C:\\Datos", 4, "C:\\\\Datos"},
-        {"C:\\Datos", 2, "C:\\Datos"},
-        {"'a\"b'\"", 4, "´a”b´”"},
-        {"sin comillas", 4, "sin comillas"},
+        {"O'Neil", MotorBD::MySql, "O´Neil"},
+        {"5\"", MotorBD::MySql, "5”"},
+        {"C:\\Datos", MotorBD::MySql, "C:\\\\Datos"},
+        {"C:\\Datos", MotorBD::Access, "C:\\Datos"},
+        {"'a\"b'\"", MotorBD::MySql, "´a”b´”"},
+        {"sin comillas", MotorBD::MySql, "sin comillas"},
     };
     for (const Caso& caso : casos) {
         std::string texto = caso.texto;

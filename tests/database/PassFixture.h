@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override { platform::setSleepForTests({}); }
 
-    PassOutcome runPass(TracingOperator& op, const std::string& connectionString, long engine,
+    PassOutcome runPass(TracingOperator& op, const std::string& connectionString, MotorBD engine,
                         const std::string& databaseName, bool defaults = false, std::uint8_t kind = 0,
                         const std::string& rutaLog = {}) {
         op.ScriptedOperator::SetProgress(kStepCaption);

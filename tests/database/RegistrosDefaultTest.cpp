@@ -19,7 +19,7 @@
 class clsBaseDatosTestAccess {
 public:
     static void AgregaRegistrosDefault(platform::Connection& catalog, platform::Connection& target, short table,
-                                       std::uint8_t engine) {
+                                       MotorBD engine) {
         clsBaseDatos db;
         db.AgregaRegistrosDefault(catalog, target, table, engine);
     }
@@ -105,7 +105,7 @@ protected:
     }
     void TearDown() override { platform::setSleepForTests({}); }
 
-    void addRecords(platform::Connection& target, short table, std::uint8_t engine) {
+    void addRecords(platform::Connection& target, short table, MotorBD engine) {
         platform::Connection catalog;
         catalog.Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + fixture.catalogFile().string());
         clsBaseDatosTestAccess::AgregaRegistrosDefault(catalog, target, table, engine);
@@ -121,8 +121,8 @@ TEST_F(RegistrosDefaultTest, WritesEachValueByItsRuleOnMySql) {
     platform::Connection target;
     target.Open(database.connectionString());
 
-    addRecords(target, 1, 4);
-    addRecords(target, 5, 4);
+    addRecords(target, 1, MotorBD::MySql);
+    addRecords(target, 5, MotorBD::MySql);
 
     // The duplicate of ID 1 is refused, and the record after it still goes in.
     EXPECT_THAT(recorder.changes(),
@@ -145,14 +145,14 @@ TEST_F(RegistrosDefaultTest, WritesEachValueByItsRuleOnMySql) {
 }
 
 struct EngineCase {
-    std::uint8_t engine;
+    MotorBD engine;
     std::vector<std::string> inserts;
 };
 
 TEST_F(RegistrosDefaultTest, WritesTheLiteralsOfEachEngine) {
     const std::vector<EngineCase> cases = {
         // SQL Server: a backslash is no escape there, so it stays single.
-        {3,
+        {MotorBD::SqlServer,
          {"INSERT INTO tblValores (ID,AI,FOL_FOLIO,CVE_CFDI,TEXTO,IMPORTE,FECHA,HORA,MONTO) "
           "VALUES (1,'5','12','01','GENERAL','1000','18000101','12:30:15','0.0000');",
           "INSERT INTO tblValores (ID,TEXTO,IMPORTE,FECHA,MONTO) "
@@ -161,7 +161,7 @@ TEST_F(RegistrosDefaultTest, WritesTheLiteralsOfEachEngine) {
           "INSERT INTO tblValores (ID,TEXTO) VALUES (1,'DUPLICADO');",
           "INSERT INTO tblValores (ID,TEXTO) VALUES (5,'ULTIMO');"}},
         // Access keeps the slashes of a date.
-        {2,
+        {MotorBD::Access,
          {"INSERT INTO tblValores (ID,AI,FOL_FOLIO,CVE_CFDI,TEXTO,IMPORTE,FECHA,HORA,MONTO) "
           "VALUES (1,'5','12','01','GENERAL','1000','1800/01/01','12:30:15','0.0000');",
           "INSERT INTO tblValores (ID,TEXTO,IMPORTE,FECHA,MONTO) "
@@ -171,7 +171,7 @@ TEST_F(RegistrosDefaultTest, WritesTheLiteralsOfEachEngine) {
           "INSERT INTO tblValores (ID,TEXTO) VALUES (5,'ULTIMO');"}},
     };
     for (const EngineCase& c : cases) {
-        SCOPED_TRACE("engine " + std::to_string(c.engine));
+        SCOPED_TRACE(testing::Message() << "engine " << c.engine);
         testsupport::RecordingServer server;
         platform::Connection target;
         target.Open("Provider=SQLOLEDB.1;Data Source=SERVIDOR\\SQLEXPRESS;Initial Catalog=Suite");
@@ -187,7 +187,7 @@ TEST_F(RegistrosDefaultTest, SkipsTablesThatKeepTheirOwnRowsAndUnknownTables) {
         platform::Connection target;
         target.Open("Provider=SQLOLEDB.1;Data Source=SERVIDOR;Initial Catalog=Suite");
         sleeps.clear();
-        addRecords(target, table, 3);
+        addRecords(target, table, MotorBD::SqlServer);
         EXPECT_TRUE(server.statements().empty());
         EXPECT_TRUE(sleeps.empty());  // no record to write, so no pause
     }
@@ -198,7 +198,7 @@ TEST_F(RegistrosDefaultTest, ACatalogThatCannotBeReadEndsQuietly) {
     platform::Connection target;
     target.Open("Provider=SQLOLEDB.1;Data Source=SERVIDOR;Initial Catalog=Suite");
     platform::Connection closedCatalog;
-    EXPECT_NO_THROW(clsBaseDatosTestAccess::AgregaRegistrosDefault(closedCatalog, target, 1, 3));
+    EXPECT_NO_THROW(clsBaseDatosTestAccess::AgregaRegistrosDefault(closedCatalog, target, 1, MotorBD::SqlServer));
     EXPECT_TRUE(server.statements().empty());
     EXPECT_TRUE(sleeps.empty());
 }

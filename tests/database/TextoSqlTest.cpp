@@ -64,22 +64,22 @@ TEST_F(GeneraFecHrTest, WritesEachKindForEachEngine) {
     struct Case {
         short kind;
         DateTime value;
-        short engine;
+        MotorBD engine;
         const char* expected;
     } cases[] = {
-        {0, emptyDate, 2, "#1800/01/01#"},
-        {0, emptyDate, 4, "'1800-01-01'"},
-        {0, emptyDate, 3, "'18000101'"},
-        {0, emptyDate, 0, "'18000101'"},
-        {0, morning, 4, "'2024-02-29'"},  // the value's time is not written
-        {2, emptyDate, 2, "#1800/01/01 14:05:09#"},
-        {2, emptyDate, 4, "'1800-01-01 14:05:09'"},  // the clock's time, not the value's
-        {2, morning, 3, "'20240229 14:05:09'"},
-        {2, morning, 7, "'20240229 14:05:09'"},
-        {1, morning, 2, "#08:30:00#"},
-        {1, morning, 3, "'08:30:00'"},
-        {-1, morning, 4, "'08:30:00'"},
-        {5, morning, 4, "'08:30:00'"},
+        {0, emptyDate, MotorBD::Access, "#1800/01/01#"},
+        {0, emptyDate, MotorBD::MySql, "'1800-01-01'"},
+        {0, emptyDate, MotorBD::SqlServer, "'18000101'"},
+        {0, emptyDate, static_cast<MotorBD>(0), "'18000101'"},
+        {0, morning, MotorBD::MySql, "'2024-02-29'"},  // the value's time is not written
+        {2, emptyDate, MotorBD::Access, "#1800/01/01 14:05:09#"},
+        {2, emptyDate, MotorBD::MySql, "'1800-01-01 14:05:09'"},  // the clock's time, not the value's
+        {2, morning, MotorBD::SqlServer, "'20240229 14:05:09'"},
+        {2, morning, static_cast<MotorBD>(7), "'20240229 14:05:09'"},
+        {1, morning, MotorBD::Access, "#08:30:00#"},
+        {1, morning, MotorBD::SqlServer, "'08:30:00'"},
+        {-1, morning, MotorBD::MySql, "'08:30:00'"},
+        {5, morning, MotorBD::MySql, "'08:30:00'"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(db.GeneraFecHr(c.kind, c.value, c.engine), c.expected)
@@ -91,17 +91,17 @@ TEST(ConvierteBackSlash, DoublesBackslashesExceptOnAccess) {
     clsBaseDatos db;
     struct Case {
         const char* text;
-        short engine;
+        MotorBD engine;
         const char* expected;
     } cases[] = {
-        {"C:\\Imagenes\\", 4, "C:\\\\Imagenes\\\\"},
-        {"C:\\Imagenes\\", 3, "C:\\\\Imagenes\\\\"},
-        {"C:\\Imagenes\\", 0, "C:\\\\Imagenes\\\\"},
-        {"C:\\Imagenes\\", 2, "C:\\Imagenes\\"},
-        {"A\\\\B", 4, "A\\\\\\\\B"},
-        {"\\", 4, "\\\\"},
-        {"sin diagonal", 4, "sin diagonal"},
-        {"", 4, ""},
+        {"C:\\Imagenes\\", MotorBD::MySql, "C:\\\\Imagenes\\\\"},
+        {"C:\\Imagenes\\", MotorBD::SqlServer, "C:\\\\Imagenes\\\\"},
+        {"C:\\Imagenes\\", static_cast<MotorBD>(0), "C:\\\\Imagenes\\\\"},
+        {"C:\\Imagenes\\", MotorBD::Access, "C:\\Imagenes\\"},
+        {"A\\\\B", MotorBD::MySql, "A\\\\\\\\B"},
+        {"\\", MotorBD::MySql, "\\\\"},
+        {"sin diagonal", MotorBD::MySql, "sin diagonal"},
+        {"", MotorBD::MySql, ""},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -114,7 +114,7 @@ TEST(ConvierteBackSlash, OverflowsPastThe16BitScanPositionKeepingTheDoublingsMad
     clsBaseDatos db;
     std::string text = "\\" + std::string(32764, 'x') + "\\";  // the second at character 32,766
     try {
-        db.ConvierteBackSlash(text, 4);
+        db.ConvierteBackSlash(text, MotorBD::MySql);
         FAIL() << "expected an overflow";
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.Number(), 6);
@@ -123,11 +123,11 @@ TEST(ConvierteBackSlash, OverflowsPastThe16BitScanPositionKeepingTheDoublingsMad
     EXPECT_EQ(text.size(), 32767u);
 
     std::string fits = std::string(32764, 'x') + "\\";  // at character 32,765
-    db.ConvierteBackSlash(fits, 4);
+    db.ConvierteBackSlash(fits, MotorBD::MySql);
     EXPECT_EQ(fits.substr(32764), "\\\\");
 
     std::string longWithoutBackslash(40000, 'x');
-    EXPECT_NO_THROW(db.ConvierteBackSlash(longWithoutBackslash, 4));
+    EXPECT_NO_THROW(db.ConvierteBackSlash(longWithoutBackslash, MotorBD::MySql));
 }
 
 TEST(ConvierteLen, ReplacesEveryExactLenCall) {

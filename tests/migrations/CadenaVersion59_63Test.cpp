@@ -180,7 +180,7 @@ TEST_F(CadenaVersion59_63, APassThatSetsItsErrorFlagEndsItsStepBeforeTheMigratio
     Corrida corrida(db);
     corrida.ventana.NombreBD = "otra_base";
     corrida.operador.answerNextBox(platform::vbOK, "La base de datos no existe");
-    EXPECT_FALSE(Actualiza595(corrida.ventana, db.connectionString(), 593, 630, 4));
+    EXPECT_FALSE(Actualiza595(corrida.ventana, db.connectionString(), 593, 630, MotorBD::MySql));
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "580\n");
     EXPECT_EQ(db.query("SELECT ORDEN_MOD FROM tblModificadores WHERE COD_PAQ='B';"), "0\n");
 }

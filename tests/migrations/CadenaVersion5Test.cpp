@@ -141,7 +141,7 @@ TEST_F(CadenaVersion5, APassThatCannotRunLeavesTheDatabaseAsItWas) {
     Corrida corrida(db);
     corrida.ventana.NombreBD = "otra_base";
     corrida.operador.answerNextBox(platform::vbOK, "La base de datos no existe");
-    EXPECT_FALSE(Actualiza52(corrida.ventana, db.connectionString(), 510, 520, 4));
+    EXPECT_FALSE(Actualiza52(corrida.ventana, db.connectionString(), 510, 520, MotorBD::MySql));
     // Neither the structure procedure nor anything after it ran.
     EXPECT_EQ(Contenido(db), antes);
     EXPECT_EQ(corrida.operador.Progress(), "Revisando estructura para versión 5.2...");

@@ -34,7 +34,7 @@ const TablaPasos& TramoDesde86() {
 }
 
 bool Corre(pruebas::Corrida& corrida, const testsupport::ScratchDatabase& db, short F, short T) {
-    return ActualizaVersiones(corrida.ventana, TramoDesde86(), {{0}, db.connectionString(), F, T, 4});
+    return ActualizaVersiones(corrida.ventana, TramoDesde86(), {{0}, db.connectionString(), F, T, MotorBD::MySql});
 }
 
 class CadenaVersion86_952 : public testing::Test {

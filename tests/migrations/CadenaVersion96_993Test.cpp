@@ -26,7 +26,7 @@ TablaPasos PasosDesde96() {
 }
 
 bool Corre(Corrida& corrida, const testsupport::ScratchDatabase& db, short F, short T) {
-    return ActualizaVersiones(corrida.ventana, PasosDesde96(), {{0}, db.connectionString(), F, T, 4});
+    return ActualizaVersiones(corrida.ventana, PasosDesde96(), {{0}, db.connectionString(), F, T, MotorBD::MySql});
 }
 
 // The whole content without the two tables whose rows the 9.9.3 clean-up removes on every run.
@@ -227,7 +227,7 @@ TEST_F(CadenaVersion96_993, APassThatCannotRunLeavesTheDatabaseAsItWas) {
     corrida.ventana.chkRegDef.Value = true;
     corrida.ventana.chkPolizas.Value = true;
     corrida.operador.answerNextBox(platform::vbOK, "La base de datos no existe");
-    EXPECT_FALSE(Actualiza993(corrida.ventana, db.connectionString(), 993, 993, 4));
+    EXPECT_FALSE(Actualiza993(corrida.ventana, db.connectionString(), 993, 993, MotorBD::MySql));
     // No clean-up ran: the data items, headings and folios are all still there.
     EXPECT_EQ(pruebas::Contenido(db), antes);
     EXPECT_NE(db.query("SELECT COUNT(*) FROM tblDatosxOperacion;"), "0\n");

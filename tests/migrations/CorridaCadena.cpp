@@ -53,7 +53,7 @@ BaseCompletada::BaseCompletada(const std::string& ajustes)
     : programa(CatalogoDistribuido()), db(SemillaV58() + ajustes) {
     testsupport::ScriptedOperator operador;
     bool bExisteError = false;
-    clsBaseDatos().CrearBaseDeDatos(db.connectionString(), 4, db.name(), bExisteError, operador, false, 0);
+    clsBaseDatos().CrearBaseDeDatos(db.connectionString(), MotorBD::MySql, db.name(), bExisteError, operador, false, 0);
     if (bExisteError) throw std::runtime_error("the catalog pass did not complete " + db.name());
     cn.Open(db.connectionString());
 }
@@ -65,7 +65,7 @@ Corrida::Corrida(const testsupport::ScratchDatabase& db, std::string RutaImagene
 }
 
 bool Corrida::corre(short F, short T) {
-    return ActualizaVersiones(ventana, PasosActualizador(), {{0}, cadena_, F, T, 4});
+    return ActualizaVersiones(ventana, PasosActualizador(), {{0}, cadena_, F, T, MotorBD::MySql});
 }
 
 std::vector<std::string> Corrida::pasos() const {

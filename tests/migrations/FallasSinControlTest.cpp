@@ -54,10 +54,10 @@ TEST(FallasSinControl, ALogThatCannotBeWrittenInTheDefaultRecordsCheckEndsTheCal
         Procedimiento corre;
     };
     const Caso casos[] = {
-        {"8.6", [](auto& cn, auto& log) { ModificarEstructura86(cn, 3, 860, 993, log); }},
-        {"8.7", [](auto& cn, auto& log) { ModificarEstructura87(cn, 3, 870, 993, log); }},
-        {"8.8", [](auto& cn, auto& log) { ModificarEstructura88(cn, 3, 880, 993, log); }},
-        {"8.9", [](auto& cn, auto& log) { ModificarEstructura89(cn, 3, 890, 993, false, "", log); }},
+        {"8.6", [](auto& cn, auto& log) { ModificarEstructura86(cn, MotorBD::SqlServer, 860, 993, log); }},
+        {"8.7", [](auto& cn, auto& log) { ModificarEstructura87(cn, MotorBD::SqlServer, 870, 993, log); }},
+        {"8.8", [](auto& cn, auto& log) { ModificarEstructura88(cn, MotorBD::SqlServer, 880, 993, log); }},
+        {"8.9", [](auto& cn, auto& log) { ModificarEstructura89(cn, MotorBD::SqlServer, 890, 993, false, "", log); }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -84,7 +84,7 @@ TEST(FallasSinControl, AFailureInSevenThreesUntrappedStretchKeepsTheColumnChange
         SCOPED_TRACE(fallida);
         Corrida corrida(fallida);
         Bitacora log;
-        EXPECT_THROW(ModificarEstructura73(corrida.cn, 3, 720, log.ruta()), platform::Error);
+        EXPECT_THROW(ModificarEstructura73(corrida.cn, MotorBD::SqlServer, 720, log.ruta()), platform::Error);
         EXPECT_TRUE(corrida.envio("ALTER TABLE tblCatClientes ALTER COLUMN NUM_INT VARCHAR(255) NOT NULL;"));
         EXPECT_EQ(corrida.servidor.statements().back(), fallida);
         EXPECT_FALSE(corrida.escribioVersion());
@@ -101,15 +101,15 @@ TEST(FallasSinControl, TheNineSevenProceduresAfterTheFirstLogAFailureAndWriteThe
     };
     const Caso casos[] = {
         {"ActualizaCamposVersion971",
-         [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, 3, 960, 993, log); },
+         [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, MotorBD::SqlServer, 960, 993, log); },
          "UPDATE tblFtpAgrupArt SET POR_DES=0 WHERE POR_DES IS NULL;",
          "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (971,0);"},
         {"ActualizaCamposVersion972",
-         [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, 3, 960, 993, log); },
+         [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, MotorBD::SqlServer, 960, 993, log); },
          "UPDATE tblRenDevolucion SET IMP_RETIVA=0 WHERE IMP_RETIVA IS NULL;",
          "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (972,0);"},
         {"ActualizaCamposVersion97x",
-         [](auto& cn, auto& log) { ActualizaCamposVersion97x(cn, 3, 960, 993, log); },
+         [](auto& cn, auto& log) { ActualizaCamposVersion97x(cn, MotorBD::SqlServer, 960, 993, log); },
          "UPDATE tblCatUnidades SET DES_UND='PAQUETE (RESERVADA)' WHERE COD_UND='PAQ';",
          "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (975,0);"},
     };

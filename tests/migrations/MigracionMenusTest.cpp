@@ -17,13 +17,11 @@ using pruebas::Bitacora;
 using testing::ElementsAre;
 
 TEST(TextoSql, DoublesQuotesOnEveryEngineAndBackslashesOnMySqlOnly) {
-    EXPECT_EQ(TextoSql("O'NEIL\\7", 4), "O''NEIL\\\\7");
-    EXPECT_EQ(TextoSql("O'NEIL\\7", 3), "O''NEIL\\7");
-    EXPECT_EQ(TextoSql("O'NEIL\\7", 2), "O''NEIL\\7");
-    // Every code but Access and SQL Server gets the MySQL form.
-    EXPECT_EQ(TextoSql("C:\\dir\\", 0), "C:\\\\dir\\\\");
-    EXPECT_EQ(TextoSql("x') OR 1=1 OR ('a", 3), "x'') OR 1=1 OR (''a");
-    EXPECT_EQ(TextoSql("Ñandú \xF0\x9F\x98\x80", 4), "Ñandú \xF0\x9F\x98\x80");
+    EXPECT_EQ(TextoSql("O'NEIL\\7", MotorBD::MySql), "O''NEIL\\\\7");
+    EXPECT_EQ(TextoSql("O'NEIL\\7", MotorBD::SqlServer), "O''NEIL\\7");
+    EXPECT_EQ(TextoSql("O'NEIL\\7", MotorBD::Access), "O''NEIL\\7");
+    EXPECT_EQ(TextoSql("x') OR 1=1 OR ('a", MotorBD::SqlServer), "x'') OR 1=1 OR (''a");
+    EXPECT_EQ(TextoSql("Ñandú \xF0\x9F\x98\x80", MotorBD::MySql), "Ñandú \xF0\x9F\x98\x80");
 }
 
 TEST(TablaMenusUsuario, EachModuleHasItsPerUserTable) {
@@ -53,7 +51,7 @@ protected:
 TEST_F(PrimeraConcesion, ACountThatCannotBeReadCountsAsNobodyAndItsCloseIsLogged) {
     servidor.fail(cuenta, testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblMenusCP'."));
     servidor.answer(usuarios, testsupport::table({"COD_USU"}, {{std::string("ANA")}}));
-    Migracion(cn, 3, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
     EXPECT_THAT(servidor.statements(),
                 ElementsAre(cuenta, usuarios,
                             "INSERT INTO tblMenusCP (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES "
@@ -66,9 +64,9 @@ TEST_F(PrimeraConcesion, ACountThatCannotBeReadCountsAsNobodyAndItsCloseIsLogged
 
 TEST_F(PrimeraConcesion, ACountWithoutARowOrAboveZeroGrantsNobody) {
     // An unscripted query returns no row.
-    Migracion(cn, 3, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
     servidor.answer(cuenta, testsupport::table({"TOT_REGS"}, {{std::int32_t{1}}}));
-    Migracion(cn, 3, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
     EXPECT_THAT(servidor.statements(), ElementsAre(cuenta, cuenta));
     EXPECT_TRUE(log.registros().empty());
 }
@@ -78,7 +76,7 @@ TEST_F(PrimeraConcesion, TheTemplateCheckFindsTheOptionByNameAtAnyPlace) {
         "SELECT * FROM tblPlantillaMenus WHERE (NOMBRE_OPCION='mnuCatCofepris') AND (COD_PERFIL=0) AND "
         "(MODULO_EDICION=20) ORDER BY ORDEN_MENU;",
         testsupport::table({"ORDEN_MENU"}, {{std::int16_t{150}}}));
-    Migracion(cn, 3, "P", log.ruta()).aseguraPlantilla(opcion, {0, 1});
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).aseguraPlantilla(opcion, {0, 1});
     EXPECT_THAT(servidor.statements(),
                 ElementsAre("SELECT * FROM tblPlantillaMenus WHERE (NOMBRE_OPCION='mnuCatCofepris') AND (COD_PERFIL=0) "
                             "AND (MODULO_EDICION=20) ORDER BY ORDEN_MENU;",

@@ -19,7 +19,7 @@ TEST(MigracionSilenciosa, DropsEveryFailureAndNeverCutsData) {
     )");
     platform::Connection cn;
     cn.Open(db.connectionString());
-    const Migracion m = Migracion::Silenciosa(cn, 4);
+    const Migracion m = Migracion::Silenciosa(cn, MotorBD::MySql);
 
     EXPECT_FALSE(m.ejecuta("ALTER TABLE tblNoExiste DROP COLUMN X;"));
     EXPECT_TRUE(m.llenaNulos("tblPersonas", "Nombre", "''"));
@@ -41,7 +41,7 @@ TEST(MigracionSilenciosa, DropsEveryFailureAndNeverCutsData) {
 
 TEST(MigracionSilenciosa, OnAClosedConnectionEveryStatementFailsAndNothingRises) {
     platform::Connection cerrada;
-    const Migracion m = Migracion::Silenciosa(cerrada, 3);
+    const Migracion m = Migracion::Silenciosa(cerrada, MotorBD::SqlServer);
     EXPECT_FALSE(m.ejecuta("UPDATE tblPersonas SET Nombre='' WHERE Nombre IS NULL;"));
     EXPECT_FALSE(m.registra([] { throw platform::Error(5, "Invalid procedure call or argument"); }));
     EXPECT_NO_THROW(m.escribeVersion(500));

@@ -43,7 +43,7 @@ class MigracionMariaDB : public testing::Test {
 protected:
     MigracionMariaDB() : db(kSemilla) { cn.Open(db.connectionString()); }
 
-    Migracion migracion(const char* procedimiento = "Prueba") { return Migracion(cn, 4, procedimiento, log.ruta()); }
+    Migracion migracion(const char* procedimiento = "Prueba") { return Migracion(cn, MotorBD::MySql, procedimiento, log.ruta()); }
 
     testsupport::ScratchDatabase db;
     platform::Connection cn;
@@ -221,9 +221,9 @@ protected:
 };
 
 TEST_F(MigracionTextos, ColumnChangesUseTheEnginesWordsAndSendNoGuardQuery) {
-    Migracion(cn, 3, "P", log.ruta()).cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);
-    Migracion(cn, 2, "P", log.ruta()).cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);
-    Migracion(cn, 3, "P", log.ruta())
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);
+    Migracion(cn, MotorBD::Access, "P", log.ruta()).cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta())
         .cambiaColumna("tblCatArticulos", "PTO_MAR", {"CURRENCY;", "MONEY NOT NULL;", "DECIMAL(13,4) NOT NULL;"});
     EXPECT_THAT(servidor.statements(),
                 ElementsAre("ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(10) NOT NULL;",
@@ -232,17 +232,17 @@ TEST_F(MigracionTextos, ColumnChangesUseTheEnginesWordsAndSendNoGuardQuery) {
 }
 
 TEST_F(MigracionTextos, TextsDoubleTheirQuotesEverywhereAndTheirBackslashesOnMySql) {
-    EXPECT_EQ(Migracion(cn, 3, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\XmlCfdi");
-    EXPECT_EQ(Migracion(cn, 2, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\XmlCfdi");
-    EXPECT_EQ(Migracion(cn, 4, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\\\XmlCfdi");
-    EXPECT_EQ(Migracion(cn, 4, "P", log.ruta()).textoSql("O'Brien"), "O''Brien");
-    EXPECT_EQ(Migracion(cn, 3, "P", log.ruta()).textoSql("O'Brien"), "O''Brien");
+    EXPECT_EQ(Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\XmlCfdi");
+    EXPECT_EQ(Migracion(cn, MotorBD::Access, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\XmlCfdi");
+    EXPECT_EQ(Migracion(cn, MotorBD::MySql, "P", log.ruta()).textoSql("C:\\XmlCfdi"), "C:\\\\XmlCfdi");
+    EXPECT_EQ(Migracion(cn, MotorBD::MySql, "P", log.ruta()).textoSql("O'Brien"), "O''Brien");
+    EXPECT_EQ(Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).textoSql("O'Brien"), "O''Brien");
 }
 
 TEST_F(MigracionTextos, TestThenInsertAndTheVersionRow) {
     servidor.answer("SELECT * FROM tblPlantillaMenus WHERE (ORDEN_MENU=178) AND (COD_PERFIL=1) AND (MODULO_EDICION=10);",
                     testsupport::table({"COD_PERFIL"}, {{std::int16_t{1}}}));
-    Migracion m(cn, 3, "P", log.ruta());
+    Migracion m(cn, MotorBD::SqlServer, "P", log.ruta());
     m.agregaPlantilla(kOpcion, {0, 1});
     m.escribeVersion(510);
     EXPECT_THAT(servidor.statements(),

@@ -40,7 +40,7 @@ class ModVersion50 : public testing::Test {
 protected:
     ModVersion50() : db(pruebas::SemillaV50()) { cn.Open(db.connectionString()); }
 
-    void migra(short VerActual = 500) { ModificarEstructura50(cn, 4, VerActual, log.ruta()); }
+    void migra(short VerActual = 500) { ModificarEstructura50(cn, MotorBD::MySql, VerActual, log.ruta()); }
     std::string columnasEmpresa() const { return pruebas::ColumnasDe(db.name(), "tblEmpresa"); }
 
     testsupport::ScratchDatabase db;
@@ -139,7 +139,7 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
         conexion.Open(base.connectionString());
         Bitacora bitacora;
         try {
-            ModificarEstructura50(conexion, 4, 500, bitacora.ruta());
+            ModificarEstructura50(conexion, MotorBD::MySql, 500, bitacora.ruta());
             ADD_FAILURE() << "the copy was not reported";
         } catch (const platform::Error& error) {
             EXPECT_EQ(error.Number(), migraciones::kErrCopiaIncompleta);
@@ -237,7 +237,7 @@ protected:
 
     void parametros(bool conFila) { pruebas::ParametrosGeneralesGrabados(servidor, conFila); }
 
-    std::vector<std::string> enviadas(short TipoBD, bool conFila = false) {
+    std::vector<std::string> enviadas(MotorBD TipoBD, bool conFila = false) {
         parametros(conFila);
         ModificarEstructura50(cn, TipoBD, 500, log.ruta());
         return servidor.statements();
@@ -301,12 +301,12 @@ TEST_F(ModVersion50Textos, SqlServerInsertsTheParametersRow) {
             kDireccion + "','ftp.mx',0,'','','','','','');",
     };
     for (const std::string& sql : Cola()) esperadas.push_back(sql);
-    EXPECT_THAT(enviadas(3), ElementsAreArray(esperadas));
+    EXPECT_THAT(enviadas(MotorBD::SqlServer), ElementsAreArray(esperadas));
     EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(ModVersion50Textos, AccessChangesColumnsWithItsOwnTypes) {
-    auto sql = enviadas(2);
+    auto sql = enviadas(MotorBD::Access);
     ASSERT_GE(sql.size(), 3u);
     EXPECT_THAT(std::vector<std::string>(sql.begin(), sql.begin() + 3),
                 ElementsAre("ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI TEXT(100);",
@@ -363,12 +363,12 @@ TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
         "UPDATE tblParametrosGenerales SET FE_EMAILPV = '' WHERE FE_EMAILPV IS NULL;",
     };
     for (const std::string& sql : Cola()) esperadas.push_back(sql);
-    EXPECT_THAT(enviadas(3, true), ElementsAreArray(esperadas));
+    EXPECT_THAT(enviadas(MotorBD::SqlServer, true), ElementsAreArray(esperadas));
 }
 
 TEST_F(ModVersion50Textos, OlderVersionsReadFewerCompanyColumnsAndSkipTheTerminalCopy) {
     parametros(false);
-    ModificarEstructura50(cn, 3, 420, log.ruta());
+    ModificarEstructura50(cn, MotorBD::SqlServer, 420, log.ruta());
     const auto& sql = servidor.statements();
     EXPECT_EQ(std::count(sql.begin(), sql.end(), "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;"), 1);
     // Below 430 the limit, order date, budget and terminal settings keep their starting values;

@@ -34,7 +34,7 @@ class ModVersion51 : public testing::Test {
 protected:
     ModVersion51() : db(pruebas::SemillaV50() + kColumnas51) { cn.Open(db.connectionString()); }
 
-    void migra() { ActualizaCamposVersion51(cn, "C:\\Suite", 4, operador, log.ruta()); }
+    void migra() { ActualizaCamposVersion51(cn, "C:\\Suite", MotorBD::MySql, operador, log.ruta()); }
 
     // Everything the procedure may change, as one text.
     std::string datos() const {
@@ -114,7 +114,7 @@ TEST(ModVersion51Textos, SqlServerReceivesTheSameStatements) {
     cn.Open(pruebas::kCadenaSqlServer);
     testsupport::ScriptedOperator operador;
     Bitacora log;
-    ActualizaCamposVersion51(cn, "", 3, operador, log.ruta());
+    ActualizaCamposVersion51(cn, "", MotorBD::SqlServer, operador, log.ruta());
 
     auto plantilla = [](int perfil) {
         const std::string p = std::to_string(perfil);

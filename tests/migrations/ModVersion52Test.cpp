@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(ModVersion52, DropsTheRetiredTablesAndColumnAndSetsTheWidths) {
-    ModificarEstructura52(cn, 4, log.ruta());
+    ModificarEstructura52(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblListasSeleccionables"), "");
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblModificadores"), "");
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblFacturaElectronica"), "SERIE FOLIO FOLIO_FISCAL");
@@ -42,7 +42,7 @@ TEST_F(ModVersion52, DropsTheRetiredTablesAndColumnAndSetsTheWidths) {
     EXPECT_EQ(registros[0].numero, migraciones::kErrCambioRecortaria);
 
     // Again: the tables are gone quietly on MySQL, the column's drop is logged.
-    ModificarEstructura52(cn, 4, log.ruta());
+    ModificarEstructura52(cn, MotorBD::MySql, log.ruta());
     auto numeros = log.numeros();
     EXPECT_THAT(numeros, ElementsAre(migraciones::kErrCambioRecortaria, pruebas::kErrorEnComando,
                                      migraciones::kErrCambioRecortaria));
@@ -59,7 +59,7 @@ TEST_F(ModVersion52, TheValueProcedureLeavesNoNullInItsNineColumns) {
             "ALTER TABLE tblRenPaquetes ADD MODIF_OPC SMALLINT NULL, ADD MODIF_INT SMALLINT NULL, "
             "  ADD MODIF_LISTA SMALLINT NULL;"
             "UPDATE tblRenPaquetes SET MODIF_OPC=1 WHERE COD1_ART='ACEITE1L';");
-    ActualizaCamposVersion52(cn, "", 4, operador, log.ruta());
+    ActualizaCamposVersion52(cn, "", MotorBD::MySql, operador, log.ruta());
     EXPECT_EQ(db.query("SELECT ACT_PRECOM, UND_PRECOM, PREXLISTA FROM tblParametrosGenerales;"), "1\t0\t0\n");
     EXPECT_EQ(db.query("SELECT LIMITE_ALERTA FROM tblCajas ORDER BY COD_CAJ;"), "500.0000\n0.0000\n0.0000\n");
     EXPECT_EQ(db.query("SELECT PROT_MAX FROM tblCatAlmacenes;"), "0\n");
@@ -73,17 +73,17 @@ TEST_F(ModVersion52, TheValueProcedureLeavesNoNullInItsNineColumns) {
 
 TEST(ModVersion52Textos, EachEngineGetsItsDropsAndColumnChanges) {
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         std::vector<std::string> estructura;
     };
     const Caso casos[] = {
-        {3,
+        {MotorBD::SqlServer,
          {"DROP TABLE tblListasSeleccionables;", "DROP TABLE tblModificadores;",
           "ALTER TABLE tblFacturaElectronica DROP COLUMN RUTA_PDF;",
           "ALTER TABLE tblFacturaElectronica ALTER COLUMN FOLIO_FISCAL VARCHAR(17) NOT NULL;",
           "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(10) NOT NULL;", "DELETE FROM tblVersion;",
           "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (520,0);"}},
-        {2,
+        {MotorBD::Access,
          {"DROP TABLE tblListasSeleccionables;", "DROP TABLE tblModificadores;",
           "ALTER TABLE tblFacturaElectronica DROP COLUMN RUTA_PDF;",
           "ALTER TABLE tblFacturaElectronica ALTER COLUMN FOLIO_FISCAL TEXT(17);",

@@ -30,8 +30,8 @@ class ModVersion53 : public testing::Test {
 protected:
     ModVersion53() : db(pruebas::SemillaV50Con53a58()) { cn.Open(db.connectionString()); }
 
-    void estructura() { ModificarEstructura53(cn, 4, log.ruta()); }
-    void valores() { ActualizaCamposVersion53(cn, "C:\\Suite", 4, operador, log.ruta()); }
+    void estructura() { ModificarEstructura53(cn, MotorBD::MySql, log.ruta()); }
+    void valores() { ActualizaCamposVersion53(cn, "C:\\Suite", MotorBD::MySql, operador, log.ruta()); }
 
     std::string version() const { return db.query("SELECT VER FROM tblVersion;"); }
     std::string menusFF() const {
@@ -120,7 +120,7 @@ TEST_F(ModVersion53, AFailingUserCheckOrInsertRisesBeforeTheVersionRow) {
         platform::Connection conexion;
         conexion.Open(base.connectionString());
         Bitacora bitacora;
-        EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura53(conexion, 4, bitacora.ruta()); }), caso.error);
+        EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura53(conexion, MotorBD::MySql, bitacora.ruta()); }), caso.error);
         if (*caso.usuarios != '\0') {
             EXPECT_EQ(base.query("SELECT COD_USUARIO FROM tblMenusFF ORDER BY COD_USUARIO;"), caso.usuarios);
         }
@@ -166,7 +166,7 @@ TEST_F(ModVersion53, ABranchThatIsMissingOrNullGivesTheEmptyText) {
         platform::Connection conexion;
         conexion.Open(base.connectionString());
         Bitacora bitacora;
-        ActualizaCamposVersion53(conexion, "", 4, operador, bitacora.ruta());
+        ActualizaCamposVersion53(conexion, "", MotorBD::MySql, operador, bitacora.ruta());
         EXPECT_EQ(base.query("SELECT COD_SUCU FROM tblAuxCaja ORDER BY NUM_MOV;"), "\n\nNTE\n");
         EXPECT_EQ(base.query("SELECT COD_SUCU FROM tblCortes ORDER BY NUM_CORTE;"), "\nSUR\n");
         EXPECT_EQ(bitacora.numeros(), caso.registros);
@@ -188,11 +188,11 @@ std::vector<std::string> Plantillas(int perfil) {
 
 TEST(ModVersion53Textos, EachEngineGetsItsDropsAndTheOptionItsChecks) {
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         const char* separador;
         const char* usuario;  // ANA\1 as the engine receives it
     };
-    const Caso casos[] = {{3, " ", "ANA\\1"}, {2, " ", "ANA\\1"}, {4, " IF EXISTS ", "ANA\\\\1"}};
+    const Caso casos[] = {{MotorBD::SqlServer, " ", "ANA\\1"}, {MotorBD::Access, " ", "ANA\\1"}, {MotorBD::MySql, " IF EXISTS ", "ANA\\\\1"}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
@@ -246,10 +246,10 @@ TEST(ModVersion53Textos, EachEngineGetsItsDropsAndTheOptionItsChecks) {
 
 TEST(ModVersion53Textos, TheBranchConditionIsLenExceptOnMySql) {
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         const char* sinCodigo;
     };
-    for (const Caso& caso : {Caso{3, "LEN(COD_SUCU)=0"}, Caso{2, "LEN(COD_SUCU)=0"}, Caso{4, "LENGTH(COD_SUCU)=0"}}) {
+    for (const Caso& caso : {Caso{MotorBD::SqlServer, "LEN(COD_SUCU)=0"}, Caso{MotorBD::Access, "LEN(COD_SUCU)=0"}, Caso{MotorBD::MySql, "LENGTH(COD_SUCU)=0"}}) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
         servidor.answer("SELECT COD_SUCU FROM tblParametrosGenerales;",

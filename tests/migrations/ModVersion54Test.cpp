@@ -50,7 +50,7 @@ class ModVersion54 : public testing::Test {
 protected:
     ModVersion54() : db(pruebas::SemillaV50Con53a58() + kColumnas54) { cn.Open(db.connectionString()); }
 
-    void valores() { ActualizaCamposVersion54(cn, 4, log.ruta()); }
+    void valores() { ActualizaCamposVersion54(cn, MotorBD::MySql, log.ruta()); }
 
     // Everything the value procedure may change, as one text.
     std::string datos() const {
@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(ModVersion54, TheAddressBecomesOneLineOf70AndTheSecondLineGoes) {
-    ModificarEstructura54(cn, 4, log.ruta());
+    ModificarEstructura54(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblEmpresa", "DIR1_EMP"), "varchar(70) NO");
     EXPECT_EQ(db.query("SELECT DIR1_EMP FROM tblEmpresa;"), "Calle 60 No. 491-A por 57 y 59\n");
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblEmpresa", "DIR2_EMP"), "");
@@ -80,7 +80,7 @@ TEST_F(ModVersion54, TheAddressBecomesOneLineOf70AndTheSecondLineGoes) {
     EXPECT_TRUE(log.registros().empty());
 
     // Again: the second line is gone, and its drop is logged.
-    ModificarEstructura54(cn, 4, log.ruta());
+    ModificarEstructura54(cn, MotorBD::MySql, log.ruta());
     auto registros = log.registros();
     ASSERT_EQ(registros.size(), 1u);
     EXPECT_EQ(registros[0].encabezado, "Error en ModificarEstructura54 :");
@@ -89,7 +89,7 @@ TEST_F(ModVersion54, TheAddressBecomesOneLineOf70AndTheSecondLineGoes) {
 
 TEST_F(ModVersion54, AnAddressLongerThan70IsKeptWholeAndTheChangeLogged) {
     db.exec("UPDATE tblEmpresa SET DIR1_EMP=REPEAT('x', 71);");
-    ModificarEstructura54(cn, 4, log.ruta());
+    ModificarEstructura54(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblEmpresa", "DIR1_EMP"), "varchar(100) YES");
     EXPECT_EQ(db.query("SELECT CHAR_LENGTH(DIR1_EMP) FROM tblEmpresa;"), "71\n");
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblEmpresa", "DIR2_EMP"), "");
@@ -151,13 +151,13 @@ TEST_F(ModVersion54, UsersThatCannotBeReadEndTheirLoopAndTheVersionIsWritten) {
 
 TEST(ModVersion54Textos, EachEngineGetsItsAddressChange) {
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         const char* cambio;
     };
     const Caso casos[] = {
-        {3, "ALTER TABLE tblEmpresa ALTER COLUMN DIR1_EMP VARCHAR(70) NOT NULL;"},
-        {2, "ALTER TABLE tblEmpresa ALTER COLUMN DIR1_EMP TEXT(70);"},
-        {4, "ALTER TABLE tblEmpresa MODIFY DIR1_EMP VARCHAR(70) NOT NULL;"},
+        {MotorBD::SqlServer, "ALTER TABLE tblEmpresa ALTER COLUMN DIR1_EMP VARCHAR(70) NOT NULL;"},
+        {MotorBD::Access, "ALTER TABLE tblEmpresa ALTER COLUMN DIR1_EMP TEXT(70);"},
+        {MotorBD::MySql, "ALTER TABLE tblEmpresa MODIFY DIR1_EMP VARCHAR(70) NOT NULL;"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);
@@ -168,7 +168,7 @@ TEST(ModVersion54Textos, EachEngineGetsItsAddressChange) {
         ModificarEstructura54(cn, caso.TipoBD, log.ruta());
         std::vector<std::string> sql = servidor.statements();
         // MySQL first measures the longest address (the recording server has none).
-        if (caso.TipoBD == 4) sql.erase(sql.begin());
+        if (caso.TipoBD == MotorBD::MySql) sql.erase(sql.begin());
         EXPECT_THAT(sql,
                     ElementsAre(caso.cambio, "ALTER TABLE tblEmpresa DROP COLUMN DIR2_EMP;", "DELETE FROM tblVersion;",
                                 "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (540,0);"));
@@ -186,7 +186,7 @@ TEST(ModVersion54Textos, TheValueProcedureSendsTheSameStatementsOnSqlServer) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ActualizaCamposVersion54(cn, 3, log.ruta());
+    ActualizaCamposVersion54(cn, MotorBD::SqlServer, log.ruta());
 
     std::vector<std::string> esperadas = {
         "UPDATE tblEmpresa SET EXT_EMP='' WHERE EXT_EMP IS NULL;",

@@ -35,7 +35,7 @@ TEST_F(ModVersion55, WidensThePasswordDropsTheCompanyColumnsAndFixesCitiesAndThe
         "ALTER TABLE tblParametrosGenerales ADD FE_PAC SMALLINT NULL;"
         "INSERT INTO tblParametrosGenerales (COD_SUCU, FE_CONTRASENA, FE_PAC) VALUES ('CEN', 'clave', 1), "
         "('SUR', NULL, NULL);");
-    ModificarEstructura55(cn, 4, log.ruta());
+    ModificarEstructura55(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblParametrosGenerales", "FE_CONTRASENA"), "varchar(255) NO");
     EXPECT_EQ(db.query("SELECT FE_CONTRASENA, FE_PAC FROM tblParametrosGenerales ORDER BY COD_SUCU;"),
               "clave\t0\n\t0\n");
@@ -47,7 +47,7 @@ TEST_F(ModVersion55, WidensThePasswordDropsTheCompanyColumnsAndFixesCitiesAndThe
     EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "550\t0\n");
     EXPECT_TRUE(log.registros().empty());
 
-    ModificarEstructura55(cn, 4, log.ruta());
+    ModificarEstructura55(cn, MotorBD::MySql, log.ruta());
     EXPECT_THAT(log.numeros(),
                 ElementsAre(pruebas::kErrorEnComando, pruebas::kErrorEnComando, pruebas::kErrorEnComando));
     EXPECT_EQ(log.registros()[0].encabezado, "Error en ModificarEstructura55 :");
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(ModVersion55Paquetes, UnmarksTheIdleModifiersUnlistsTheKeptOnesAndClearsTheirLines) {
-    ActualizaCamposVersion55(cn, 4, log.ruta());
+    ActualizaCamposVersion55(cn, MotorBD::MySql, log.ruta());
     // A, E\1 (no lines; its backslash reaches the row) and H (its package G counts as unmarked) lose the mark;
     // B keeps it for its line with a flag set beside a NULL one, I for its line
     // holding the marked package D.
@@ -105,7 +105,7 @@ TEST_F(ModVersion55Paquetes, UnmarksTheIdleModifiersUnlistsTheKeptOnesAndClearsT
     EXPECT_TRUE(log.registros().empty());
 
     const std::string antes = marcas() + listados() + renglones();
-    ActualizaCamposVersion55(cn, 4, log.ruta());
+    ActualizaCamposVersion55(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(marcas() + listados() + renglones(), antes);
     EXPECT_TRUE(log.registros().empty());
 }
@@ -125,7 +125,7 @@ TEST_F(ModVersion55Paquetes, CodesLongerThanTwentyCharactersAreCleanedUpLikeAnyO
         "  ('COMBO-FAMILIAR-DOMINGO-X', 'PAQUETE-NIÑOS-CON-JUGUETE', 0, 0, 0);"
         "INSERT INTO tblModificadores (COD_PAQ, COD_ART) VALUES ('X', 'PAQUETE-DESAYUNO-COMPLETO'),"
         "  ('X', 'PAQUETE-COMIDA-CON-BEBIDA-GDE'), ('X', 'PAQUETE-NIÑOS-CON-JUGUETE');");
-    ActualizaCamposVersion55(cn, 4, log.ruta());
+    ActualizaCamposVersion55(cn, MotorBD::MySql, log.ruta());
     // Pass 1: the listed packages without flagged lines lose their mark; the
     // one with a flagged line keeps it. Pass 2: that one is unlisted. Pass 3:
     // the line holding it loses its flags.
@@ -143,7 +143,7 @@ TEST_F(ModVersion55Paquetes, CodesLongerThanTwentyCharactersAreCleanedUpLikeAnyO
 TEST_F(ModVersion55Paquetes, WithoutTheModifiersTableNoPassRunsAndTheVersionIsWritten) {
     db.exec("DROP TABLE tblModificadores;");
     const std::string antes = marcas() + renglones();
-    ActualizaCamposVersion55(cn, 4, log.ruta());
+    ActualizaCamposVersion55(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(marcas() + renglones(), antes);
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "550\n");
     EXPECT_TRUE(log.registros().empty());
@@ -153,13 +153,13 @@ TEST_F(ModVersion55Paquetes, WithoutTheModifiersTableNoPassRunsAndTheVersionIsWr
 
 TEST(ModVersion55Textos, EachEngineGetsItsPasswordChange) {
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         const char* cambio;
     };
     const Caso casos[] = {
-        {3, "ALTER TABLE tblParametrosGenerales ALTER COLUMN FE_CONTRASENA VARCHAR(255) NOT NULL;"},
-        {2, "ALTER TABLE tblParametrosGenerales ALTER COLUMN FE_CONTRASENA TEXT(255);"},
-        {7, "ALTER TABLE tblParametrosGenerales MODIFY FE_CONTRASENA VARCHAR(255) NOT NULL;"},
+        {MotorBD::SqlServer, "ALTER TABLE tblParametrosGenerales ALTER COLUMN FE_CONTRASENA VARCHAR(255) NOT NULL;"},
+        {MotorBD::Access, "ALTER TABLE tblParametrosGenerales ALTER COLUMN FE_CONTRASENA TEXT(255);"},
+        {MotorBD::MySql, "ALTER TABLE tblParametrosGenerales MODIFY FE_CONTRASENA VARCHAR(255) NOT NULL;"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);
@@ -170,7 +170,7 @@ TEST(ModVersion55Textos, EachEngineGetsItsPasswordChange) {
         ModificarEstructura55(cn, caso.TipoBD, log.ruta());
         std::vector<std::string> sql = servidor.statements();
         // The MySQL form first measures the longest password (the recording server has none).
-        if (caso.TipoBD == 7) sql.erase(sql.begin());
+        if (caso.TipoBD == MotorBD::MySql) sql.erase(sql.begin());
         EXPECT_THAT(sql, ElementsAre(caso.cambio, "ALTER TABLE tblEmpresa DROP COLUMN TC_PROV;",
                                      "ALTER TABLE tblEmpresa DROP COLUMN TC_ID;",
                                      "ALTER TABLE tblEmpresa DROP COLUMN DIR2_EMP;",
@@ -230,7 +230,7 @@ protected:
         servidor.answer(Encabezado("B"), testsupport::table({"REC_MODIF"}, {{std::int16_t{0}}}));
         platform::Connection cn;
         cn.Open(pruebas::kCadenaSqlServer);
-        ActualizaCamposVersion55(cn, 3, log.ruta());
+        ActualizaCamposVersion55(cn, MotorBD::SqlServer, log.ruta());
     }
 
     testsupport::RecordingServer servidor;
@@ -269,7 +269,7 @@ TEST(ModVersion55Fallas, AFailedExaminationKeepsTheMarkAndAFailedCollectionChang
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ActualizaCamposVersion55(cn, 3, log.ruta());
+    ActualizaCamposVersion55(cn, MotorBD::SqlServer, log.ruta());
     EXPECT_THAT(servidor.statements(),
                 ElementsAre(kColecta, Renglones("A"), kColecta, kColectaRenglones, "DELETE FROM tblVersion;",
                             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"));
@@ -287,7 +287,7 @@ TEST(ModVersion55Fallas, AfterAFailedFirstCollectionTheVersionRowIsUntrapped) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    EXPECT_THROW(ActualizaCamposVersion55(cn, 3, log.ruta()), platform::Error);
+    EXPECT_THROW(ActualizaCamposVersion55(cn, MotorBD::SqlServer, log.ruta()), platform::Error);
     EXPECT_THAT(servidor.statements(), ElementsAre(kColecta, "DELETE FROM tblVersion;",
                                                    "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"));
     EXPECT_TRUE(log.registros().empty());

@@ -63,7 +63,7 @@ class ModVersion56 : public testing::Test {
 protected:
     ModVersion56() : db(pruebas::SemillaV50Con53a58() + kColumnas56) { cn.Open(db.connectionString()); }
 
-    void valores(std::uint8_t CodigoRegimen = 2) { ActualizaCamposVersion56(cn, 4, CodigoRegimen, log.ruta()); }
+    void valores(std::uint8_t CodigoRegimen = 2) { ActualizaCamposVersion56(cn, MotorBD::MySql, CodigoRegimen, log.ruta()); }
 
     std::string datos() const {
         std::string todo;
@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(ModVersion56, ThePasswordColumnTakes40Characters) {
-    ModificarEstructura56(cn, 4, log.ruta());
+    ModificarEstructura56(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCajas", "TA_PASSWORD"), "varchar(40) NO");
     EXPECT_EQ(db.query("SELECT TA_PASSWORD FROM tblCajas ORDER BY COD_CAJ;"), "secreta\n\nclave#larga1\n");
     EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "560\t0\n");
@@ -168,7 +168,7 @@ TEST(ModVersion56Regimenes, TheChosenRegimeIsActivatedBesideAnyActiveOne) {
         platform::Connection cn;
         cn.Open(db.connectionString());
         Bitacora log;
-        ActualizaCamposVersion56(cn, 4, caso.CodigoRegimen, log.ruta());
+        ActualizaCamposVersion56(cn, MotorBD::MySql, caso.CodigoRegimen, log.ruta());
         EXPECT_EQ(db.query("SELECT * FROM tblRegimenEmpresa ORDER BY COD_REGIMEN;"), caso.regimenes);
         // Catalogues that hold any row get nothing.
         EXPECT_EQ(db.query("SELECT COD_CARTA FROM tblCartas;") + db.query("SELECT COD_EXPED FROM tblExpedicion;"),
@@ -198,7 +198,7 @@ TEST(ModVersion56Fallas, ACatalogueOrMenuTableThatCannotBeReadEndsTheRunBeforeTh
         platform::Connection cn;
         cn.Open(db.connectionString());
         Bitacora log;
-        EXPECT_EQ(testsupport::errorNumber([&] { ActualizaCamposVersion56(cn, 4, 1, log.ruta()); }), caso.error);
+        EXPECT_EQ(testsupport::errorNumber([&] { ActualizaCamposVersion56(cn, MotorBD::MySql, 1, log.ruta()); }), caso.error);
         EXPECT_EQ(log.numeros(), caso.registros);
         EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
     }
@@ -208,11 +208,11 @@ TEST(ModVersion56Fallas, ACatalogueOrMenuTableThatCannotBeReadEndsTheRunBeforeTh
 
 TEST(ModVersion56Textos, EachEngineGetsItsPasswordChange) {
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         const char* cambio;
     };
-    for (const Caso& caso : {Caso{3, "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(40) NOT NULL;"},
-                             Caso{2, "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD TEXT(40);"}}) {
+    for (const Caso& caso : {Caso{MotorBD::SqlServer, "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(40) NOT NULL;"},
+                             Caso{MotorBD::Access, "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD TEXT(40);"}}) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
         platform::Connection cn;
@@ -295,12 +295,12 @@ std::vector<std::string> ValoresEsperados(const std::string& fecha, const std::s
 
 TEST(ModVersion56Textos, SqlServerAndAccessGetTheirDateAndTimeLiterals) {
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         const char* fecha;
         const char* hora;
     };
     pruebas::RelojFijo reloj{kAhora56};
-    for (const Caso& caso : {Caso{3, "'20240305'", "'10:20:30'"}, Caso{2, "#2024/03/05#", "#10:20:30#"}}) {
+    for (const Caso& caso : {Caso{MotorBD::SqlServer, "'20240305'", "'10:20:30'"}, Caso{MotorBD::Access, "#2024/03/05#", "#10:20:30#"}}) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
         // tblRegimenEmpresa holds rows, the other catalogues none.

@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(ModVersion57, FillsThePaymentAndAirtimeDefaultsAndGivesTheBranchWhole) {
-    ActualizaCamposVersion57(cn, 4, log.ruta());
+    ActualizaCamposVersion57(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(datos(),
               // Customers: NULLs take the defaults, values stay.
               "C001\t1\t\nC002\t3\t0123\n"
@@ -65,18 +65,18 @@ TEST_F(ModVersion57, FillsThePaymentAndAirtimeDefaultsAndGivesTheBranchWhole) {
     EXPECT_TRUE(log.registros().empty());
 
     const std::string antes = datos();
-    ActualizaCamposVersion57(cn, 4, log.ruta());
+    ActualizaCamposVersion57(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(datos(), antes);
     EXPECT_TRUE(log.registros().empty());
 }
 
 TEST(ModVersion57Textos, SqlServerKeepsLenAndMySqlGetsLength) {
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         const char* sinCodigo;
         const char* sucursal;  // O'R\1 as the engine receives it
     };
-    for (const Caso& caso : {Caso{3, "LEN(COD_SUCU)=0", "O''R\\1"}, Caso{4, "LENGTH(COD_SUCU)=0", "O''R\\\\1"}}) {
+    for (const Caso& caso : {Caso{MotorBD::SqlServer, "LEN(COD_SUCU)=0", "O''R\\1"}, Caso{MotorBD::MySql, "LENGTH(COD_SUCU)=0", "O''R\\\\1"}}) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
         servidor.answer("SELECT COD_SUCU FROM tblParametrosGenerales;",

@@ -57,7 +57,7 @@ class ModVersion58 : public testing::Test {
 protected:
     ModVersion58() : db(pruebas::SemillaV50Con53a58() + kColumnas58) { cn.Open(db.connectionString()); }
 
-    void migra() { ActualizaCamposVersion58(cn, 4, log.ruta()); }
+    void migra() { ActualizaCamposVersion58(cn, MotorBD::MySql, log.ruta()); }
 
     std::string datos() const {
         std::string todo;
@@ -134,7 +134,7 @@ TEST(ModVersion58Montos, TheAmount50EndsAsOneRowOfCarrierOne) {
         platform::Connection cn;
         cn.Open(db.connectionString());
         Bitacora log;
-        ActualizaCamposVersion58(cn, 4, log.ruta());
+        ActualizaCamposVersion58(cn, MotorBD::MySql, log.ruta());
         EXPECT_EQ(db.query("SELECT COD_EMPRESA, MONTO_TA FROM tblMontosTA WHERE CLAVE_TA='M050';"), "1\t50.0000\n");
     }
 }
@@ -144,7 +144,7 @@ TEST(ModVersion58Fallas, AFailingCopyRisesBeforeTheVersionRowWithTheFillsDone) {
     platform::Connection cn;
     cn.Open(db.connectionString());
     Bitacora log;
-    EXPECT_EQ(testsupport::errorNumber([&] { ActualizaCamposVersion58(cn, 4, log.ruta()); }), pruebas::kSinTabla);
+    EXPECT_EQ(testsupport::errorNumber([&] { ActualizaCamposVersion58(cn, MotorBD::MySql, log.ruta()); }), pruebas::kSinTabla);
     EXPECT_EQ(db.query("SELECT PRECIO_DECIMAL FROM tblParametrosGenerales WHERE COD_SUCU='CEN';"), "4\n");
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblBitacoraComanda", "COD_CON"), "");
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
@@ -170,13 +170,13 @@ TEST(ModVersion58Textos, SqlServerKeepsLenAndMySqlGetsLength) {
     const std::string almacenPorFolio =
         "(SELECT FOL_DOC,MAX(COD_ALM) AS COD_ALM FROM tblComprasEnc WHERE (COD_ALM IS NOT NULL) GROUP BY FOL_DOC) AS e";
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         std::string copia;
     };
     const Caso casos[] = {
-        {3, "UPDATE r SET COD_ALM=e.COD_ALM FROM tblComprasRen AS r INNER JOIN " + almacenPorFolio +
+        {MotorBD::SqlServer, "UPDATE r SET COD_ALM=e.COD_ALM FROM tblComprasRen AS r INNER JOIN " + almacenPorFolio +
                 " ON r.FOL_DOC=e.FOL_DOC WHERE (r.COD_ALM IS NULL) OR (LEN(r.COD_ALM)=0);"},
-        {4, "UPDATE tblComprasRen AS r INNER JOIN " + almacenPorFolio +
+        {MotorBD::MySql, "UPDATE tblComprasRen AS r INNER JOIN " + almacenPorFolio +
                 " ON r.FOL_DOC=e.FOL_DOC SET r.COD_ALM=e.COD_ALM WHERE (r.COD_ALM IS NULL) OR (LENGTH(r.COD_ALM)=0);"}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);

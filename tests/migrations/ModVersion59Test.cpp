@@ -16,7 +16,7 @@ using testing::ElementsAreArray;
 TEST(ModVersion59, MarginsBecomeMoneyAndKeepTheirValues) {
     pruebas::BaseCompletada base;
     Bitacora log;
-    ModificarEstructura59(base.cn, 4, log.ruta());
+    ModificarEstructura59(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(base.db.name(), "tblCatArticulos", "PTO_MAR"), "decimal(13,4) NO");
     EXPECT_EQ(pruebas::DefinicionColumna(base.db.name(), "tblPrecios", "PTO_MAR"), "decimal(13,4) NO");
     EXPECT_EQ(base.db.query("SELECT PTO_MAR FROM tblCatArticulos ORDER BY COD1_ART;"), "12.5000\n0.0000\n");
@@ -28,7 +28,7 @@ TEST(ModVersion59, MarginsBecomeMoneyAndKeepTheirValues) {
 TEST(ModVersion59, TheServiceInvoicingOptionGoesToProfileZeroAndToTheUsersUpToProfileTwo) {
     pruebas::BaseCompletada base;
     Bitacora log;
-    ActualizaCamposVersion59(base.cn, 4, log.ruta());
+    ActualizaCamposVersion59(base.cn, MotorBD::MySql, log.ruta());
     // Module 11 already had the option: one row per module.
     EXPECT_EQ(base.db.query("SELECT * FROM tblPlantillaMenus WHERE ORDEN_MENU=47 ORDER BY MODULO_EDICION;"),
               "0\t47\tmnuCarFacServ\tFacturación de Servicios\t40\t10\n"
@@ -45,7 +45,7 @@ TEST(ModVersion59, TheServiceInvoicingOptionGoesToProfileZeroAndToTheUsersUpToPr
     EXPECT_TRUE(log.numeros().empty());
 
     // Again over a database at 590: no template row more, every user row offered again and refused.
-    ActualizaCamposVersion59(base.cn, 4, log.ruta());
+    ActualizaCamposVersion59(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblPlantillaMenus WHERE ORDEN_MENU=47;"), "2\n");
     EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=47;"), "4\n");
     EXPECT_EQ(log.numeros(), std::vector<long>(8, pruebas::kIntegridad));
@@ -54,10 +54,10 @@ TEST(ModVersion59, TheServiceInvoicingOptionGoesToProfileZeroAndToTheUsersUpToPr
 
 TEST(ModVersion59Textos, EachEngineGetsItsMoneyTypeAndTheSameMenuStatements) {
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         const char* tipo;
     };
-    const Caso casos[] = {{3, "ALTER COLUMN PTO_MAR DECIMAL(13,4) NOT NULL;"}, {2, "ALTER COLUMN PTO_MAR CURRENCY;"}};
+    const Caso casos[] = {{MotorBD::SqlServer, "ALTER COLUMN PTO_MAR DECIMAL(13,4) NOT NULL;"}, {MotorBD::Access, "ALTER COLUMN PTO_MAR CURRENCY;"}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;

@@ -89,7 +89,7 @@ TEST_F(ModVersion59x, FiveNineFiveFillsAndNumbersEachPackagesUnnumberedModifiers
     base.db.exec(
         "INSERT INTO tblModificadores VALUES ('P\\\\1', 'Q', 0);"
         "UPDATE tblParametrosGenerales SET PV_PRINTREG=NULL;");
-    ModificarEstructura595(base.cn, 4, log.ruta());
+    ModificarEstructura595(base.cn, MotorBD::MySql, log.ruta());
     // A: X (NULL) and Y; B: Z; C keeps C1 and numbers C2 from 1 again; the backslash code arrives.
     EXPECT_EQ(consulta("SELECT COD_PAQ, COD_ART, ORDEN_MOD FROM tblModificadores ORDER BY COD_PAQ, COD_ART;"),
               "A\tX\t1\nA\tY\t2\nB\tZ\t1\nC\tC1\t1\nC\tC2\t1\nP\\1\tQ\t1\n");
@@ -102,7 +102,7 @@ TEST_F(ModVersion59x, FiveNineFiveFillsAndNumbersEachPackagesUnnumberedModifiers
 
     // Again: an operator's 0 in PV_PRINTREG goes back to 1; the positions stay.
     base.db.exec("UPDATE tblParametrosGenerales SET PV_PRINTREG=0;");
-    ModificarEstructura595(base.cn, 4, log.ruta());
+    ModificarEstructura595(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(consulta("SELECT PV_PRINTREG FROM tblParametrosGenerales;"), "1\n");
     EXPECT_EQ(consulta("SELECT GROUP_CONCAT(ORDEN_MOD ORDER BY COD_PAQ, COD_ART) FROM tblModificadores;"),
               "1,2,1,1,1,1\n");
@@ -116,7 +116,7 @@ TEST_F(ModVersion59x, FiveNineFivesByteCounterStopsAt255AndLogsEachOverflow) {
         modificadores += std::string(",('G','") + articulo + "',0)";
     }
     base.db.exec(modificadores + ";");
-    ModificarEstructura595(base.cn, 4, log.ruta());
+    ModificarEstructura595(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(consulta("SELECT COD_ART, ORDEN_MOD FROM tblModificadores WHERE COD_PAQ='G' AND ORDEN_MOD>=254 "
                        "ORDER BY COD_ART;"),
               "M254\t254\nM255\t255\nM256\t255\nM257\t255\n");
@@ -130,7 +130,7 @@ TEST_F(ServidorSql, FiveNineFiveTexts) {
                     testsupport::table({"COD_PAQ", "COD_ART"}, {{std::string("A"), std::string("X")},
                                                                 {std::string("A"), std::string("Y\\2")},
                                                                 {std::string("B"), std::string("Z")}}));
-    ModificarEstructura595(cn, 3, log.ruta());
+    ModificarEstructura595(cn, MotorBD::SqlServer, log.ruta());
     EXPECT_THAT(servidor.statements(),
                 ElementsAreArray(std::vector<std::string>{
                                      "UPDATE tblFacturasRen SET PCIO_UNI=0 WHERE (PCIO_UNI IS NULL);",
@@ -151,7 +151,7 @@ TEST_F(ServidorSql, FiveNineFiveTexts) {
 // 5.9.6
 
 TEST_F(ModVersion59x, FiveNineSixWidensTheNamesTo120) {
-    ModificarEstructura596(base.cn, 4, log.ruta());
+    ModificarEstructura596(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(base.db.name(), "tblCatClientes", "NOM_CLI"), "varchar(120) NO");
     EXPECT_EQ(pruebas::DefinicionColumna(base.db.name(), "tblCatProveedor", "NOM_PROV"), "varchar(120) NO");
     EXPECT_EQ(consulta("SELECT NOM_CLI FROM tblCatClientes ORDER BY COD_CLI;"),
@@ -161,10 +161,10 @@ TEST_F(ModVersion59x, FiveNineSixWidensTheNamesTo120) {
 
 TEST(ModVersion59xTextos, FiveNineSixPerEngine) {
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         const char* cambio;
     };
-    const Caso casos[] = {{3, "ALTER COLUMN %s VARCHAR(120) NOT NULL;"}, {2, "ALTER COLUMN %s TEXT(120);"}};
+    const Caso casos[] = {{MotorBD::SqlServer, "ALTER COLUMN %s VARCHAR(120) NOT NULL;"}, {MotorBD::Access, "ALTER COLUMN %s TEXT(120);"}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
@@ -187,7 +187,7 @@ TEST(ModVersion59xTextos, FiveNineSixPerEngine) {
 // 5.9.7
 
 TEST_F(ModVersion59x, FiveNineSevenAddsTheKioskOptionAndOffersItToTheUsersOnEveryCall) {
-    ModificarEstructura597(base.cn, 4, log.ruta());
+    ModificarEstructura597(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(consulta("SELECT FE_FOLIONUM FROM tblParametrosGenerales;"), "0\n");
     EXPECT_EQ(
         consulta("SELECT * FROM tblPlantillaMenus WHERE ORDEN_MENU=217 ORDER BY COD_PERFIL;"),
@@ -197,7 +197,7 @@ TEST_F(ModVersion59x, FiveNineSevenAddsTheKioskOptionAndOffersItToTheUsersOnEver
     EXPECT_EQ(consulta(kVersion), "597\t0\n");
     EXPECT_TRUE(log.numeros().empty());
 
-    ModificarEstructura597(base.cn, 4, log.ruta());
+    ModificarEstructura597(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(consulta("SELECT COUNT(*) FROM tblPlantillaMenus WHERE ORDEN_MENU=217;"), "2\n");
     EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kIntegridad, pruebas::kIntegridad, pruebas::kIntegridad));
 }
@@ -210,14 +210,14 @@ protected:
 };
 
 TEST_F(ModVersion59xPerfilCero, FiveNineSevenAddsProfileOnesRowOnlyAlongWithProfileZeros) {
-    ModificarEstructura597(base.cn, 4, log.ruta());
+    ModificarEstructura597(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(consulta("SELECT COD_PERFIL FROM tblPlantillaMenus WHERE ORDEN_MENU=217;"), "0\n");
     EXPECT_EQ(consulta("SELECT COUNT(*) FROM tblMenusFF WHERE ORDEN_MENU=217;"), "3\n");
 }
 
 TEST_F(ModVersion59x, FiveNineSevenAndEightLetTheirUntrappedFailuresRise) {
     base.db.exec("DROP TABLE tblPlantillaMenus;");
-    EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura597(base.cn, 4, log.ruta()); }), pruebas::kSinTabla);
+    EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura597(base.cn, MotorBD::MySql, log.ruta()); }), pruebas::kSinTabla);
     EXPECT_EQ(consulta("SELECT FE_FOLIONUM FROM tblParametrosGenerales;"), "0\n");
 
     base.db.exec("DROP TABLE tblGpoKioscoRen; UPDATE tblParametrosGenerales SET FE_FOLIONUM=NULL;");
@@ -230,7 +230,7 @@ TEST_F(ModVersion59x, FiveNineSevenAndEightLetTheirUntrappedFailuresRise) {
 TEST_F(ServidorSql, FiveNineSevenTexts) {
     servidor.answer("SELECT * FROM tblUsuarios WHERE TIP_USU IN (0,1);",
                     testsupport::table({"COD_USU"}, {{std::string("ADMIN")}, {std::string("CAJA\\1")}}));
-    ModificarEstructura597(cn, 3, log.ruta());
+    ModificarEstructura597(cn, MotorBD::SqlServer, log.ruta());
     const std::string plantilla =
         "INSERT INTO tblPlantillaMenus (COD_PERFIL,ORDEN_MENU,NOMBRE_OPCION,TITULO_OPCION,ES_RAMA_DE,MODULO_EDICION) "
         "VALUES (";
@@ -278,7 +278,7 @@ protected:
 
 TEST_F(ModVersion599, FillsTheServiceColumnsTheXmlFolderAndTheCertificateDate) {
     // The folder as the step hands it on MySQL: its backslashes doubled.
-    ModificarEstructura599(base.cn, "C:\\Datos\\XmlCfdi", 4, log.ruta());
+    ModificarEstructura599(base.cn, "C:\\Datos\\XmlCfdi", MotorBD::MySql, log.ruta());
     EXPECT_EQ(consulta("SELECT COD_SUCU, CNX_PSE, IMPTO_SER, FE_RUTAXML, FE_VENCERT FROM tblParametrosGenerales "
                        "ORDER BY COD_SUCU;"),
               "CEN\t\t0\tC:\\Datos\\XmlCfdi\t2024-03-15\n"
@@ -296,7 +296,7 @@ TEST_F(ModVersion599, FillsTheServiceColumnsTheXmlFolderAndTheCertificateDate) {
 }
 
 TEST_F(ModVersion599, AFolderWithAQuoteIsStoredWhole) {
-    ModificarEstructura599(base.cn, "C:\\O'Brien\\XmlCfdi", 4, log.ruta());
+    ModificarEstructura599(base.cn, "C:\\O'Brien\\XmlCfdi", MotorBD::MySql, log.ruta());
     EXPECT_EQ(consulta("SELECT FE_RUTAXML FROM tblParametrosGenerales WHERE COD_SUCU='CEN';"),
               "C:\\O'Brien\\XmlCfdi\n");
     EXPECT_EQ(consulta("SELECT VER FROM tblVersion;"), "599\n");
@@ -304,7 +304,7 @@ TEST_F(ModVersion599, AFolderWithAQuoteIsStoredWhole) {
 
 TEST_F(ModVersion599, LetsItsFailuresRiseBeforeItsVersionRow) {
     base.db.exec("DROP TABLE tblServicios;");
-    EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura599(base.cn, "\\XmlCfdi", 4, log.ruta()); }),
+    EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura599(base.cn, "\\XmlCfdi", MotorBD::MySql, log.ruta()); }),
               pruebas::kSinTabla);
     EXPECT_EQ(consulta("SELECT VER FROM tblVersion;"), "580\n");
     EXPECT_EQ(consulta("SELECT IMPTO_SER FROM tblParametrosGenerales WHERE COD_SUCU='CEN';"), "0\n");
@@ -313,10 +313,10 @@ TEST_F(ModVersion599, LetsItsFailuresRiseBeforeItsVersionRow) {
 TEST(ModVersion599Textos, EachEngineGetsItsDateAndOnlyMySqlItsZeroDate) {
     platform::setClockForTests([] { return platform::DateTime{2024, 3, 15, 10, 30, 0}; });
     struct Caso {
-        short TipoBD;
+        MotorBD TipoBD;
         const char* fecha;
     };
-    const Caso casos[] = {{3, "'20240315'"}, {2, "#2024/03/15#"}};
+    const Caso casos[] = {{MotorBD::SqlServer, "'20240315'"}, {MotorBD::Access, "#2024/03/15#"}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;

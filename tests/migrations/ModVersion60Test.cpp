@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(ModVersion60, WidensDropsFillsAndEnsuresTheCompanyIdentifier) {
-    ModificarEstructura60(base.cn, 4, log.ruta());
+    ModificarEstructura60(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(base.db.name(), "tblEmpresa", "DIR1_EMP"), "varchar(70) NO");
     EXPECT_EQ(pruebas::DefinicionColumna(base.db.name(), "tblCajas", "PASWD_SER"), "varchar(40) NO");
     EXPECT_EQ(pruebas::DefinicionColumna(base.db.name(), "tblUsuarios", "PASS2_USU"), "varchar(40) NO");
@@ -60,7 +60,7 @@ TEST_F(ModVersion60, WidensDropsFillsAndEnsuresTheCompanyIdentifier) {
     EXPECT_TRUE(log.registros().empty());
 
     // Again: the drops of absent tables pass quietly on MySQL; the retired column's drop is logged.
-    ModificarEstructura60(base.cn, 4, log.ruta());
+    ModificarEstructura60(base.cn, MotorBD::MySql, log.ruta());
     ASSERT_EQ(log.registros().size(), 1u);
     EXPECT_EQ(log.registros()[0].encabezado, "Error en ModificarEstructura60 :");
     EXPECT_EQ(log.registros()[0].numero, pruebas::kErrorEnComando);
@@ -69,7 +69,7 @@ TEST_F(ModVersion60, WidensDropsFillsAndEnsuresTheCompanyIdentifier) {
 
 TEST_F(ModVersion60, ACompanyIdentifierTableWithRowsGetsNoOtherRow) {
     base.db.exec("INSERT INTO tblIdEmpresa VALUES ('EMP-01'), (NULL);");
-    ModificarEstructura60(base.cn, 4, log.ruta());
+    ModificarEstructura60(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(consulta("SELECT ID_EMPRESA FROM tblIdEmpresa ORDER BY ID_EMPRESA;"), "\nEMP-01\n");
 }
 
@@ -80,7 +80,7 @@ TEST(ModVersion60Textos, SqlServerReceivesEveryStatementInItsOrder) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ModificarEstructura60(cn, 3, log.ruta());
+    ModificarEstructura60(cn, MotorBD::SqlServer, log.ruta());
     auto nulos = [](const std::string& tabla, const std::string& columna, const std::string& valor) {
         return "UPDATE " + tabla + " SET " + columna + "=" + valor + " WHERE (" + columna + " IS NULL);";
     };
@@ -152,7 +152,7 @@ TEST(ModVersion60Textos, AccessGetsItsTypesAndDateLiterals) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ModificarEstructura60(cn, 2, log.ruta());
+    ModificarEstructura60(cn, MotorBD::Access, log.ruta());
     const auto& sql = servidor.statements();
     ASSERT_EQ(sql.size(), 58u);
     EXPECT_EQ(sql[0], "ALTER TABLE tblEmpresa ALTER COLUMN DIR1_EMP TEXT(70);");

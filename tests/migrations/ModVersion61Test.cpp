@@ -23,7 +23,7 @@ const char* const kPermisos =
 TEST(ModVersion61, CompletesInvoiceLinesRemovesRetiredCardDataAndEnsuresHost) {
     pruebas::BaseCompletada base;
     Bitacora log;
-    ModificarEstructura61(base.cn, 4, log.ruta());
+    ModificarEstructura61(base.cn, MotorBD::MySql, log.ruta());
     const auto& db = base.db;
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCatClientes", "MAIL_CFD"), "varchar(255) NO");
     EXPECT_EQ(db.query("SELECT NUM_LOT, FEC_CAD, PCIO_UNI FROM tblFacturasRen ORDER BY NUM_REN;"),
@@ -44,7 +44,7 @@ TEST(ModVersion61, CompletesInvoiceLinesRemovesRetiredCardDataAndEnsuresHost) {
 
     // Again: nothing inserted, nothing deleted, 614 written again.
     const std::string antes = pruebas::Contenido(db);
-    ModificarEstructura61(base.cn, 4, log.ruta());
+    ModificarEstructura61(base.cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(pruebas::Contenido(db), antes);
     EXPECT_TRUE(log.registros().empty());
 }
@@ -71,7 +71,7 @@ TEST(ModVersion61, TheHostProfileIsFoundOrTakesTheCodeAfterTheHighest) {
         pruebas::BaseCompletada base;
         base.db.exec(caso.perfiles);
         Bitacora log;
-        ModificarEstructura61(base.cn, 4, log.ruta());
+        ModificarEstructura61(base.cn, MotorBD::MySql, log.ruta());
         const std::string host = base.db.query("SELECT COD_PERFIL FROM tblPerfiles WHERE DES_PERFIL='HOST';");
         EXPECT_EQ(host, caso.perfilHost);
         EXPECT_EQ(base.db.query("SELECT PV_CAMBIARPRECIO FROM tblPerfilPermisos WHERE COD_PERFIL=" + host + ";"),
@@ -105,7 +105,7 @@ TEST(ModVersion61, WithoutAHostProfileCodeNeitherItsPermissionsNorItsUserAreCrea
         pruebas::BaseCompletada base;
         base.db.exec(caso.antes);
         Bitacora log;
-        ModificarEstructura61(base.cn, 4, log.ruta());
+        ModificarEstructura61(base.cn, MotorBD::MySql, log.ruta());
         EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblUsuarios WHERE COD_USU='HOST';"), "0\n");
         EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblPerfilPermisos WHERE COD_PERFIL>5;"), "0\n");
         EXPECT_EQ(base.db.query("SELECT VER FROM tblVersion;"), "614\n");
@@ -130,7 +130,7 @@ TEST(ModVersion61Textos, SqlServerReceivesEveryStatementInItsOrder) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ModificarEstructura61(cn, 3, log.ruta());
+    ModificarEstructura61(cn, MotorBD::SqlServer, log.ruta());
     EXPECT_THAT(servidor.statements(),
                 ElementsAreArray(std::vector<std::string>{
                     "ALTER TABLE tblCatClientes ALTER COLUMN MAIL_CFD VARCHAR(255) NOT NULL;",
@@ -175,7 +175,7 @@ TEST(ModVersion61Textos, TheHostUserIsInsertedWithTheStoredPassword) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ModificarEstructura61(cn, 2, log.ruta());
+    ModificarEstructura61(cn, MotorBD::Access, log.ruta());
     EXPECT_THAT(
         servidor.statements(),
         testing::Contains("INSERT INTO tblUsuarios (COD_USU,NOM_USU,ESTATUS,TIP_USU,PASS1_USU,PASS2_USU,COM_USU,"

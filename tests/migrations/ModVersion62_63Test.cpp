@@ -36,7 +36,7 @@ TEST_F(ModVersion62_63, SixTwoLeavesProvidersOneAndThreeAndFillsTheCardColumns) 
         "INSERT INTO tblBitacoraTC (NUM_BIT, APROBACION_MOV) VALUES (1, NULL), (2, 'OK-77');"
         "INSERT INTO tblParametrosGenerales (COD_SUCU, TC_SERVICIO, TC_IDSITIO) VALUES "
         "('SUR', 4, 'tienda-sur'), ('NTE', 4, NULL);");
-    ModificarEstructura62(base.cn, 4, 700, log.ruta());
+    ModificarEstructura62(base.cn, MotorBD::MySql, 700, log.ruta());
     EXPECT_EQ(proveedores(), "1\tMerchantWARE®\t\t\n3\tSmartPayment®\t\t\n");
     EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblTcPromociones;"), "0\n");
     // The site stays only where a provider is in use.
@@ -53,7 +53,7 @@ TEST_F(ModVersion62_63, SixTwoLeavesProvidersOneAndThreeAndFillsTheCardColumns) 
 
     // Again over a database at 620: the providers are rebuilt afresh.
     base.db.exec("UPDATE tblProveedoresTC SET SITIO_PROVTC='propio' WHERE COD_PROVTC=1;");
-    ModificarEstructura62(base.cn, 4, 700, log.ruta());
+    ModificarEstructura62(base.cn, MotorBD::MySql, 700, log.ruta());
     EXPECT_EQ(proveedores(), "1\tMerchantWARE®\t\t\n3\tSmartPayment®\t\t\n");
 }
 
@@ -63,7 +63,7 @@ TEST_F(ModVersion62_63, SixThreeAddsProviderFourOnceWithItsTestSite) {
         "DELETE FROM tblProveedoresTC WHERE COD_PROVTC=4;"
         "ALTER TABLE tblParametrosGenerales MODIFY FE_CANCELASAT SMALLINT NULL;"
         "UPDATE tblParametrosGenerales SET FE_CANCELASAT=NULL;");
-    ModificarEstructura63(base.cn, 4, 630, log.ruta());
+    ModificarEstructura63(base.cn, MotorBD::MySql, 630, log.ruta());
     EXPECT_EQ(proveedores(),
               "1\tMerchantWARE\tsitio1\t\n2\tBanamex\t\t\n3\tSmartPayment\t\t\n4\tMoneris®\t" + kSitio + "\t\n");
     EXPECT_EQ(base.db.query("SELECT FE_CANCELASAT FROM tblParametrosGenerales;"), "0\n");
@@ -72,14 +72,14 @@ TEST_F(ModVersion62_63, SixThreeAddsProviderFourOnceWithItsTestSite) {
     EXPECT_EQ(base.db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "630\t0\n");
 
     const std::string antes = pruebas::Contenido(base.db);
-    ModificarEstructura63(base.cn, 4, 630, log.ruta());
+    ModificarEstructura63(base.cn, MotorBD::MySql, 630, log.ruta());
     EXPECT_EQ(pruebas::Contenido(base.db), antes);
     EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(ModVersion62_63, SixThreeLetsItsFirstStatementRiseAndWritesNothingThen) {
     base.db.exec("DROP TABLE tblAuxCaja;");
-    EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura63(base.cn, 4, 630, log.ruta()); }),
+    EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura63(base.cn, MotorBD::MySql, 630, log.ruta()); }),
               pruebas::kSinTabla);
     EXPECT_EQ(base.db.query("SELECT COUNT(*) FROM tblProveedoresTC WHERE COD_PROVTC=4;"), "1\n");
     EXPECT_EQ(base.db.query("SELECT VER FROM tblVersion;"), "580\n");
@@ -116,7 +116,7 @@ TEST(ModVersion62_63Textos, TheProviderRowsFollowTheTargetVersion) {
         platform::Connection cn;
         cn.Open(pruebas::kCadenaSqlServer);
         Bitacora log;
-        ModificarEstructura62(cn, 3, caso.VerDestino, log.ruta());
+        ModificarEstructura62(cn, MotorBD::SqlServer, caso.VerDestino, log.ruta());
         EXPECT_THAT(
             servidor.statements(),
             ElementsAreArray(std::vector<std::string>{
@@ -137,7 +137,7 @@ TEST(ModVersion62_63Textos, TheProviderRowsFollowTheTargetVersion) {
         char proveedor4[200];
         std::snprintf(proveedor4, sizeof proveedor4, caso.proveedor4, kSitio.c_str());
         const size_t antes = servidor.statements().size();
-        ModificarEstructura63(cn, 2, caso.VerDestino, log.ruta());
+        ModificarEstructura63(cn, MotorBD::Access, caso.VerDestino, log.ruta());
         EXPECT_THAT(std::vector<std::string>(servidor.statements().begin() + static_cast<long>(antes),
                                              servidor.statements().end()),
                     ElementsAreArray(std::vector<std::string>{
@@ -164,7 +164,7 @@ TEST(ModVersion62_63Textos, AFailedProviderReadStillAttemptsItsInsert) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ModificarEstructura62(cn, 3, 630, log.ruta());
+    ModificarEstructura62(cn, MotorBD::SqlServer, 630, log.ruta());
     const auto& sql = servidor.statements();
     EXPECT_EQ(sql[1], lectura);
     EXPECT_EQ(sql[2],

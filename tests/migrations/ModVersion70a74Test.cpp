@@ -52,14 +52,14 @@ TEST_F(ModVersion70a74, TheServicePaymentProviderFollowsTheFirstParametersRow) {
         db.exec(std::string("DELETE FROM tblParametrosGenerales; DELETE FROM tblProveedoresSE;"
                             "INSERT INTO tblParametrosGenerales (CNX_PSE, PSE_CODPROV) VALUES ") +
                 caso.filas + ";");
-        RevisarProveedorSE(Migracion(cn, 4, "ModificarEstructura73", log.ruta()));
+        RevisarProveedorSE(Migracion(cn, MotorBD::MySql, "ModificarEstructura73", log.ruta()));
         const std::string esperado = std::string(caso.filas) == "('PSE_DEFINIDO', NULL)" ? "1\n" : caso.despues;
         EXPECT_EQ(q("SELECT PSE_CODPROV FROM tblParametrosGenerales ORDER BY PSE_CODPROV DESC;"), esperado);
         EXPECT_EQ(q("SELECT * FROM tblProveedoresSE;"), "1\tMulticom®\n");
     }
     // An existing provider 1 keeps its name; an empty parameters table stays empty; nothing was logged.
     db.exec("UPDATE tblProveedoresSE SET DES_PROVSE='Propio'; DELETE FROM tblParametrosGenerales;");
-    RevisarProveedorSE(Migracion(cn, 4, "ModificarEstructura73", log.ruta()));
+    RevisarProveedorSE(Migracion(cn, MotorBD::MySql, "ModificarEstructura73", log.ruta()));
     EXPECT_EQ(q("SELECT * FROM tblProveedoresSE;") + q("SELECT COUNT(*) FROM tblParametrosGenerales;"),
               "1\tPropio\n0\n");
     EXPECT_TRUE(log.registros().empty());
@@ -67,7 +67,7 @@ TEST_F(ModVersion70a74, TheServicePaymentProviderFollowsTheFirstParametersRow) {
 
 TEST_F(ModVersion70a74, AServicePaymentCheckThatCannotReadTheParametersLeavesTheProviderAndLogsUnderTheCaller) {
     db.exec("ALTER TABLE tblParametrosGenerales DROP COLUMN CNX_PSE; DROP TABLE tblProveedoresSE;");
-    RevisarProveedorSE(Migracion(cn, 4, "ModificarEstructura82 - Revisar Registros Default", log.ruta()));
+    RevisarProveedorSE(Migracion(cn, MotorBD::MySql, "ModificarEstructura82 - Revisar Registros Default", log.ruta()));
     EXPECT_EQ(q("SELECT PSE_CODPROV FROM tblParametrosGenerales;"), "0\n");
     const auto registros = log.registros();
     ASSERT_FALSE(registros.empty());
@@ -83,7 +83,7 @@ TEST_F(ModVersion70a74, AServicePaymentCheckThatCannotReadTheParametersLeavesThe
 
 TEST_F(ModVersion70a74, SevenZeroFillsEnsuresAndCopiesOnlyWhatIsEmpty) {
     db.exec("INSERT INTO tblProveedoresTC VALUES (2, 'Otro nombre', '', 'x');");
-    ModificarEstructura70(cn, 4, log.ruta());
+    ModificarEstructura70(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(q("SELECT COD_TERMINAL, COD_TCPROMO FROM tblAuxCaja ORDER BY NUM_MOV;"), "0\t0\n3\t0\n");
     EXPECT_EQ(q("SELECT COD_PROVTC, DES_PROVTC, RESP_PROVTC FROM tblProveedoresTC ORDER BY 1;"),
               "2\tOtro nombre\tx\n4\tMoneris®\t\n");
@@ -101,7 +101,7 @@ TEST_F(ModVersion70a74, SevenZeroFillsEnsuresAndCopiesOnlyWhatIsEmpty) {
     // Again: nothing changes but the version row, which is written again.
     const std::string antes = q("SELECT * FROM tblTcPromociones;") + q("SELECT * FROM tblProveedoresTC;") +
                               q("SELECT * FROM tblProveedoresME;") + q("SELECT * FROM tblServiciosME;");
-    ModificarEstructura70(cn, 4, log.ruta());
+    ModificarEstructura70(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(q("SELECT * FROM tblTcPromociones;") + q("SELECT * FROM tblProveedoresTC;") +
                   q("SELECT * FROM tblProveedoresME;") + q("SELECT * FROM tblServiciosME;"),
               antes);
@@ -110,7 +110,7 @@ TEST_F(ModVersion70a74, SevenZeroFillsEnsuresAndCopiesOnlyWhatIsEmpty) {
 
 TEST_F(ModVersion70a74, SevenZeroWithoutAPaymentMethodColumnEndsBeforeItsVersionRow) {
     db.exec("ALTER TABLE tblFormasPago DROP COLUMN SAT_MPAGO;");
-    EXPECT_THROW(ModificarEstructura70(cn, 4, log.ruta()), platform::Error);
+    EXPECT_THROW(ModificarEstructura70(cn, MotorBD::MySql, log.ruta()), platform::Error);
     EXPECT_EQ(q("SELECT VER FROM tblVersion;"), "630\n");
     EXPECT_EQ(q("SELECT COUNT(*) FROM tblTcPromociones;"), "8\n");
     EXPECT_EQ(q("SELECT COUNT(*) FROM tblRenInvFisico WHERE FEC_CAD IS NULL;"), "1\n");
@@ -128,7 +128,7 @@ TEST_F(ModVersion70a74, SevenThreeMarksReturnsByTheStartingVersion) {
         db.exec("UPDATE tblEncDevolucion SET ENVIADO=NULL WHERE FOLIO_DEV='D1';"
                 "UPDATE tblEncDevolucion SET ENVIADO=0 WHERE FOLIO_DEV='D2';"
                 "UPDATE tblParametrosGenerales SET PV_LOTCAD=0;");
-        ModificarEstructura73(cn, 4, caso.VerActual, log.ruta());
+        ModificarEstructura73(cn, MotorBD::MySql, caso.VerActual, log.ruta());
         EXPECT_EQ(q("SELECT ENVIADO FROM tblEncDevolucion ORDER BY FOLIO_DEV;"), caso.enviados);
         EXPECT_EQ(q("SELECT PV_LOTCAD FROM tblParametrosGenerales;"), caso.lotes);
     }
@@ -141,7 +141,7 @@ TEST_F(ModVersion70a74, SevenThreeMarksReturnsByTheStartingVersion) {
 }
 
 TEST_F(ModVersion70a74, SevenFourGivesTheCycleCountToProfilesZeroToTwoAndTheirUsersEveryRun) {
-    ModificarEstructura74(cn, 4, 730, log.ruta());
+    ModificarEstructura74(cn, MotorBD::MySql, 730, log.ruta());
     EXPECT_EQ(q("SELECT COD_PERFIL, NOMBRE_OPCION, MODULO_EDICION FROM tblPlantillaMenus WHERE ORDEN_MENU IN (67, 69) "
                 "ORDER BY MODULO_EDICION, COD_PERFIL;"),
               "0\tmnuAlmFisCont\t10\n1\tmnuOtraOpcion\t10\n2\tmnuAlmFisCont\t10\n"
@@ -153,7 +153,7 @@ TEST_F(ModVersion70a74, SevenFourGivesTheCycleCountToProfilesZeroToTwoAndTheirUs
     EXPECT_TRUE(log.numeros().empty());
 
     // Again: no template row, each user's rows refused by the keys and logged.
-    ModificarEstructura74(cn, 4, 740, log.ruta());
+    ModificarEstructura74(cn, MotorBD::MySql, 740, log.ruta());
     EXPECT_EQ(log.numeros(), std::vector<long>(6, pruebas::kIntegridad));
     EXPECT_EQ(q("SELECT COUNT(*) FROM tblPlantillaMenus;"), "8\n");
     EXPECT_EQ(q("SELECT VER FROM tblVersion;"), "740\n");
@@ -161,7 +161,7 @@ TEST_F(ModVersion70a74, SevenFourGivesTheCycleCountToProfilesZeroToTwoAndTheirUs
 
 TEST_F(ModVersion70a74, SevenFourWithoutTheWarehousesCyclicColumnsEndsBeforeTheMenus) {
     db.exec("ALTER TABLE tblCatAlmacenes DROP COLUMN PORC_SINMOV;");
-    EXPECT_THROW(ModificarEstructura74(cn, 4, 730, log.ruta()), platform::Error);
+    EXPECT_THROW(ModificarEstructura74(cn, MotorBD::MySql, 730, log.ruta()), platform::Error);
     EXPECT_EQ(q("SELECT INV_CICLICO FROM tblCatAlmacenes ORDER BY 1;"), "0\n1\n");
     EXPECT_EQ(q("SELECT COUNT(*) FROM tblMenusPV;") + q("SELECT VER FROM tblVersion;"), "0\n630\n");
 }
@@ -177,7 +177,7 @@ protected:
 };
 
 TEST_F(Textos70a74, SevenZeroOnSqlServerAndAccess) {
-    ModificarEstructura70(cn, 3, log.ruta());
+    ModificarEstructura70(cn, MotorBD::SqlServer, log.ruta());
     const auto& sql = servidor.statements();
     ASSERT_EQ(sql.size(), 41u);
     EXPECT_EQ(sql[0], "UPDATE tblAuxCaja SET COD_TERMINAL=0 WHERE (COD_TERMINAL IS NULL);");
@@ -193,7 +193,7 @@ TEST_F(Textos70a74, SevenZeroOnSqlServerAndAccess) {
                             "UPDATE tblRenInvFisico SET FEC_CAD='1800-01-01' WHERE (FEC_CAD IS NULL);",
                             "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (700,0);"));
 
-    ModificarEstructura71(cn, 2, log.ruta());
+    ModificarEstructura71(cn, MotorBD::Access, log.ruta());
     EXPECT_THAT(std::vector<std::string>(sql.end() - 8, sql.end() - 6),
                 ElementsAre("UPDATE tblNotasPorFactura SET TOTAL_NV=0 WHERE (TOTAL_NV IS NULL);",
                             "UPDATE tblRenInvFisico SET FEC_CAD=#1800/01/01# WHERE (FEC_CAD IS NULL);"));
@@ -203,7 +203,7 @@ TEST_F(Textos70a74, SevenZeroOnSqlServerAndAccess) {
 TEST_F(Textos70a74, SevenTwoChecksItsProvidersWithoutAHandler) {
     servidor.answer("SELECT COD_PROVTC FROM tblProveedoresTC WHERE COD_PROVTC=2;",
                     testsupport::table({"COD_PROVTC"}, {{std::int16_t{2}}}));
-    ModificarEstructura72(cn, 3, log.ruta());
+    ModificarEstructura72(cn, MotorBD::SqlServer, log.ruta());
     const auto& sql = servidor.statements();
     EXPECT_THAT(std::vector<std::string>(sql.begin(), sql.begin() + 7),
                 ElementsAre("SELECT COD_PROVTC FROM tblProveedoresTC WHERE COD_PROVTC=1;",
@@ -225,13 +225,13 @@ TEST_F(Textos70a74, SevenTwoChecksItsProvidersWithoutAHandler) {
                   testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblProveedoresTC'."));
     platform::Connection otra;
     otra.Open(pruebas::kCadenaSqlServer);
-    EXPECT_THROW(ModificarEstructura72(otra, 3, log.ruta()), platform::Error);
+    EXPECT_THROW(ModificarEstructura72(otra, MotorBD::SqlServer, log.ruta()), platform::Error);
     EXPECT_EQ(sinTabla.statements().size(), 1u);
     EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(Textos70a74, SevenThreeAndSevenFourColumnChangesAndTemplates) {
-    ModificarEstructura73(cn, 2, 700, log.ruta());
+    ModificarEstructura73(cn, MotorBD::Access, 700, log.ruta());
     const auto& sql = servidor.statements();
     EXPECT_THAT(std::vector<std::string>(sql.begin(), sql.begin() + 5),
                 ElementsAre("ALTER TABLE tblEmpresa ALTER COLUMN INT_EMP TEXT(255);",
@@ -240,7 +240,7 @@ TEST_F(Textos70a74, SevenThreeAndSevenFourColumnChangesAndTemplates) {
                             "UPDATE tblEncDevolucion SET ENVIADO=1 WHERE (ENVIADO IS NULL);",
                             "UPDATE tblEncDevolucion SET ENVIADO=1 WHERE (ENVIADO=0);"));
     const size_t antes = sql.size();
-    ModificarEstructura74(cn, 3, 730, log.ruta());
+    ModificarEstructura74(cn, MotorBD::SqlServer, 730, log.ruta());
     std::vector<std::string> propias(sql.begin() + static_cast<long>(antes), sql.end());
     EXPECT_EQ(propias[4], "UPDATE tblCatAlmacenes SET ULTIMO_CICLICO='1800-01-01' WHERE (ULTIMO_CICLICO IS NULL);");
     EXPECT_EQ(propias[5], "UPDATE tblParametrosGenerales SET INV_SUCPPAL=0 WHERE (INV_SUCPPAL IS NULL);");

@@ -38,7 +38,7 @@ TEST_F(ModVersion80a85, EightZeroTakesTwoCharacterMethodsAsKeysAndKeepsSetKeys) 
     db.exec("DELETE FROM tblFormasPago;"
             "INSERT INTO tblFormasPago (COD_FRP, SAT_MPAGO, CLAVE_SAT) VALUES (1, '03', NULL), (2, 'Efectivo', ''),"
             "  (3, 'Ñ', ''), (4, '28', '01'), (5, '', ''), (6, NULL, ''), (7, '04', '');");
-    ModificarEstructura80(cn, 4, 850, log.ruta());
+    ModificarEstructura80(cn, MotorBD::MySql, 850, log.ruta());
     // The method's widening made form 6's NULL an empty method, which writes the empty key again.
     EXPECT_EQ(q("SELECT COD_FRP, CLAVE_SAT FROM tblFormasPago ORDER BY 1;"),
               "1\t03\n2\t\n3\tÑ\n4\t01\n5\t\n6\t\n7\t04\n");
@@ -48,7 +48,7 @@ TEST_F(ModVersion80a85, EightZeroTakesTwoCharacterMethodsAsKeysAndKeepsSetKeys) 
 
 TEST_F(ModVersion80a85, EightOneEndsBeforeItsVersionRowWhenATaxKeyCannotBeWritten) {
     db.exec("DROP TABLE tblTipoImpuesto;");
-    EXPECT_THROW(ModificarEstructura81(cn, 4, 800, log.ruta()), platform::Error);
+    EXPECT_THROW(ModificarEstructura81(cn, MotorBD::MySql, 800, log.ruta()), platform::Error);
     EXPECT_EQ(q("SELECT VER FROM tblVersion;"), "630\n");
     EXPECT_EQ(q("SELECT CVE_CFDI FROM tblCatUnidades WHERE COD_UND='PAQ';"), "KT\n");
     EXPECT_EQ(q("SELECT COUNT(*) FROM tblAuxCaja WHERE RFC_ORDEN IS NULL;"), "0\n");
@@ -58,7 +58,7 @@ TEST_F(ModVersion80a85, AColumnChangeWithoutHandlerThatWouldCutStoredValuesEndsT
     db.exec("ALTER TABLE tblPedimentosVtas MODIFY PEDIMENTO VARCHAR(30) NULL;"
             "UPDATE tblPedimentosVtas SET PEDIMENTO='17 24 3420 7000123-9999' WHERE NUM_PED=1;");
     try {
-        ModificarEstructura81(cn, 4, 800, log.ruta());
+        ModificarEstructura81(cn, MotorBD::MySql, 800, log.ruta());
         FAIL() << "the change would have cut the customs-entry number";
     } catch (const platform::Error& error) {
         EXPECT_EQ(error.Number(), migraciones::kErrCambioRecortaria);
@@ -70,7 +70,7 @@ TEST_F(ModVersion80a85, AColumnChangeWithoutHandlerThatWouldCutStoredValuesEndsT
 TEST_F(ModVersion80a85, TheDefaultRecordsChecksAddWhatIsMissingOnce) {
     db.exec("DELETE FROM tblFormasPago; DELETE FROM tblTipoImpuesto; DELETE FROM tblPerfiles WHERE COD_PERFIL=6;"
             "DELETE FROM tblAgrupacionArt; DELETE FROM tblCatAgrupacionArt;");
-    RevisarRegistrosDefault82(cn, 4, 850, log.ruta());
+    RevisarRegistrosDefault82(cn, MotorBD::MySql, 850, log.ruta());
     EXPECT_EQ(q("SELECT COD_FRP, DES_FRP, COD_PAG, CLAVE_SAT FROM tblFormasPago ORDER BY 1;"),
               "1\tEFECTIVO\t1\t01\n2\tCHEQUE BANCARIO\t4\t02\n3\tCHEQUE GOBIERNO\t4\t02\n"
               "4\tTARJETA DE CREDITO\t2\t04\n5\tCREDITO\t0\t99\n6\tTARJETA DE LA TIENDA\t3\t99\n");
@@ -85,7 +85,7 @@ TEST_F(ModVersion80a85, TheDefaultRecordsChecksAddWhatIsMissingOnce) {
 
     const std::string antes = q("SELECT * FROM tblFormasPago;") + q("SELECT * FROM tblPerfiles;") +
                               q("SELECT * FROM tblGpoArticulos;") + q("SELECT * FROM tblCatArticulos;");
-    RevisarRegistrosDefault83(cn, 4, 850, log.ruta());
+    RevisarRegistrosDefault83(cn, MotorBD::MySql, 850, log.ruta());
     EXPECT_EQ(q("SELECT * FROM tblFormasPago;") + q("SELECT * FROM tblPerfiles;") + q("SELECT * FROM tblGpoArticulos;") +
                   q("SELECT * FROM tblCatArticulos;"),
               antes);
@@ -95,7 +95,7 @@ TEST_F(ModVersion80a85, TheDefaultRecordsChecksAddWhatIsMissingOnce) {
 TEST_F(ModVersion80a85, TheEightFiveCheckCarriesTheGroupCodesFromOneArticleToTheNextAndFixesTheCurrency) {
     db.exec("DELETE FROM tblAgrupacionArt; DELETE FROM tblCatAgrupacionArt; UPDATE tblMonedas SET ABREVIA='M.N.' "
             "WHERE COD_MON=1;");
-    RevisarRegistrosDefault85(cn, 4, 850, log.ruta());
+    RevisarRegistrosDefault85(cn, MotorBD::MySql, 850, log.ruta());
     EXPECT_EQ(q("SELECT * FROM tblGpoArticulos ORDER BY 1;"), "YQ_CFDI33_GLOBAL_SAT\t1\t0\nYQ_CFDI_PUBLICOG_SAT\t1\t1\n");
     EXPECT_EQ(q("SELECT ABREVIA FROM tblMonedas ORDER BY COD_MON;"), "MXN\nUSD\n");
     EXPECT_TRUE(log.registros().empty());
@@ -113,7 +113,7 @@ TEST_F(ModVersion80a85, EightFiveTakesTheCurrencyCodeFromCurrencyOne) {
         db.exec("UPDATE tblFacturaElectronica SET TIPO_MONEDA='M.N.' WHERE FOLIO=1; DELETE FROM tblMonedas WHERE "
                 "COD_MON=1;");
         if (caso.abreviatura) db.exec(std::string("INSERT INTO tblMonedas VALUES (1, 'PESOS', ") + caso.abreviatura + ");");
-        ModificarEstructura85(cn, 4, 840, 850, log.ruta());
+        ModificarEstructura85(cn, MotorBD::MySql, 840, 850, log.ruta());
         EXPECT_EQ(q("SELECT TIPO_MONEDA FROM tblFacturaElectronica ORDER BY FOLIO;"), caso.monedas);
     }
 }
@@ -133,7 +133,7 @@ TEST_F(ModVersion80a85, EightFiveCompletesTheClosingOptionOnlyFromProfileZero) {
             db.exec(std::string("INSERT INTO tblPlantillaMenus VALUES (") + perfil +
                     ", 216, 'mnuSisCierre', 'Cierre', 210, 10);");
         }
-        ModificarEstructura85(cn, 4, 840, 850, log.ruta());
+        ModificarEstructura85(cn, MotorBD::MySql, 840, 850, log.ruta());
         EXPECT_EQ(q("SELECT COD_PERFIL FROM tblPlantillaMenus WHERE ORDEN_MENU=216 ORDER BY 1;"), caso.despues);
     }
     // The users of profiles 0 to 2 got the option once, whatever the runs.
@@ -153,7 +153,7 @@ TEST_F(ModVersion80a85, EightThreeCarriesTheActivationOnlyFromAReadableFirstRow)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.activo);
         db.exec(std::string("DELETE FROM tblParamPuntos; UPDATE tblPuntos SET ACTIVO=") + caso.activo + ";");
-        ModificarEstructura83(cn, 4, 820, 850, log.ruta());
+        ModificarEstructura83(cn, MotorBD::MySql, 820, 850, log.ruta());
         EXPECT_EQ(q("SELECT PTO_ACTIVO FROM tblParamPuntos;"), caso.despues);
     }
     EXPECT_EQ(q("SELECT TITULO_OPCION FROM tblPlantillaMenus WHERE NOMBRE_OPCION='mnuFileOpe';"), "Empresa\n");
@@ -174,7 +174,7 @@ protected:
 };
 
 TEST_F(Textos80a85, EightZeroWritesTheGlobalSaleArticleWithTheEnginesDates) {
-    ModificarEstructura80(cn, 3, 993, log.ruta());
+    ModificarEstructura80(cn, MotorBD::SqlServer, 993, log.ruta());
     const auto& sql = servidor.statements();
     EXPECT_EQ(sql[0], "ALTER TABLE tblRegimenEmpresa ALTER COLUMN DES_REGIMEN VARCHAR(100) NOT NULL;");
     EXPECT_THAT(sql, Contains("INSERT INTO tblCatArticulos (COD1_ART,DES1_ART,DES2_ART,COD_MON,PTO_MAR,COD_IMP,IMP2_ART,"
@@ -195,10 +195,10 @@ TEST_F(Textos80a85, EightZeroWritesTheGlobalSaleArticleWithTheEnginesDates) {
 }
 
 TEST_F(Textos80a85, ColumnChangesWithoutHandlerOnEachEngine) {
-    ModificarEstructura81(cn, 3, 800, log.ruta());
-    ModificarEstructura82(cn, 2, 820, 820, log.ruta());
-    ModificarEstructura83(cn, 3, 820, 850, log.ruta());
-    ModificarEstructura84(cn, 3, 830, 850, log.ruta());
+    ModificarEstructura81(cn, MotorBD::SqlServer, 800, log.ruta());
+    ModificarEstructura82(cn, MotorBD::Access, 820, 820, log.ruta());
+    ModificarEstructura83(cn, MotorBD::SqlServer, 820, 850, log.ruta());
+    ModificarEstructura84(cn, MotorBD::SqlServer, 830, 850, log.ruta());
     const auto& sql = servidor.statements();
     for (const char* cambio : {"ALTER TABLE tblPedimentosVtas ALTER COLUMN PEDIMENTO VARCHAR(21) NOT NULL;",
                                "ALTER TABLE tblComprasEnc ALTER COLUMN PED_IMP TEXT(21);",

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(ModVersion86a89, EightSixMakesTheMailListUnboundedAndFillsThePaymentAccount) {
-    ModificarEstructura86(cn, 4, 850, 993, log.ruta());
+    ModificarEstructura86(cn, MotorBD::MySql, 850, 993, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblFEPendientes", "LISTAEMAIL"), "text NO");
     EXPECT_EQ(db.query("SELECT LISTAEMAIL FROM tblFEPendientes ORDER BY FOLIO;"), "ana@correo.mx;luis@correo.mx\n\n");
     EXPECT_EQ(db.query("SELECT COD_CLI, ID_CTAPAGO FROM tblCatClientes ORDER BY COD_CLI;"), "C1\t0\nC2\t3\n");
@@ -51,7 +51,7 @@ TEST_F(ModVersion86a89, EightSixMakesTheMailListUnboundedAndFillsThePaymentAccou
 TEST_F(ModVersion86a89, EachCheckRunsOnlyWhenTheRunStartedAtItsVersion) {
     struct Caso {
         const char* nombre;
-        void (*procedimiento)(platform::Connection&, short, short, short, const std::string&);
+        void (*procedimiento)(platform::Connection&, MotorBD, short, short, const std::string&);
         short propia;
     };
     const Caso casos[] = {{"ModificarEstructura86", ModificarEstructura86, 860},
@@ -60,9 +60,9 @@ TEST_F(ModVersion86a89, EachCheckRunsOnlyWhenTheRunStartedAtItsVersion) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         db.exec("UPDATE tblMonedas SET ABREVIA='M.N.' WHERE COD_MON=1;");
-        caso.procedimiento(cn, 4, static_cast<short>(caso.propia - 10), 993, log.ruta());
+        caso.procedimiento(cn, MotorBD::MySql, static_cast<short>(caso.propia - 10), 993, log.ruta());
         EXPECT_EQ(db.query("SELECT ABREVIA FROM tblMonedas WHERE COD_MON=1;"), "M.N.\n");
-        caso.procedimiento(cn, 4, caso.propia, 993, log.ruta());
+        caso.procedimiento(cn, MotorBD::MySql, caso.propia, 993, log.ruta());
         EXPECT_EQ(db.query("SELECT ABREVIA FROM tblMonedas WHERE COD_MON=1;"), "MXN\n");
         EXPECT_EQ(version(), std::to_string(caso.propia) + "\t0\n");
     }
@@ -74,7 +74,7 @@ TEST_F(ModVersion86a89, EachCheckRunsOnlyWhenTheRunStartedAtItsVersion) {
 
 TEST_F(ModVersion86a89, EightSixThreeMakesTheClosingXmlALongTextAndTurnsIepsOn) {
     db.exec("INSERT INTO tblParametrosGenerales (COD_SUCU, FE_ACTIEPS) VALUES ('NTE', 0), ('SUR', 2);");
-    ModificarEstructura863(cn, 4, 850, 863, log.ruta());
+    ModificarEstructura863(cn, MotorBD::MySql, 850, 863, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCierres", "XML_CIERRE"), "longtext NO");
     EXPECT_EQ(db.query("SELECT XML_CIERRE FROM tblCierres;"), "<cierre total=\"10.00\"/>\n");
     EXPECT_EQ(db.query("SELECT COD_SUCU, FE_ACTIEPS FROM tblParametrosGenerales ORDER BY COD_SUCU;"),
@@ -84,7 +84,7 @@ TEST_F(ModVersion86a89, EightSixThreeMakesTheClosingXmlALongTextAndTurnsIepsOn) 
 }
 
 TEST_F(ModVersion86a89, EightEightGivesCustomerChargesTheFolioOfTheInvoiceOfTheirNote) {
-    ModificarEstructura88(cn, 4, 850, 993, log.ruta());
+    ModificarEstructura88(cn, MotorBD::MySql, 850, 993, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblSveTransacciones", "FECHA"), "datetime NO");
     EXPECT_EQ(db.query("SELECT FECHA, FECHA_REG FROM tblSveTransacciones;"),
               "2023-05-04 00:00:00\t2023-05-05 00:00:00\n");
@@ -92,7 +92,7 @@ TEST_F(ModVersion86a89, EightEightGivesCustomerChargesTheFolioOfTheInvoiceOfThei
     EXPECT_EQ(db.query("SELECT NUM_MOV, FOL_FACT FROM tblEncCargosAbonos ORDER BY NUM_MOV;"), esperado);
     EXPECT_EQ(version(), "880\t0\n");
 
-    ModificarEstructura88(cn, 4, 880, 993, log.ruta());
+    ModificarEstructura88(cn, MotorBD::MySql, 880, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT NUM_MOV, FOL_FACT FROM tblEncCargosAbonos ORDER BY NUM_MOV;"), esperado);
     for (const auto& registro : log.registros()) {
         EXPECT_EQ(registro.encabezado, "Error en ModificarEstructura88 - Revisar Registros Default :");
@@ -100,7 +100,7 @@ TEST_F(ModVersion86a89, EightEightGivesCustomerChargesTheFolioOfTheInvoiceOfThei
 }
 
 TEST_F(ModVersion86a89, EightNineWidensFillsDropsAndMarksTheInvoicedSales) {
-    ModificarEstructura89(cn, 4, 850, 993, false, "", log.ruta());
+    ModificarEstructura89(cn, MotorBD::MySql, 850, 993, false, "", log.ruta());
     for (const char* columna : {"TA_PASSWORD", "TA_PASSWORD2", "PASWD_SER"}) {
         EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCajas", columna), "varchar(100) NO") << columna;
     }
@@ -128,7 +128,7 @@ TEST_F(ModVersion86a89, EightNineWidensFillsDropsAndMarksTheInvoicedSales) {
     EXPECT_TRUE(log.registros().empty());
 
     // Again: the retired columns are gone, so both drops fail and are logged.
-    ModificarEstructura89(cn, 4, 850, 993, false, "", log.ruta());
+    ModificarEstructura89(cn, MotorBD::MySql, 850, 993, false, "", log.ruta());
     EXPECT_THAT(pruebas::Encabezados(log),
                 ElementsAre("Error en ModificarEstructura89 :" + std::to_string(pruebas::kErrorEnComando),
                             "Error en ModificarEstructura89 :" + std::to_string(pruebas::kErrorEnComando)));
@@ -136,7 +136,7 @@ TEST_F(ModVersion86a89, EightNineWidensFillsDropsAndMarksTheInvoicedSales) {
 
 TEST_F(ModVersion86a89, BeforeTwentyTwentyTheSalesOfEarlierYearsGoBackToStatusZero) {
     pruebas::RelojFijo antes({2019, 6, 1, 9, 0, 0});
-    ModificarEstructura89(cn, 4, 850, 993, false, "", log.ruta());
+    ModificarEstructura89(cn, MotorBD::MySql, 850, 993, false, "", log.ruta());
     EXPECT_EQ(db.query("SELECT REF_DOC, FACTWEB_STS FROM tblGralVentas ORDER BY REF_DOC;"),
               "N100\t0\nN103\t3\nN200\t0\n");
 }
@@ -151,21 +151,21 @@ TEST_F(ModVersion86a89, TheBarcodeSettingsAreReadOnlyWhenAskedAndActive) {
     };
     const auto fila = [&] { return db.query("SELECT * FROM tblPLUConfig;"); };
 
-    ModificarEstructura89(cn, 4, 850, 993, true, carpeta.path().string(), log.ruta());  // no file
+    ModificarEstructura89(cn, MotorBD::MySql, 850, 993, true, carpeta.path().string(), log.ruta());  // no file
     EXPECT_EQ(fila(), "");
 
     escribe("ACTIVO=1\r\nLONGITUD=13\r\nCODIGO=20\\B\r\nPLUPOSICION=3\r\nPESOLONGITUD=cinco\r\nPESOPOSICION=\r\n");
-    ModificarEstructura89(cn, 4, 850, 993, false, carpeta.path().string(), log.ruta());  // not asked
+    ModificarEstructura89(cn, MotorBD::MySql, 850, 993, false, carpeta.path().string(), log.ruta());  // not asked
     EXPECT_EQ(fila(), "");
-    ModificarEstructura89(cn, 4, 850, 993, true, carpeta.path().string(), log.ruta());
+    ModificarEstructura89(cn, MotorBD::MySql, 850, 993, true, carpeta.path().string(), log.ruta());
     EXPECT_EQ(fila(), "1\t1\t13\t0\t20\\B\t3\t0\t0\t0\t0\n");
 
     escribe("ACTIVO=1\r\nLONGITUD=12\r\nPESOENTEROS=2\r\nPESONUMENTEROS=2\r\n");
-    ModificarEstructura89(cn, 4, 850, 993, true, carpeta.path().string(), log.ruta());
+    ModificarEstructura89(cn, MotorBD::MySql, 850, 993, true, carpeta.path().string(), log.ruta());
     EXPECT_EQ(fila(), "1\t1\t12\t0\t\t0\t0\t0\t2\t0\n");
 
     escribe("ACTIVO=2\r\nLONGITUD=99\r\n");
-    ModificarEstructura89(cn, 4, 850, 993, true, carpeta.path().string(), log.ruta());
+    ModificarEstructura89(cn, MotorBD::MySql, 850, 993, true, carpeta.path().string(), log.ruta());
     EXPECT_EQ(fila(), "1\t1\t12\t0\t\t0\t0\t0\t2\t0\n");
 
     // "cinco" is no number: logged under the procedure, its column kept 0. The
@@ -178,7 +178,7 @@ TEST_F(ModVersion86a89, TheBarcodeSettingsAreReadOnlyWhenAskedAndActive) {
 }
 
 TEST_F(ModVersion86a89, EightNineFourNeverCutsTheCdsoCodes) {
-    ModificarEstructura894(cn, 4, 850, 993, log.ruta());
+    ModificarEstructura894(cn, MotorBD::MySql, 850, 993, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCDSOConfig", "CDSO_CADENA"), "varchar(20) YES");
     EXPECT_EQ(db.query("SELECT CDSO_CADENA FROM tblCDSOConfig;"), "CADENA-LARGA-1\n");
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCDSOConfig", "CDSO_SUCU"), "varchar(10) NO");
@@ -191,7 +191,7 @@ TEST_F(ModVersion86a89, EightNineFourNeverCutsTheCdsoCodes) {
 // ---- the texts each engine receives ---------------------------------------------------
 
 struct Textos {
-    short TipoBD;
+    MotorBD TipoBD;
     std::vector<std::string> sql;
 };
 
@@ -200,10 +200,10 @@ using pruebas::Enviados;
 TEST(ModVersion86a89Textos, EightSixToEightEight) {
     const std::vector<std::string> version = {"DELETE FROM tblVersion;"};
     const Textos casos86[] = {
-        {3, {"ALTER TABLE tblFEPendientes ALTER COLUMN LISTAEMAIL TEXT;",
+        {MotorBD::SqlServer, {"ALTER TABLE tblFEPendientes ALTER COLUMN LISTAEMAIL TEXT;",
              "UPDATE tblCatClientes SET ID_CTAPAGO=0 WHERE (ID_CTAPAGO IS NULL);", "DELETE FROM tblVersion;",
              "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (860,0);"}},
-        {2, {"ALTER TABLE tblFEPendientes ALTER COLUMN LISTAEMAIL MEMO;",
+        {MotorBD::Access, {"ALTER TABLE tblFEPendientes ALTER COLUMN LISTAEMAIL MEMO;",
              "UPDATE tblCatClientes SET ID_CTAPAGO=0 WHERE (ID_CTAPAGO IS NULL);", "DELETE FROM tblVersion;",
              "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (860,0);"}},
     };
@@ -213,11 +213,11 @@ TEST(ModVersion86a89Textos, EightSixToEightEight) {
                   caso.sql);
     }
     const Textos casos863[] = {
-        {3, {"ALTER TABLE tblCierres ALTER COLUMN XML_CIERRE nvarchar(max);",
+        {MotorBD::SqlServer, {"ALTER TABLE tblCierres ALTER COLUMN XML_CIERRE nvarchar(max);",
              "UPDATE tblParametrosGenerales SET FE_ACTIEPS=1 WHERE (FE_ACTIEPS IS NULL);",
              "UPDATE tblParametrosGenerales SET FE_ACTIEPS=1 WHERE (FE_ACTIEPS=0);", "DELETE FROM tblVersion;",
              "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (863,0);"}},
-        {2, {"ALTER TABLE tblCierres ALTER COLUMN XML_CIERRE MEMO;",
+        {MotorBD::Access, {"ALTER TABLE tblCierres ALTER COLUMN XML_CIERRE MEMO;",
              "UPDATE tblParametrosGenerales SET FE_ACTIEPS=1 WHERE (FE_ACTIEPS IS NULL);",
              "UPDATE tblParametrosGenerales SET FE_ACTIEPS=1 WHERE (FE_ACTIEPS=0);", "DELETE FROM tblVersion;",
              "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (863,0);"}},
@@ -227,7 +227,7 @@ TEST(ModVersion86a89Textos, EightSixToEightEight) {
         EXPECT_EQ(Enviados([&](auto& cn, auto& log) { ModificarEstructura863(cn, caso.TipoBD, 850, 863, log); }),
                   caso.sql);
     }
-    EXPECT_THAT(Enviados([](auto& cn, auto& log) { ModificarEstructura87(cn, 3, 860, 993, log); }),
+    EXPECT_THAT(Enviados([](auto& cn, auto& log) { ModificarEstructura87(cn, MotorBD::SqlServer, 860, 993, log); }),
                 ElementsAre("UPDATE tblConceptos SET CON_AJUSTE=0 WHERE (CON_AJUSTE IS NULL);",
                             "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (870,0);"));
 
@@ -240,12 +240,12 @@ TEST(ModVersion86a89Textos, EightSixToEightEight) {
         "tblNotasPorFactura.FOLIO_NV AND tblEncCargosAbonos.CON_GRL='CCLI' SET "
         "tblEncCargosAbonos.FOL_FACT=tblNotasPorFactura.FOLIO_FACT WHERE tblEncCargosAbonos.FOL_FACT='';";
     const Textos casos88[] = {
-        {3, {"ALTER TABLE tblSveTransacciones ALTER COLUMN FECHA DATETIME;",
+        {MotorBD::SqlServer, {"ALTER TABLE tblSveTransacciones ALTER COLUMN FECHA DATETIME;",
              "ALTER TABLE tblSveTransacciones ALTER COLUMN FECHA_REG DATETIME;",
              "UPDATE tblEncCargosAbonos SET FOL_FACT='' WHERE FOL_FACT IS NULL;", sqlServer88,
              "UPDATE tblEncCargosAbonos SET FOL_FACT='' WHERE COD_STS=2;", "DELETE FROM tblVersion;",
              "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (880,0);"}},
-        {2, {"ALTER TABLE tblSveTransacciones ALTER COLUMN FECHA DATETIME;",
+        {MotorBD::Access, {"ALTER TABLE tblSveTransacciones ALTER COLUMN FECHA DATETIME;",
              "ALTER TABLE tblSveTransacciones ALTER COLUMN FECHA_REG DATETIME;",
              "UPDATE tblEncCargosAbonos SET FOL_FACT='' WHERE FOL_FACT IS NULL;", jet88,
              "UPDATE tblEncCargosAbonos SET FOL_FACT='' WHERE COD_STS=2;", "DELETE FROM tblVersion;",
@@ -260,8 +260,8 @@ TEST(ModVersion86a89Textos, EightSixToEightEight) {
 
 TEST(ModVersion86a89Textos, EightNineAndEightNineFour) {
     pruebas::RelojFijo reloj(kAhora);
-    const auto esperado = [](short TipoBD) {
-        const bool access = TipoBD == 2;
+    const auto esperado = [](MotorBD TipoBD) {
+        const bool access = TipoBD == MotorBD::Access;
         const std::string cambio = " ALTER COLUMN ";
         const std::string cien = access ? "TEXT(100);" : "VARCHAR(100) NOT NULL;";
         const std::string vacia = access ? "#1800/01/01 14:05:09#" : "'18000101 14:05:09'";
@@ -300,7 +300,7 @@ TEST(ModVersion86a89Textos, EightNineAndEightNineFour) {
                 (access ? "TEXT(254);" : "VARCHAR(254) NOT NULL;"),
         };
     };
-    for (short TipoBD : {3, 2}) {
+    for (MotorBD TipoBD : {MotorBD::SqlServer, MotorBD::Access}) {
         SCOPED_TRACE(TipoBD);
         EXPECT_EQ(Enviados([&](auto& cn, auto& log) {
                       ModificarEstructura89(cn, TipoBD, 850, 993, false, "", log);

@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(ModVersion90a95, NineZeroFillsGrantsAndPointsWebInvoicingAtTheService) {
-    ModificarEstructura90(cn, 4, 890, 993, log.ruta());
+    ModificarEstructura90(cn, MotorBD::MySql, 890, 993, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblBitacoraAntibioticos", "MED_RECETA"), "varchar(70) NO");
     EXPECT_EQ(db.query("SELECT REP_RESPSANIT FROM tblParamFarmacias;"), "0\n");
     EXPECT_EQ(db.query("SELECT IMGBIT_TICKET, IMGBIT_TICKETPIE, IMGBIT_EMPRESA FROM tblEmpresa;"), "\tpie.bmp\tNULL\n");
@@ -59,7 +59,7 @@ TEST_F(ModVersion90a95, NineZeroFillsGrantsAndPointsWebInvoicingAtTheService) {
 
 TEST_F(ModVersion90a95, NineOneEnsuresStatusesAndSellerTypeAndResetsStatusElevenOnly) {
     db.exec("UPDATE tblServiciosElec SET FACTWEB_URL='https://a.mano/x';");
-    ModificarEstructura91(cn, 4, 900, 993, operador, log.ruta());
+    ModificarEstructura91(cn, MotorBD::MySql, 900, 993, operador, log.ruta());
     EXPECT_EQ(db.query("SELECT FACTWEB_URL, FACTWEB_CONC, FACTWEB_CVE FROM tblServiciosElec;"),
               kUrl + "\tConsumo de alimentos\t90101501\n");
     EXPECT_EQ(db.query("SELECT NUM_TIEMPO FROM tblComandas ORDER BY NUM_COMANDA;"), "1\n1\n2\n");
@@ -86,7 +86,7 @@ TEST_F(ModVersion90a95, NineOneEnsuresStatusesAndSellerTypeAndResetsStatusEleven
     // Again: nothing is added twice; status 11 and the URL are written back.
     db.exec("UPDATE tblStatusDoc SET DES_STS='OTRA' WHERE COD_STS IN (11, 13);"
             "UPDATE tblServiciosElec SET FACTWEB_URL='https://a.mano/x';");
-    ModificarEstructura91(cn, 4, 910, 993, operador, log.ruta());
+    ModificarEstructura91(cn, MotorBD::MySql, 910, 993, operador, log.ruta());
     EXPECT_EQ(db.query("SELECT * FROM tblStatusDoc ORDER BY COD_STS;"),
               "1\tACTIVO\n11\tPOR SALIR\n12\tEN CAMINO\n13\tOTRA\n");
     EXPECT_EQ(db.query("SELECT FACTWEB_URL FROM tblServiciosElec;"), kUrl + "\n");
@@ -95,7 +95,7 @@ TEST_F(ModVersion90a95, NineOneEnsuresStatusesAndSellerTypeAndResetsStatusEleven
 
 TEST_F(ModVersion90a95, NineOneGoesOnPastAMissingStatusTable) {
     db.exec("DROP TABLE tblStatusDoc;");
-    ModificarEstructura91(cn, 4, 900, 993, operador, log.ruta());
+    ModificarEstructura91(cn, MotorBD::MySql, 900, 993, operador, log.ruta());
     const std::string sinTabla = "Error en ModificarEstructura91 :" + std::to_string(pruebas::kSinTabla);
     const std::string cerrada = "Error en ModificarEstructura91 :3704";
     // Per status: the query, its emptiness test, the insert it guards, the
@@ -128,7 +128,7 @@ TEST_F(ModVersion90a95, NineTwoPutsTheServiceChargeArticleBackIntoItsReservedSta
         "CARGO POR SERVICIO EN PEDIDO\tCARGO POR SERVICIO EN PEDIDO\t1\t0\t2024-07-24\t2024-07-24\t1\t78121600\t"
         "1800-01-01 14:05:09\t\n1\t1\nACT\t1.0000\t0.0000\n0\n0\n0\n";
 
-    ModificarEstructura92(cn, 4, 910, 993, log.ruta());
+    ModificarEstructura92(cn, MotorBD::MySql, 910, 993, log.ruta());
     EXPECT_EQ(estado(), reservado);
     EXPECT_EQ(db.query("SELECT * FROM tblCatUnidades ORDER BY COD_UND;"), "ACT\tACT\nJGO\tKIT\nPAQ\tKT\n");
     EXPECT_EQ(db.query("SELECT PWD_CLIENTE FROM tblTCTerminales ORDER BY NUM_TERMINAL;"), "\nclave\n");
@@ -144,23 +144,23 @@ TEST_F(ModVersion90a95, NineTwoPutsTheServiceChargeArticleBackIntoItsReservedSta
     db.exec("UPDATE tblCatArticulos SET DES1_ART='OTRO', COD_IMP=2 WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';"
             "INSERT INTO tblPrecios VALUES ('YQ_PEDIDO_CARGO_SERV', 2, 'ACT', 1);"
             "INSERT INTO tblProveedoresTC VALUES (1, 'MerchantWARE®', '', '');");
-    ModificarEstructura92(cn, 4, 920, 993, log.ruta());
+    ModificarEstructura92(cn, MotorBD::MySql, 920, 993, log.ruta());
     EXPECT_EQ(estado(), reservado);
     EXPECT_EQ(db.query("SELECT COD_PROVTC FROM tblProveedoresTC ORDER BY COD_PROVTC;"), "2\n3\n5\n");
     EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(ModVersion90a95, NineThreeDropsTheRetiredOrdersQuietlyOnASecondRun) {
-    ModificarEstructura93(cn, 4, 920, 993, log.ruta());
+    ModificarEstructura93(cn, MotorBD::MySql, 920, 993, log.ruta());
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblPedidosRest"), "");
     EXPECT_EQ(db.query("SELECT * FROM tblEncPedidosRest ORDER BY FOL_PED;"), "R-1\t0\t0\t\nR-2\t1\t2\tM4\n");
     EXPECT_EQ(version(), "930\t0\n");
-    ModificarEstructura93(cn, 4, 930, 993, log.ruta());
+    ModificarEstructura93(cn, MotorBD::MySql, 930, 993, log.ruta());
     EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(ModVersion90a95, NineFourGrantsProfileZeroEverythingAndDropsTheSynchronisationTables) {
-    ModificarEstructura94(cn, 4, 930, 993, log.ruta());
+    ModificarEstructura94(cn, MotorBD::MySql, 930, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT COD_CLI FROM tblListasPrecios ORDER BY COD_LISTA;"), "\nC2\n");
     EXPECT_EQ(db.query("SELECT TAG_ADCLI, FORMATO_ADCLI, DATO_ADCLI FROM tblAdendaClientes;"), "\tXML\t\n");
     EXPECT_EQ(db.query("SELECT IMG_FONDO FROM tblCajas ORDER BY COD_CAJ;"), "\nfondo.jpg\n\n");
@@ -199,10 +199,10 @@ TEST_F(ModVersion90a95, TheTaxCodesEndTheSameWhereverTheRunsStoppedOnTheirWay) {
                 "WHEN 3 THEN 1 ELSE 3 END;");
         for (const Corrida& corrida : camino) {
             if (corrida.VerActual <= 940 && corrida.VerDestino >= 940) {
-                ModificarEstructura94(cn, 4, corrida.VerActual, corrida.VerDestino, log.ruta());
+                ModificarEstructura94(cn, MotorBD::MySql, corrida.VerActual, corrida.VerDestino, log.ruta());
             }
             if (corrida.VerActual <= 950 && corrida.VerDestino >= 950) {
-                ModificarEstructura95(cn, 4, corrida.VerActual, corrida.VerDestino, log.ruta());
+                ModificarEstructura95(cn, MotorBD::MySql, corrida.VerActual, corrida.VerDestino, log.ruta());
             }
         }
         // Two passes: the IEPS with the old 2 becomes 1 at 9.4 and 0 at 9.5; a local
@@ -214,7 +214,7 @@ TEST_F(ModVersion90a95, TheTaxCodesEndTheSameWhereverTheRunsStoppedOnTheirWay) {
 }
 
 TEST_F(ModVersion90a95, NineFiveFillsTheTaxZeroAndLocalTaxColumns) {
-    ModificarEstructura95(cn, 4, 940, 993, log.ruta());
+    ModificarEstructura95(cn, MotorBD::MySql, 940, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT PAGO_TIPS FROM tblConceptoIE;"), "0\n");
     EXPECT_EQ(db.query("SELECT COD1_ART, PRE_MAX FROM tblUndCosPreArt ORDER BY COD1_ART;"),
               "ACEITE1L\t0.0000\nYQ_PEDIDO_CARGO_SERV\t0.0000\n");
@@ -237,7 +237,7 @@ TEST_F(ModVersion90a95, NineFiveFillsTheTaxZeroAndLocalTaxColumns) {
 }
 
 TEST_F(ModVersion90a95, NineFiveOneSetsTheFtpWidths) {
-    ModificarEstructura951(cn, 4, 950, 993, log.ruta());
+    ModificarEstructura951(cn, MotorBD::MySql, 950, 993, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblFtpConexiones", "DIR_FTP"), "varchar(100) NO");
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblFtpConexiones", "USU_FTP"), "varchar(50) NO");
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblFtpConexiones", "PASS_FTP"), "varchar(100) NO");
@@ -267,19 +267,19 @@ TEST_F(ModVersion90a95, NineFiveTwoKeepsADateTextAndResetsAnythingElse) {
         SCOPED_TRACE(caso.texto);
         db.exec(std::string("DELETE FROM tblParametrosGenerales; INSERT INTO tblParametrosGenerales (COD_SUCU, TA_FTP) "
                             "VALUES ('A', ") + caso.texto + "), ('B', 'x');");
-        ModificarEstructura952(cn, 4, 951, 993, log.ruta());
+        ModificarEstructura952(cn, MotorBD::MySql, 951, 993, log.ruta());
         EXPECT_EQ(db.query("SELECT TA_FTP FROM tblParametrosGenerales ORDER BY COD_SUCU;"), caso.resultado);
         EXPECT_EQ(version(), "952\t0\n");
     }
     db.exec("DELETE FROM tblParametrosGenerales;");
-    ModificarEstructura952(cn, 4, 952, 993, log.ruta());
+    ModificarEstructura952(cn, MotorBD::MySql, 952, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblParametrosGenerales;"), "0\n");
     EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(ModVersion90a95, NineFiveTwoLetsAFailingReadEndTheRunAfterWritingItsVersion) {
     db.exec("DROP TABLE tblParametrosGenerales; DELETE FROM tblVersion;");
-    EXPECT_THROW(ModificarEstructura952(cn, 4, 951, 993, log.ruta()), platform::Error);
+    EXPECT_THROW(ModificarEstructura952(cn, MotorBD::MySql, 951, 993, log.ruta()), platform::Error);
     EXPECT_EQ(version(), "952\t0\n");
     // The three fills were logged before.
     EXPECT_EQ(log.registros().size(), 3u);
@@ -309,11 +309,11 @@ std::vector<std::string> ConVersion(std::vector<std::string> sql, int codigo) {
 }
 
 TEST(ModVersion90a95Textos, NineZeroAndNineOne) {
-    for (short TipoBD : {3, 2}) {
+    for (MotorBD TipoBD : {MotorBD::SqlServer, MotorBD::Access}) {
         SCOPED_TRACE(TipoBD);
         const auto sql = Enviados([&](auto& cn, auto& log) { ModificarEstructura90(cn, TipoBD, 890, 993, log); });
         ASSERT_EQ(sql.size(), 20u);
-        EXPECT_EQ(sql[0], TipoBD == 2 ? "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN MED_RECETA TEXT(70);"
+        EXPECT_EQ(sql[0], TipoBD == MotorBD::Access ? "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN MED_RECETA TEXT(70);"
                                       : "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN MED_RECETA VARCHAR(70) NOT NULL;");
         EXPECT_EQ(sql[13], "UPDATE tblGralVentas SET COD_CLI='PUBLIC' WHERE (COD_CLI IS NULL);");
         EXPECT_EQ(sql[16], "UPDATE tblCajas SET TIPO_ESQUEMA=1 WHERE VEN_CAJ=0 AND TIPO_ESQUEMA=0;");
@@ -321,7 +321,7 @@ TEST(ModVersion90a95Textos, NineZeroAndNineOne) {
         EXPECT_EQ(sql[19], "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (900,0);");
     }
     testsupport::ScriptedOperator operador;
-    const auto sql = Enviados([&](auto& cn, auto& log) { ModificarEstructura91(cn, 3, 900, 993, operador, log); });
+    const auto sql = Enviados([&](auto& cn, auto& log) { ModificarEstructura91(cn, MotorBD::SqlServer, 900, 993, operador, log); });
     const std::vector<std::string> bloques(sql.begin() + 21, sql.end());
     EXPECT_THAT(bloques,
                 ElementsAre("SELECT * FROM tblStatusDoc WHERE COD_STS=11;",
@@ -344,7 +344,7 @@ TEST(ModVersion90a95Textos, NineTwoWithSqlServerDates) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ModificarEstructura92(cn, 3, 910, 993, log.ruta());
+    ModificarEstructura92(cn, MotorBD::SqlServer, 910, 993, log.ruta());
     const auto& sql = servidor.statements();
     ASSERT_EQ(sql.size(), 24u);
     EXPECT_EQ(sql[1], "UPDATE tblTCTerminales SET PWD_CLIENTE='' WHERE PWD_CLIENTE IS NULL;");
@@ -360,7 +360,7 @@ TEST(ModVersion90a95Textos, NineTwoWithSqlServerDates) {
     EXPECT_TRUE(log.registros().empty());
 
     // Access: the new article with Jet's date literals.
-    const auto jet = Enviados([](auto& conexion, auto& ruta) { ModificarEstructura92(conexion, 2, 910, 993, ruta); });
+    const auto jet = Enviados([](auto& conexion, auto& ruta) { ModificarEstructura92(conexion, MotorBD::Access, 910, 993, ruta); });
     EXPECT_THAT(jet[13], HasSubstr(",0,0,0,0,'',0,#2024/07/24#,#2024/07/24#,#2024/07/24#,#2024/07/24#,0,1,0,0,1,0,0,1,0,"
                                    "0,'78121600',0,#1800/01/01 14:05:09#,'');"));
 }
@@ -369,13 +369,13 @@ TEST(ModVersion90a95Textos, NineThreeToNineFiveTwo) {
     const auto llenaCero = [](const char* tabla, const char* columna) {
         return std::string("UPDATE ") + tabla + " SET " + columna + "=0 WHERE " + columna + " IS NULL;";
     };
-    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura93(cn, 3, 920, 993, log); }),
+    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura93(cn, MotorBD::SqlServer, 920, 993, log); }),
               ConVersion({"DROP TABLE tblPedidosRest;",
                           "UPDATE tblEncPedidosRest SET TIPO_ENTREGA=0 WHERE TIPO_ENTREGA IS NULL;",
                           "UPDATE tblEncPedidosRest SET STS_ENTREGA=0 WHERE STS_ENTREGA IS NULL;",
                           "UPDATE tblEncPedidosRest SET COD_MESA='' WHERE COD_MESA IS NULL;"},
                          930));
-    const auto sql94 = Enviados([](auto& cn, auto& log) { ModificarEstructura94(cn, 2, 930, 993, log); });
+    const auto sql94 = Enviados([](auto& cn, auto& log) { ModificarEstructura94(cn, MotorBD::Access, 930, 993, log); });
     ASSERT_EQ(sql94.size(), 16u);
     EXPECT_THAT(std::vector<std::string>(sql94.begin() + 6, sql94.begin() + 14),
                 ElementsAre("UPDATE tblImpuestos SET EN_IMPORTE=9 WHERE (TIPO_IMP=0) OR (EN_IMPORTE=3);",
@@ -383,15 +383,15 @@ TEST(ModVersion90a95Textos, NineThreeToNineFiveTwo) {
                             "UPDATE tblImpuestos SET EN_IMPORTE=1 WHERE EN_IMPORTE=2;", "DROP TABLE MGW10008;",
                             "DROP TABLE MGW10038;", "DROP TABLE MGW10039;", "DROP TABLE POLIZASVERIFICADAS;",
                             "DROP TABLE SINCPOLIZAS;"));
-    const auto sql95 = Enviados([](auto& cn, auto& log) { ModificarEstructura95(cn, 3, 950, 993, log); });
+    const auto sql95 = Enviados([](auto& cn, auto& log) { ModificarEstructura95(cn, MotorBD::SqlServer, 950, 993, log); });
     ASSERT_EQ(sql95.size(), 3u + 23u + 2u);
     EXPECT_EQ(std::vector<std::string>(sql95.begin(), sql95.begin() + 3),
               std::vector<std::string>(sql94.begin() + 6, sql94.begin() + 9));
     // The same second pass from any start.
-    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura95(cn, 3, 930, 993, log); }), sql95);
+    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura95(cn, MotorBD::SqlServer, 930, 993, log); }), sql95);
     EXPECT_EQ(sql95[3], llenaCero("tblConceptoIE", "PAGO_TIPS"));
     EXPECT_EQ(sql95[25], llenaCero("tblFacturasServ", "IMP_IMPTO0"));
-    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura951(cn, 2, 950, 993, log); }),
+    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura951(cn, MotorBD::Access, 950, 993, log); }),
               ConVersion({"ALTER TABLE tblFtpConexiones ALTER COLUMN DIR_FTP TEXT(100);",
                           "ALTER TABLE tblFtpConexiones ALTER COLUMN USU_FTP TEXT(50);",
                           "ALTER TABLE tblFtpConexiones ALTER COLUMN PASS_FTP TEXT(100);",
@@ -404,7 +404,7 @@ TEST(ModVersion90a95Textos, NineThreeToNineFiveTwo) {
                    952);
     sql952.push_back("SELECT TA_FTP FROM tblParametrosGenerales ;");
     sql952.push_back("UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01';");
-    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura952(cn, 3, 951, 993, log); }), sql952);
+    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura952(cn, MotorBD::SqlServer, 951, 993, log); }), sql952);
 }
 
 }  // namespace

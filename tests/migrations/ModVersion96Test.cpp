@@ -47,7 +47,7 @@ class ModVersion96 : public testing::Test {
 protected:
     ModVersion96() : db(kSemilla) { cn.Open(db.connectionString()); }
 
-    void migra() { ModificarEstructura96(cn, 4, 952, 993, log.ruta()); }
+    void migra() { ModificarEstructura96(cn, MotorBD::MySql, 952, 993, log.ruta()); }
 
     std::string datos() const {
         return db.query("SELECT * FROM tblAdicionalCapas ORDER BY NUM_CAPA;") +
@@ -100,7 +100,7 @@ TEST_F(ModVersion96, AMissingTableFailsStatementByStatementAndTheVersionIsStillW
     EXPECT_EQ(db.query("SELECT * FROM tblVersion;"), "960\t0\n");
 }
 
-std::vector<std::string> SentenciasPara(short TipoBD) {
+std::vector<std::string> SentenciasPara(MotorBD TipoBD) {
     testsupport::RecordingServer servidor;
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
@@ -133,9 +133,9 @@ TEST(ModVersion96Textos, OtherEnginesGetTheirDateLiteralAndNoZeroDateComparison)
     esperadas.insert(esperadas.end(),
                      {"UPDATE tblGralAlmacen SET TIP_CAM=1 WHERE TIP_CAM=0;", "DELETE FROM tblVersion;",
                       "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (960,0);"});
-    EXPECT_EQ(SentenciasPara(3), esperadas);
+    EXPECT_EQ(SentenciasPara(MotorBD::SqlServer), esperadas);
 
-    const std::vector<std::string> access = SentenciasPara(2);
+    const std::vector<std::string> access = SentenciasPara(MotorBD::Access);
     EXPECT_EQ(access.size(), esperadas.size());
     EXPECT_EQ(access[1], "UPDATE tblAdicionalCapas SET FEC_CAD=#1800/01/01 10:20:30# WHERE FEC_CAD IS NULL;");
 }

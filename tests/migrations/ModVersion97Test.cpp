@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(ModVersion97, DerivesTheInvoiceFlagsFromTheTaxesOfTheirLines) {
-    ActualizaCamposVersion97(cn, 4, 960, 993, log.ruta());
+    ActualizaCamposVersion97(cn, MotorBD::MySql, 960, 993, log.ruta());
     EXPECT_EQ(banderas(),
               "A\t0\t1\nB\t0\t1\nC\t0\t1\nD\t1\t0\nE\t0\t1\nF\t0\t1\nG\t0\t0\nH\t0\t0\nN\t1\t1\nO'NEIL\t1\t0\n");
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblObsoletos"), "");
@@ -94,7 +94,7 @@ TEST_F(ModVersion97, DerivesTheInvoiceFlagsFromTheTaxesOfTheirLines) {
 
 TEST_F(ModVersion97, ASecondPassKeepsTheWarehouseSettingAndDerivesTheFlagsAgain) {
     db.exec("UPDATE tblCatAlmacenes SET SAL_SINEXIST=0 WHERE COD_ALM='A2'; UPDATE tblFacturasEnc SET FE_INTEIMP=5;");
-    ActualizaCamposVersion97(cn, 4, 970, 993, log.ruta());
+    ActualizaCamposVersion97(cn, MotorBD::MySql, 970, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT * FROM tblCatAlmacenes ORDER BY COD_ALM;"), "A1\t1\nA2\t0\nA3\t1\n");
     EXPECT_EQ(banderas(),
               "A\t0\t1\nB\t0\t1\nC\t0\t1\nD\t1\t0\nE\t0\t1\nF\t0\t1\nG\t0\t0\nH\t0\t0\nN\t5\t1\nO'NEIL\t1\t0\n");
@@ -103,14 +103,14 @@ TEST_F(ModVersion97, ASecondPassKeepsTheWarehouseSettingAndDerivesTheFlagsAgain)
 
 TEST_F(ModVersion97, WithoutNonIntegratedIepsTaxesEveryInvoiceOfTheSetGetsZeroAndZero) {
     db.exec("UPDATE tblImpuestos SET INTEGRA_IMP=1 WHERE COD_IMP=2;");
-    ActualizaCamposVersion97(cn, 4, 960, 993, log.ruta());
+    ActualizaCamposVersion97(cn, MotorBD::MySql, 960, 993, log.ruta());
     EXPECT_EQ(banderas(),
               "A\t0\t1\nB\t0\t1\nC\t0\t1\nD\t0\t0\nE\t0\t0\nF\t0\t0\nG\t0\t0\nH\t0\t0\nN\t1\t1\nO'NEIL\t0\t0\n");
 }
 
 TEST_F(ModVersion97, AFailureInTheDerivationRisesBeforeTheVersionRow) {
     db.exec("DROP TABLE tblFacturasRen;");
-    EXPECT_THROW(ActualizaCamposVersion97(cn, 4, 960, 993, log.ruta()), platform::Error);
+    EXPECT_THROW(ActualizaCamposVersion97(cn, MotorBD::MySql, 960, 993, log.ruta()), platform::Error);
     // The logged stretch ran and the resets before the failing count stay.
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblObsoletos"), "");
     EXPECT_EQ(db.query("SELECT FE_INTEIMP, FE_DESGIEPS FROM tblFacturasEnc WHERE FOLIO_FAC='A';"), "0\t1\n");
@@ -131,7 +131,7 @@ TEST(ModVersion97Textos, TheDerivationAsSqlServerReceivesIt) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ActualizaCamposVersion97(cn, 3, 960, 993, log.ruta());
+    ActualizaCamposVersion97(cn, MotorBD::SqlServer, 960, 993, log.ruta());
     EXPECT_THAT(servidor.statements(),
                 ElementsAre("DROP TABLE tblObsoletos;", "DROP TABLE tblAvisos;",
                             "UPDATE tblCatAlmacenes SET SAL_SINEXIST=1 WHERE SAL_SINEXIST IS NULL;",
@@ -205,9 +205,9 @@ protected:
     ModVersion97x() : db(kSemilla97x) { cn.Open(db.connectionString()); }
 
     void migra() {
-        ActualizaCamposVersion971(cn, 4, 960, 993, log.ruta());
-        ActualizaCamposVersion972(cn, 4, 960, 993, log.ruta());
-        ActualizaCamposVersion97x(cn, 4, 960, 993, log.ruta());
+        ActualizaCamposVersion971(cn, MotorBD::MySql, 960, 993, log.ruta());
+        ActualizaCamposVersion972(cn, MotorBD::MySql, 960, 993, log.ruta());
+        ActualizaCamposVersion97x(cn, MotorBD::MySql, 960, 993, log.ruta());
     }
 
     std::string datos() const {
@@ -263,7 +263,7 @@ TEST_F(ModVersion97x, AWidthThatWouldCutACodeIsLeftAndLoggedAndTheRestStillRuns)
     db.exec(
         "ALTER TABLE tblFacturasEnc MODIFY USO_CFDI VARCHAR(10) NULL; UPDATE tblFacturasEnc SET USO_CFDI='G03-LARGO' "
         "WHERE FOLIO_FAC='C';");
-    ActualizaCamposVersion972(cn, 4, 960, 993, log.ruta());
+    ActualizaCamposVersion972(cn, MotorBD::MySql, 960, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT USO_CFDI FROM tblFacturasEnc WHERE FOLIO_FAC='C';"), "G03-LARGO\n");
     EXPECT_THAT(pruebas::Encabezados(log), ElementsAre("Error en ActualizaCamposVersion972 :" +
                                                        std::to_string(migraciones::kErrCambioRecortaria)));
@@ -285,14 +285,14 @@ TEST_F(ModVersion97x, ANullFolioOfAMergedEntryCountsAsEmpty) {
         SCOPED_TRACE(caso.folios);
         db.exec(std::string("DELETE FROM tblBitacora; INSERT INTO tblBitacora VALUES (4, 'CMCA', '', NULL, '', '', ") +
                 caso.folios + ", 1, 7);");
-        ActualizaCamposVersion97x(cn, 4, 972, 993, log.ruta());
+        ActualizaCamposVersion97x(cn, MotorBD::MySql, 972, 993, log.ruta());
         EXPECT_EQ(db.query("SELECT FILTRO_INI FROM tblBitacora;"), caso.filtro);
         EXPECT_EQ(db.query("SELECT FOL_CON, FOL_GRL FROM tblBitacora;"), "\t\n");
     }
     EXPECT_TRUE(log.registros().empty());
 }
 
-std::vector<std::string> Sentencias97x(short TipoBD) {
+std::vector<std::string> Sentencias97x(MotorBD TipoBD) {
     testsupport::RecordingServer servidor;
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
@@ -305,7 +305,7 @@ std::vector<std::string> Sentencias97x(short TipoBD) {
 
 TEST(ModVersion97xTextos, EachEngineGetsItsColumnChangeJoinOfFoliosAndEmptyDate) {
     pruebas::RelojFijo reloj;
-    const std::vector<std::string> sqlServer = Sentencias97x(3);
+    const std::vector<std::string> sqlServer = Sentencias97x(MotorBD::SqlServer);
     ASSERT_EQ(sqlServer.size(), 3u + 15u + 19u);
     EXPECT_THAT(std::vector<std::string>(sqlServer.begin(), sqlServer.begin() + 4),
                 ElementsAre("UPDATE tblFtpAgrupArt SET POR_DES=0 WHERE POR_DES IS NULL;", "DELETE FROM tblVersion;",
@@ -327,7 +327,7 @@ TEST(ModVersion97xTextos, EachEngineGetsItsColumnChangeJoinOfFoliosAndEmptyDate)
                             "UPDATE tblCatUnidades SET DES_UND='PAQUETE (RESERVADA)' WHERE COD_UND='PAQ';",
                             "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (975,0);"));
 
-    const std::vector<std::string> access = Sentencias97x(2);
+    const std::vector<std::string> access = Sentencias97x(MotorBD::Access);
     ASSERT_EQ(access.size(), sqlServer.size());
     EXPECT_EQ(access[3], "ALTER TABLE tblFacturasEnc ALTER COLUMN USO_CFDI TEXT(4);");
     EXPECT_EQ(access[26],

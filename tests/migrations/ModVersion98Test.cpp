@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(ModVersion98, RewritesTheHeadingsFillsTheCataloguesAndEnsuresProviderAndServiceUser) {
-    ModificarEstructura98(cn, 4, 970, 993, log.ruta());
+    ModificarEstructura98(cn, MotorBD::MySql, 970, 993, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblCatRubros", "DES_RUBRO"), "varchar(120) NO");
     EXPECT_EQ(db.query("SELECT * FROM tblCatRubros ORDER BY COD_RUBRO;"),
               "106.01\tCuentas y documentos por cobrar a corto plazo nacional\t\t\n"
@@ -79,11 +79,11 @@ TEST_F(ModVersion98, RewritesTheHeadingsFillsTheCataloguesAndEnsuresProviderAndS
 }
 
 TEST_F(ModVersion98, RunAgainFromVersion980ItKeepsAccountsAndTheServiceUser) {
-    ModificarEstructura98(cn, 4, 970, 993, log.ruta());
+    ModificarEstructura98(cn, MotorBD::MySql, 970, 993, log.ruta());
     db.exec(
         "UPDATE tblCatRubros SET CUENTA_RUBRO='1105'; UPDATE tblUsuarios SET ESTATUS=1, PASS1_USU='otra';"
         "UPDATE tblProveedoresTC SET SITIO_PROVTC='x' WHERE COD_PROVTC=6;");
-    ModificarEstructura98(cn, 4, 980, 993, log.ruta());
+    ModificarEstructura98(cn, MotorBD::MySql, 980, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT DISTINCT CUENTA_RUBRO FROM tblCatRubros;"), "1105\n");
     EXPECT_EQ(db.query("SELECT ESTATUS, PASS1_USU FROM tblUsuarios;"), "1\totra\n");
     EXPECT_EQ(db.query("SELECT * FROM tblProveedoresTC WHERE COD_PROVTC=6;"), "6\tNetPay®\t\t\n");
@@ -92,7 +92,7 @@ TEST_F(ModVersion98, RunAgainFromVersion980ItKeepsAccountsAndTheServiceUser) {
 
 TEST_F(ModVersion98, AMissingTableIsLoggedStatementByStatement) {
     db.exec("DROP TABLE tblOfertasUni; DROP TABLE tblProveedoresTC;");
-    ModificarEstructura98(cn, 4, 970, 993, log.ruta());
+    ModificarEstructura98(cn, MotorBD::MySql, 970, 993, log.ruta());
     // The provider: the query, its emptiness test, the insert it guards and the
     // close; the rename; the two fills.
     const long cerrada = platform::ado::adErrObjectClosed;
@@ -104,7 +104,7 @@ TEST_F(ModVersion98, AMissingTableIsLoggedStatementByStatement) {
 
 TEST(ModVersion98Textos, EnginesDifferOnlyInTheColumnChange) {
     std::vector<std::string> primeras;
-    for (short TipoBD : {3, 2}) {
+    for (MotorBD TipoBD : {MotorBD::SqlServer, MotorBD::Access}) {
         testsupport::RecordingServer servidor;
         servidor.answer("SELECT COD_PROVTC FROM tblProveedoresTC WHERE COD_PROVTC=6;",
                         testsupport::table({"COD_PROVTC"}, {{std::int16_t{6}}}));
@@ -189,7 +189,7 @@ protected:
 
 TEST_F(ModVersion983, FillsWritesTheVersionAndNumbersTheLinesOfRecentOpenOrders) {
     const std::string intactas = db.query("SELECT * FROM tblRenPedidos WHERE FOL_PED IN ('P0','P2','P4','P9');");
-    ModificarEstructura983(cn, 4, 980, 993, log.ruta());
+    ModificarEstructura983(cn, MotorBD::MySql, 980, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT * FROM tblRutas ORDER BY COD_RUTA;"), "R1\t0\nR2\t1\n");
     EXPECT_EQ(db.query("SELECT * FROM tblVisitasRuta ORDER BY COD_CLI;"), "C1\t\t\t10:20:30\nC2\tV1\tR1\t08:30:00\n");
     EXPECT_EQ(db.query("SELECT * FROM tblCajas;"), "1\t0\n");
@@ -214,7 +214,7 @@ TEST_F(ModVersion983, FillsWritesTheVersionAndNumbersTheLinesOfRecentOpenOrders)
 
     // Called again it finds nothing to number.
     const std::string antes = db.query("SELECT * FROM tblRenPedidos ORDER BY FOL_PED, NUM_REN;");
-    RenumerarRenglonesPedidos(cn, 4);
+    RenumerarRenglonesPedidos(cn, MotorBD::MySql);
     EXPECT_EQ(db.query("SELECT * FROM tblRenPedidos ORDER BY FOL_PED, NUM_REN;"), antes);
 }
 
@@ -230,7 +230,7 @@ TEST_F(ModVersion983, AFailedInsertLeavesTheOrderAsItWasAndIsLoggedAfterTheVersi
         db.exec(std::string("ALTER TABLE tblRenPedidos ENGINE=") + motor + ";");
         const std::string antes = db.query("SELECT * FROM tblRenPedidos WHERE FOL_PED='P3' ORDER BY COD1_ART;");
         Bitacora bitacora;
-        ModificarEstructura983(cn, 4, 980, 993, bitacora.ruta());
+        ModificarEstructura983(cn, MotorBD::MySql, 980, 993, bitacora.ruta());
         EXPECT_EQ(db.query("SELECT * FROM tblRenPedidos WHERE FOL_PED='P3' ORDER BY COD1_ART;"), antes);
         // P1 came before and is numbered; P5 comes after and is not.
         EXPECT_EQ(lineas("P1"), "C\t1\nA\t2\nB\t3\n");
@@ -259,7 +259,7 @@ TEST_F(ModVersion983, DatesAndTimesOfTheLinesComeBackAsTheyWere) {
     ASSERT_EQ(antes,
               "A\t2024-03-20\t2024-03-14 18:45:07\t09:15:00\nB\tNULL\tNULL\tNULL\n"
               "C\t0000-00-00\t0000-00-00 00:00:00\t00:00:00\n");
-    ModificarEstructura983(cn, 4, 980, 993, log.ruta());
+    ModificarEstructura983(cn, MotorBD::MySql, 980, 993, log.ruta());
     EXPECT_EQ(lineas("P1"), "C\t1\nA\t2\nB\t3\n");
     EXPECT_EQ(db.query(fechas), antes);
     EXPECT_TRUE(log.registros().empty());
@@ -285,7 +285,7 @@ TEST(ModVersion983Textos, TheTimeTheWindowAndTheLinesAsSqlServerReceivesThem) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ModificarEstructura983(cn, 3, 980, 993, log.ruta());
+    ModificarEstructura983(cn, MotorBD::SqlServer, 980, 993, log.ruta());
     EXPECT_THAT(
         servidor.statements(),
         ElementsAre("UPDATE tblRenPedidos SET NUM_REN=0 WHERE NUM_REN IS NULL;",
@@ -319,7 +319,7 @@ TEST(ModVersion983Textos, AFailedRewriteThatTheRollbackDidNotUndoIsWrittenBackAs
     servidor.answer(cuenta, testsupport::table({"TOT_REN"}, {{std::int32_t{1}}}));
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
-    EXPECT_THROW(RenumerarRenglonesPedidos(cn, 3), platform::Error);
+    EXPECT_THROW(RenumerarRenglonesPedidos(cn, MotorBD::SqlServer), platform::Error);
     const auto& sql = servidor.statements();
     ASSERT_GE(sql.size(), 8u);
     EXPECT_THAT(std::vector<std::string>(sql.end() - 8, sql.end()),
@@ -337,7 +337,7 @@ TEST(ModVersion983Textos, AccessGetsTheTimeAndTheWindowBetweenHashSigns) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ModificarEstructura983(cn, 2, 980, 993, log.ruta());
+    ModificarEstructura983(cn, MotorBD::Access, 980, 993, log.ruta());
     ASSERT_EQ(servidor.statements().size(), 9u);
     EXPECT_EQ(servidor.statements()[4], "UPDATE tblVisitasRuta SET HORA=#10:20:30# WHERE HORA IS NULL;");
     EXPECT_THAT(servidor.statements()[8], testing::HasSubstr("(FEC_PED>=#2023/12/16#)"));

@@ -111,7 +111,7 @@ protected:
 };
 
 TEST_F(ModVersion99, NineNineZeroDropsWidensAndFillsTheAccountingTables) {
-    ModificarEstructura99(cn, 4, 983, 993, log.ruta());
+    ModificarEstructura99(cn, MotorBD::MySql, 983, 993, log.ruta());
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblDefAsientos"), "");
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblSegmentos"), "");
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblBitacoraAntibioticos", "ACCION"), "varchar(4) NO");
@@ -134,13 +134,13 @@ TEST_F(ModVersion99, NineNineZeroDropsWidensAndFillsTheAccountingTables) {
 
     // Again: the drops pass quietly and nothing else changes.
     const std::string antes = todo();
-    ModificarEstructura99(cn, 4, 990, 993, log.ruta());
+    ModificarEstructura99(cn, MotorBD::MySql, 990, 993, log.ruta());
     EXPECT_EQ(todo(), antes);
     EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(ModVersion99, NineNineTwoWidensGivesTheCreationOrderItsDefaultAndRewritesTheHeadings) {
-    ModificarEstructura992(cn, 4, 990, 993, log.ruta());
+    ModificarEstructura992(cn, MotorBD::MySql, 990, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT * FROM tblParametrosGenerales ORDER BY COD_SUCU;"),
               "CEN\t\t1\tNULL\tNULL\nNTE\t\tA\t0\t0.0000\nSUR\tC:\\Pedidos\t1\t1\t30.0000\n");
     EXPECT_EQ(db.query("SELECT * FROM tblStatusDoc ORDER BY COD_STS;"), "15\tEN PRECARGA\n16\tOTRO\n");
@@ -165,13 +165,13 @@ TEST_F(ModVersion99, NineNineTwoWidensGivesTheCreationOrderItsDefaultAndRewrites
     EXPECT_TRUE(log.registros().empty());
 
     const std::string antes = todo();
-    ModificarEstructura992(cn, 4, 992, 993, log.ruta());
+    ModificarEstructura992(cn, MotorBD::MySql, 992, 993, log.ruta());
     EXPECT_EQ(todo(), antes);
     EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(ModVersion99, NineNineThreeSetsTheCfdiLocationsOfTheDataItems) {
-    ModificarEstructura993(cn, 4, 992, 993, log.ruta());
+    ModificarEstructura993(cn, MotorBD::MySql, 992, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT * FROM tblDatosxOperacion ORDER BY COD_DATO;"),
               "13\t1\t/cfdi:Comprobante\tTotal\t\n"
               "216\t2\t/cfdi:Comprobante/cfdi:Complemento/pago20:Pagos/pago20:Totales\t"
@@ -189,22 +189,22 @@ TEST_F(ModVersion99, NineNineThreeSetsTheCfdiLocationsOfTheDataItems) {
     EXPECT_TRUE(log.registros().empty());
 
     const std::string antes = todo();
-    ModificarEstructura993(cn, 4, 993, 993, log.ruta());
+    ModificarEstructura993(cn, MotorBD::MySql, 993, 993, log.ruta());
     EXPECT_EQ(todo(), antes);
 }
 
 TEST_F(ModVersion99, AColumnChangeThatWouldCutIsLoggedAndTheRestRuns) {
     db.exec("INSERT INTO tblBitacoraAntibioticos VALUES (3, 'SURTIR');");
-    ModificarEstructura99(cn, 4, 983, 993, log.ruta());
+    ModificarEstructura99(cn, MotorBD::MySql, 983, 993, log.ruta());
     EXPECT_EQ(pruebas::DefinicionColumna(db.name(), "tblBitacoraAntibioticos", "ACCION"), "varchar(10) YES");
     EXPECT_THAT(pruebas::Encabezados(log),
                 ElementsAre("Error en ModificarEstructura99 :" + std::to_string(migraciones::kErrCambioRecortaria)));
     EXPECT_EQ(db.query("SELECT * FROM tblVersion;"), "990\t0\n");
 }
 
-std::vector<std::string> Sentencias(void (*procedimiento)(platform::Connection&, short, short, short,
+std::vector<std::string> Sentencias(void (*procedimiento)(platform::Connection&, MotorBD, short, short,
                                                           const std::string&),
-                                    short TipoBD) {
+                                    MotorBD TipoBD) {
     testsupport::RecordingServer servidor;
     // The retired tables are gone already: their drops fail without a trace.
     servidor.fail([](const std::string& sql) { return sql.rfind("DROP TABLE", 0) == 0; },
@@ -218,7 +218,7 @@ std::vector<std::string> Sentencias(void (*procedimiento)(platform::Connection&,
 }
 
 TEST(ModVersion99Textos, NineNineZeroForSqlServerAndAccess) {
-    const auto sqlServer = Sentencias(ModificarEstructura99, 3);
+    const auto sqlServer = Sentencias(ModificarEstructura99, MotorBD::SqlServer);
     ASSERT_EQ(sqlServer.size(), 2u + 1u + 6u + 3u + 1u + 5u + 2u);
     EXPECT_THAT(std::vector<std::string>(sqlServer.begin(), sqlServer.begin() + 4),
                 ElementsAre("DROP TABLE tblDefAsientos;", "DROP TABLE tblSegmentos;",
@@ -230,7 +230,7 @@ TEST(ModVersion99Textos, NineNineZeroForSqlServerAndAccess) {
               "FECHA_DOC IS NULL;");
     EXPECT_EQ(sqlServer[13], "UPDATE tblTraslados SET IDCCP='' WHERE IDCCP IS NULL;");
 
-    const auto access = Sentencias(ModificarEstructura99, 2);
+    const auto access = Sentencias(ModificarEstructura99, MotorBD::Access);
     ASSERT_EQ(access.size(), sqlServer.size());
     EXPECT_EQ(access[2], "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN ACCION TEXT(4);");
     EXPECT_EQ(access[12],
@@ -239,7 +239,7 @@ TEST(ModVersion99Textos, NineNineZeroForSqlServerAndAccess) {
 }
 
 TEST(ModVersion99Textos, NineNineTwoDefinesTheCreationOrderOnEachEngine) {
-    const auto sqlServer = Sentencias(ModificarEstructura992, 3);
+    const auto sqlServer = Sentencias(ModificarEstructura992, MotorBD::SqlServer);
     ASSERT_EQ(sqlServer.size(), 2u + 4u + 3u + 3u + 6u + 4u + 20u + 8u + 4u + 5u + 2u);
     EXPECT_THAT(std::vector<std::string>(sqlServer.begin() + 6, sqlServer.begin() + 12),
                 ElementsAre("ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN ACCION VARCHAR(4) NOT NULL;",
@@ -253,14 +253,14 @@ TEST(ModVersion99Textos, NineNineTwoDefinesTheCreationOrderOnEachEngine) {
                             "ALTER TABLE tblRubrosxOperacion ADD DEFAULT 0 FOR ORDEN_CREA;"));
     EXPECT_EQ(sqlServer.back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (992,0);");
 
-    const auto access = Sentencias(ModificarEstructura992, 2);
+    const auto access = Sentencias(ModificarEstructura992, MotorBD::Access);
     ASSERT_EQ(access.size(), sqlServer.size() - 2);
     EXPECT_EQ(access[9], "ALTER TABLE tblRubrosxOperacion ALTER COLUMN ORDEN_CREA SMALLINT NOT NULL DEFAULT 0");
 }
 
 TEST(ModVersion99Textos, NineNineThreeSendsTheSameStatementsToEveryEngine) {
-    const auto sqlServer = Sentencias(ModificarEstructura993, 3);
-    EXPECT_EQ(sqlServer, Sentencias(ModificarEstructura993, 2));
+    const auto sqlServer = Sentencias(ModificarEstructura993, MotorBD::SqlServer);
+    EXPECT_EQ(sqlServer, Sentencias(ModificarEstructura993, MotorBD::Access));
     ASSERT_EQ(sqlServer.size(), 8u + 1u + 3u + 3u + 4u + 26u + 8u + 4u + 1u + 7u + 1u + 2u);
     EXPECT_EQ(sqlServer[19],
               "UPDATE tblCatRubros SET DES_RUBRO='Cuentas y documentos por cobrar a corto plazo "

@@ -55,7 +55,7 @@ TEST_F(PasosVersion59_63, FiveNineNineHandsTheXmlFolderUnchangedOnSqlServerThenR
         SCOPED_TRACE(caso.carpeta);
         ventana.txtRutaImagenes.Text = caso.carpeta;
         const size_t antes = servidor.statements().size();
-        EXPECT_TRUE(Actualiza599(ventana, pruebas::kCadenaSqlServer, 597, 630, 3));
+        EXPECT_TRUE(Actualiza599(ventana, pruebas::kCadenaSqlServer, 597, 630, MotorBD::SqlServer));
         const std::string rutaXml = std::string("UPDATE tblParametrosGenerales SET FE_RUTAXML='") + caso.guardada +
                                     "' WHERE (FE_RUTAXML IS NULL);";
         EXPECT_GE(posicion(rutaXml), antes);
@@ -70,7 +70,7 @@ TEST_F(PasosVersion59_63, FiveNineNineHandsTheXmlFolderUnchangedOnSqlServerThenR
 }
 
 TEST_F(PasosVersion59_63, SixZeroEncryptsRightAfterItsMigration) {
-    EXPECT_TRUE(Actualiza60(ventana, pruebas::kCadenaSqlServer, 598, 630, 3));
+    EXPECT_TRUE(Actualiza60(ventana, pruebas::kCadenaSqlServer, 598, 630, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
     ASSERT_GE(sql.size(), 2u);
     EXPECT_EQ(sql[sql.size() - 2], "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (605,0);");
@@ -81,10 +81,10 @@ TEST_F(PasosVersion59_63, SixZeroEncryptsRightAfterItsMigration) {
 }
 
 TEST_F(PasosVersion59_63, SixTwoAndSixThreeHandTheirProceduresTheTargetVersion) {
-    EXPECT_TRUE(Actualiza62(ventana, pruebas::kCadenaSqlServer, 600, 620, 3));
+    EXPECT_TRUE(Actualiza62(ventana, pruebas::kCadenaSqlServer, 600, 620, MotorBD::SqlServer));
     EXPECT_THAT(servidor.statements(),
                 Contains("INSERT INTO tblProveedoresTC (COD_PROVTC,DES_PROVTC) VALUES (1,'MerchantWARE®');"));
-    EXPECT_TRUE(Actualiza63(ventana, pruebas::kCadenaSqlServer, 600, 630, 3));
+    EXPECT_TRUE(Actualiza63(ventana, pruebas::kCadenaSqlServer, 600, 630, MotorBD::SqlServer));
     EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (630,0);");
     EXPECT_EQ(operador.Progress(), "Estructura modificada a versión 6.3");
 }
@@ -92,7 +92,7 @@ TEST_F(PasosVersion59_63, SixTwoAndSixThreeHandTheirProceduresTheTargetVersion) 
 TEST_F(PasosVersion59_63, AFailureThatRisesFromAProcedureEndsTheStepBeforeItsClosingText) {
     servidor.fail("UPDATE tblParametrosGenerales SET TA_CADENA=0 WHERE (TA_CADENA IS NULL);",
                   testsupport::sqlServerError("42S22", 207, "Invalid column name 'TA_CADENA'."));
-    EXPECT_THROW(Actualiza598(ventana, pruebas::kCadenaSqlServer, 596, 630, 3), platform::Error);
+    EXPECT_THROW(Actualiza598(ventana, pruebas::kCadenaSqlServer, 596, 630, MotorBD::SqlServer), platform::Error);
     EXPECT_EQ(operador.Progress(), "Revisando estructura para versión 5.9.8...");
     EXPECT_THAT(servidor.statements(), testing::Not(Contains("DELETE FROM tblVersion;")));
 }

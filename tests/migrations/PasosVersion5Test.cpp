@@ -49,7 +49,7 @@ TEST_F(PasosVersion5, FiveZeroWidensAndFillsAgainUnderItsOwnLabelAfterTheAirtime
     servidor.fail(ampliaClientes, testsupport::sqlServerError("42000", 5074, "The index depends on column 'NOM_CLI'."));
     pruebas::ParametrosGeneralesGrabados(servidor, false);
 
-    EXPECT_TRUE(Actualiza50(ventana, pruebas::kCadenaSqlServer, 450, 500, 3));
+    EXPECT_TRUE(Actualiza50(ventana, pruebas::kCadenaSqlServer, 450, 500, MotorBD::SqlServer));
     EXPECT_THAT(ultimas(5),
                 ElementsAre(ampliaClientes, "ALTER TABLE tblCatProveedor ALTER COLUMN NOM_PROV VARCHAR(100) NOT NULL;",
                             "UPDATE tblCajas SET TA_USUARIO='' WHERE TA_USUARIO IS NULL;",
@@ -66,7 +66,7 @@ TEST_F(PasosVersion5, FiveOneDropsTheAirtimeBalanceQuietlyFirst) {
     servidor.fail("ALTER TABLE tblParametrosGenerales DROP COLUMN TA_SALDO;",
                   testsupport::sqlServerError("42S22", 4924, "ALTER TABLE DROP COLUMN failed because column "
                                                              "'TA_SALDO' does not exist in table."));
-    EXPECT_TRUE(Actualiza51(ventana, pruebas::kCadenaSqlServer, 460, 510, 3));
+    EXPECT_TRUE(Actualiza51(ventana, pruebas::kCadenaSqlServer, 460, 510, MotorBD::SqlServer));
     ASSERT_FALSE(servidor.statements().empty());
     EXPECT_EQ(servidor.statements().front(), "ALTER TABLE tblParametrosGenerales DROP COLUMN TA_SALDO;");
     EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (510,0);");
@@ -75,7 +75,7 @@ TEST_F(PasosVersion5, FiveOneDropsTheAirtimeBalanceQuietlyFirst) {
 }
 
 TEST_F(PasosVersion5, FiveTwoRunsItsStructureProcedureOnAConnectionOfItsOwnFirst) {
-    EXPECT_TRUE(Actualiza52(ventana, pruebas::kCadenaSqlServer, 500, 520, 3));
+    EXPECT_TRUE(Actualiza52(ventana, pruebas::kCadenaSqlServer, 500, 520, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
     ASSERT_EQ(sql.size(), 7u + 11u);
     EXPECT_EQ(sql[0], "DROP TABLE tblListasSeleccionables;");
@@ -87,7 +87,7 @@ TEST_F(PasosVersion5, FiveTwoRunsItsStructureProcedureOnAConnectionOfItsOwnFirst
 TEST_F(PasosVersion5, AConnectionThatCannotOpenIsIgnoredForTheStructureAndEndsTheStepAfterwards) {
     // The structure block ignores its errors; the opening for the value procedure does not.
     servidor.failOpen(testsupport::sqlServerError("08001", 0, "Unable to connect to data source"));
-    EXPECT_THROW(Actualiza52(ventana, pruebas::kCadenaSqlServer, 500, 520, 3), platform::Error);
+    EXPECT_THROW(Actualiza52(ventana, pruebas::kCadenaSqlServer, 500, 520, MotorBD::SqlServer), platform::Error);
     EXPECT_TRUE(servidor.statements().empty());
     EXPECT_EQ(operador.Progress(), "Revisando estructura para versión 5.2...");
 }

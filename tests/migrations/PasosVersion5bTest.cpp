@@ -56,9 +56,9 @@ TEST(PasosVersion5bPaso, TheStartingVersionDecidesEachStepsCatalogPass) {
         ventana.NombreBD = "suite";
         if (caso.pasa) {
             operador.answerNextBox(platform::vbCancel, "SQL Server does not exist");
-            EXPECT_FALSE(caso.paso(ventana, pruebas::kCadenaSqlServer, caso.VerActual, 580, 3));
+            EXPECT_FALSE(caso.paso(ventana, pruebas::kCadenaSqlServer, caso.VerActual, 580, MotorBD::SqlServer));
         } else {
-            EXPECT_THROW(caso.paso(ventana, pruebas::kCadenaSqlServer, caso.VerActual, 580, 3), platform::Error);
+            EXPECT_THROW(caso.paso(ventana, pruebas::kCadenaSqlServer, caso.VerActual, 580, MotorBD::SqlServer), platform::Error);
             EXPECT_TRUE(operador.boxes().empty());
         }
         EXPECT_TRUE(servidor.statements().empty());
@@ -109,7 +109,7 @@ TEST_F(PasosVersion5b, FiveThreeDropsWhatEscapesItsStructureProcedureAndGoesOn) 
     servidor.fail([](const std::string& sql) { return sql.rfind("SELECT COD_USUARIO FROM tblMenusFF", 0) == 0; },
                   testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblMenusFF'."));
 
-    EXPECT_TRUE(Actualiza53(ventana, pruebas::kCadenaSqlServer, 510, 530, 3));
+    EXPECT_TRUE(Actualiza53(ventana, pruebas::kCadenaSqlServer, 510, 530, MotorBD::SqlServer));
     EXPECT_EQ(servidor.connections().size(), 2u);
     EXPECT_EQ(cuenta("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (530,0);"), 1)
         << "only the value procedure wrote the version row";
@@ -120,9 +120,9 @@ TEST_F(PasosVersion5b, FiveThreeDropsWhatEscapesItsStructureProcedureAndGoesOn) 
 }
 
 TEST_F(PasosVersion5b, FiveFiveAndFiveSixRunBothProceduresOnOneConnection) {
-    EXPECT_TRUE(Actualiza55(ventana, pruebas::kCadenaSqlServer, 530, 580, 3));
+    EXPECT_TRUE(Actualiza55(ventana, pruebas::kCadenaSqlServer, 530, 580, MotorBD::SqlServer));
     EXPECT_EQ(cuenta("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"), 2);
-    EXPECT_TRUE(Actualiza56(ventana, pruebas::kCadenaSqlServer, 540, 580, 3));
+    EXPECT_TRUE(Actualiza56(ventana, pruebas::kCadenaSqlServer, 540, 580, MotorBD::SqlServer));
     EXPECT_EQ(cuenta("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (560,0);"), 2);
     EXPECT_EQ(servidor.connections().size(), 2u);
     EXPECT_THAT(textos(),
@@ -134,14 +134,14 @@ TEST_F(PasosVersion5b, FiveSixActivatesTheRegimeChosenInTheWindow) {
     ventana.cmbRegimen.Items = {"PERSONA MORAL", "PERSONA FISICA", "PERSONA FISICA CON ACTIVIDAD EMPRESARIAL"};
     for (const auto& [indice, codigo] : {std::pair{0, "1"}, std::pair{2, "3"}, std::pair{-1, "0"}}) {
         ventana.cmbRegimen.ListIndex = indice;
-        Actualiza56(ventana, pruebas::kCadenaSqlServer, 540, 560, 3);
+        Actualiza56(ventana, pruebas::kCadenaSqlServer, 540, 560, MotorBD::SqlServer);
         EXPECT_EQ(cuenta(std::string("UPDATE tblRegimenEmpresa SET ACTIVO=1 WHERE COD_REGIMEN=") + codigo + ";"), 1)
             << indice;
     }
 }
 
 TEST_F(PasosVersion5b, FiveSevenCopiesTheFirstCredentialsIntoTheSecondAfterItsProcedure) {
-    EXPECT_TRUE(Actualiza57(ventana, pruebas::kCadenaSqlServer, 550, 580, 3));
+    EXPECT_TRUE(Actualiza57(ventana, pruebas::kCadenaSqlServer, 550, 580, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
     ASSERT_GE(sql.size(), 3u);
     EXPECT_THAT(std::vector<std::string>(sql.end() - 3, sql.end()),
@@ -153,14 +153,14 @@ TEST_F(PasosVersion5b, FiveSevenCopiesTheFirstCredentialsIntoTheSecondAfterItsPr
 TEST_F(PasosVersion5b, FiveSevensCopiesRunWithNoHandler) {
     servidor.fail("UPDATE tblCajas SET TA_USUARIO2 = TA_USUARIO;",
                   testsupport::sqlServerError("42S22", 207, "Invalid column name 'TA_USUARIO2'."));
-    EXPECT_THROW(Actualiza57(ventana, pruebas::kCadenaSqlServer, 550, 580, 3), platform::Error);
+    EXPECT_THROW(Actualiza57(ventana, pruebas::kCadenaSqlServer, 550, 580, MotorBD::SqlServer), platform::Error);
     EXPECT_EQ(cuenta("UPDATE tblCajas SET TA_PASSWORD2 = TA_PASSWORD;"), 0);
     EXPECT_EQ(operador.Progress(), "Revisando estructura para versión 5.7...");
     EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(PasosVersion5b, FiveEightRefreshesTheAirtimeCatalogueAfterItsProcedure) {
-    EXPECT_TRUE(Actualiza58(ventana, pruebas::kCadenaSqlServer, 560, 580, 3));
+    EXPECT_TRUE(Actualiza58(ventana, pruebas::kCadenaSqlServer, 560, 580, MotorBD::SqlServer));
     EXPECT_LT(posicion("INSERT INTO tblVersion (VER) VALUES (580);"), posicion("DELETE FROM tblEmpresasTA;"));
     EXPECT_LT(posicion("DELETE FROM tblEmpresasTA;"), static_cast<long>(servidor.statements().size()));
     EXPECT_THAT(textos(),
@@ -171,7 +171,7 @@ TEST_F(PasosVersion5b, FiveEightsUntrappedCopyEndsTheStepBeforeTheVersionRowAndT
     servidor.fail(
         [](const std::string& sql) { return sql.rfind("UPDATE r SET COD_ALM=e.COD_ALM FROM tblComprasRen", 0) == 0; },
         testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblComprasEnc'."));
-    EXPECT_THROW(Actualiza58(ventana, pruebas::kCadenaSqlServer, 560, 580, 3), platform::Error);
+    EXPECT_THROW(Actualiza58(ventana, pruebas::kCadenaSqlServer, 560, 580, MotorBD::SqlServer), platform::Error);
     EXPECT_EQ(cuenta("INSERT INTO tblVersion (VER) VALUES (580);"), 0);
     EXPECT_EQ(cuenta("DELETE FROM tblEmpresasTA;"), 0);
     EXPECT_EQ(operador.Progress(), "Revisando estructura para versión 5.8...");
@@ -195,7 +195,7 @@ TEST(PasosVersion5bPaso, APassThatCannotRunLeavesTheDatabaseAsItWas) {
         ventana.RutaLog = log.ruta();
         ventana.NombreBD = "otra_base";
         operador.answerNextBox(platform::vbOK, "La base de datos no existe");
-        EXPECT_FALSE(caso.paso(ventana, db.connectionString(), caso.VerActual, 580, 4));
+        EXPECT_FALSE(caso.paso(ventana, db.connectionString(), caso.VerActual, 580, MotorBD::MySql));
         // Neither the structure procedure (which drops columns) nor anything after it ran.
         EXPECT_EQ(pruebas::Contenido(db), antes);
         EXPECT_EQ(operador.Progress(), std::string("Revisando estructura para versión ") + caso.version + "...");

@@ -127,7 +127,7 @@ TEST_F(PasosVersion70_85, EachStepRefreshesTheAirtimeCatalogueOnlyWhereItsCondit
     for (const Caso& caso : casos) {
         SCOPED_TRACE(std::string(caso.version) + " from " + std::to_string(caso.F) + " to " + std::to_string(caso.T));
         Corrida corrida;
-        EXPECT_TRUE(caso.paso(corrida.contexto, pruebas::kCadenaSqlServer, caso.F, caso.T, 3));
+        EXPECT_TRUE(caso.paso(corrida.contexto, pruebas::kCadenaSqlServer, caso.F, caso.T, MotorBD::SqlServer));
         EXPECT_EQ(corrida.envio(kRefresco), caso.refresco);
         EXPECT_THAT(corrida.textosTiempoAire(), ElementsAreArray(caso.textos));
         EXPECT_EQ(corrida.operador.Progress(), std::string("Estructura modificada a versión ") + caso.version);
@@ -147,7 +147,7 @@ TEST_F(PasosVersion70_85, EightZeroDropsPassesAndRefreshesByTheVersionItStartsFr
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.F);
         Corrida corrida;
-        EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, caso.F, 993, 3));
+        EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, caso.F, 993, MotorBD::SqlServer));
         EXPECT_EQ(corrida.envio(kRetiroBitacora), caso.retiro);
         EXPECT_EQ(corrida.textos(kFinPase), caso.pase ? 1 : 0);
         EXPECT_EQ(corrida.envio(kRefresco), caso.refresco);
@@ -171,7 +171,7 @@ TEST_F(PasosVersion70_85, EightZeroFailingToDropTheRetiredTableGoesOn) {
     Corrida corrida;
     corrida.servidor.fail(kRetiroBitacora,
                           testsupport::sqlServerError("42S02", 3701, "Cannot drop the table 'tblBitacoraRem'."));
-    EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, 730, 993, 3));
+    EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, 730, 993, MotorBD::SqlServer));
     EXPECT_TRUE(corrida.envio("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (800,0);"));
     EXPECT_TRUE(corrida.log.registros().empty());
 }
@@ -179,7 +179,7 @@ TEST_F(PasosVersion70_85, EightZeroFailingToDropTheRetiredTableGoesOn) {
 TEST_F(PasosVersion70_85, EightZeroPassesTheCompanionTablesItHoldsWithTheirDefaultsEvenWhenUnticked) {
     Corrida corrida({"tblVersion", "tblAC_Usuarios", "tblAC_Config", "tblDp_Usuarios"});
     corrida.contexto.bRegistrosDefault = false;
-    EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, 800, 993, 3));
+    EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, 800, 993, MotorBD::SqlServer));
     // The central-administration table exists: only its default records add the row.
     EXPECT_EQ(corrida.veces(kRegistroAC), 1);
     // Both companion passes add their defaults; the main pass does not.
@@ -203,7 +203,7 @@ TEST_F(PasosVersion70_85, EightZeroPassesTheCompanionTablesItHoldsWithTheirDefau
 
 TEST_F(PasosVersion70_85, EightZeroWithoutCompanionTablesMakesNoCompanionPass) {
     Corrida corrida({"tblVersion", "tblAC_Config"});
-    EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, 800, 993, 3));
+    EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, 800, 993, MotorBD::SqlServer));
     EXPECT_FALSE(corrida.envio(kRegistroAC));
     EXPECT_FALSE(corrida.envio(kCreaDp));
     EXPECT_EQ(corrida.textos("Revisando estructura para tablas AC..."), 0);
@@ -215,7 +215,7 @@ TEST_F(PasosVersion70_85, EightZeroGoesOnAfterACompanionPassEndsOnAnError) {
     Corrida corrida({"tblVersion", "tblAC_Usuarios", "tblAC_Config", "tblDp_Usuarios"});
     corrida.servidor.fail(kCreaDp, testsupport::sqlServerError("42000", 262, "CREATE TABLE permission denied."));
     corrida.operador.answerNextBox(platform::vbOK, "CREATE TABLE permission denied.");
-    EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, 800, 993, 3));
+    EXPECT_TRUE(Actualiza80(corrida.contexto, pruebas::kCadenaSqlServer, 800, 993, MotorBD::SqlServer));
     EXPECT_TRUE(corrida.envio(kCreaDp));
     EXPECT_EQ(corrida.operador.boxes().size(), 1u);
     EXPECT_EQ(corrida.operador.Progress(), "Estructura modificada a versión 8.0");

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(PasosVersion86_952, EightSixRunsEightSixThreeLastOnlyForThatTarget) {
-    EXPECT_TRUE(Actualiza86(ventana, pruebas::kCadenaSqlServer, 840, 863, 3));
+    EXPECT_TRUE(Actualiza86(ventana, pruebas::kCadenaSqlServer, 840, 863, MotorBD::SqlServer));
     EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (863,0);");
     EXPECT_TRUE(envio("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (860,0);"));
     // Below 8.5 there is no airtime refresh.
@@ -56,12 +56,12 @@ TEST_F(PasosVersion86_952, EightSixRunsEightSixThreeLastOnlyForThatTarget) {
 }
 
 TEST_F(PasosVersion86_952, EightSixWithAnyOtherTargetLeavesEightSix) {
-    EXPECT_TRUE(Actualiza86(ventana, pruebas::kCadenaSqlServer, 840, 870, 3));
+    EXPECT_TRUE(Actualiza86(ventana, pruebas::kCadenaSqlServer, 840, 870, MotorBD::SqlServer));
     EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (860,0);");
 }
 
 TEST_F(PasosVersion86_952, EightSevenAtItsOwnVersionChecksTheDefaultsAndRefreshesTheAirtime) {
-    EXPECT_TRUE(Actualiza87(ventana, pruebas::kCadenaSqlServer, 870, 993, 3));
+    EXPECT_TRUE(Actualiza87(ventana, pruebas::kCadenaSqlServer, 870, 993, MotorBD::SqlServer));
     EXPECT_TRUE(envio("SELECT COD_FRP FROM tblFormasPago;"));
     EXPECT_TRUE(envio("DELETE FROM tblEmpresasTA;"));
     EXPECT_THAT(textos(), ElementsAre("Revisando estructura para versión 8.7...", "Verificando tiempo aire...",
@@ -72,7 +72,7 @@ TEST_F(PasosVersion86_952, EightNineNeverReadsTheSettingsAndPassesTheCentralAdmi
     servidor.answer("EXEC sp_tables;", testsupport::table({"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME"},
                                                           {{std::string("suite"), std::string("dbo"),
                                                             std::string("tblAC_Usuarios")}}));
-    EXPECT_TRUE(Actualiza89(ventana, pruebas::kCadenaSqlServer, 870, 993, 3));
+    EXPECT_TRUE(Actualiza89(ventana, pruebas::kCadenaSqlServer, 870, 993, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
     EXPECT_FALSE(envio("SELECT COD_PLU FROM tblPLUConfig WHERE COD_PLU=1"));
     // 8.9, then 8.9.4 (no version row of its own), then the central-administration pass.
@@ -85,7 +85,7 @@ TEST_F(PasosVersion86_952, EightNineNeverReadsTheSettingsAndPassesTheCentralAdmi
 
 TEST_F(PasosVersion86_952, EightNineWithoutThoseTablesEndsWithItsOwnProcedures) {
     // Access, from 8.8: the airtime refresh comes before the look for the tables.
-    EXPECT_TRUE(Actualiza89(ventana, pruebas::kCadenaSqlServer, 880, 993, 2));
+    EXPECT_TRUE(Actualiza89(ventana, pruebas::kCadenaSqlServer, 880, 993, MotorBD::Access));
     EXPECT_TRUE(envio("DELETE FROM tblEmpresasTA;"));
     EXPECT_EQ(servidor.statements().back(), "EXEC sp_tables;");
     EXPECT_TRUE(envio("ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN NOTAS TEXT(254);"));
@@ -99,7 +99,7 @@ TEST_F(PasosVersion86_952, NineOneKeepsTheCaptionAndAsksForTheReminderFromBelowN
     for (const Caso caso : {Caso{899, true}, Caso{910, false}}) {
         SCOPED_TRACE(caso.F);
         ventana.bAvisoImpuestos = false;
-        EXPECT_TRUE(Actualiza91(ventana, pruebas::kCadenaSqlServer, caso.F, 993, 3));
+        EXPECT_TRUE(Actualiza91(ventana, pruebas::kCadenaSqlServer, caso.F, 993, MotorBD::SqlServer));
         EXPECT_EQ(ventana.bAvisoImpuestos, caso.aviso);
         EXPECT_TRUE(envio("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (910,0);"));
     }
@@ -134,7 +134,7 @@ TEST_F(PasosVersion86_952, EachStepShowsItsVersionAndLeavesItsRow) {
         testsupport::ScriptedOperator texto;
         ContextoPaso contexto{texto};
         contexto.RutaLog = log.ruta();
-        EXPECT_TRUE(caso.paso(contexto, pruebas::kCadenaSqlServer, caso.F, 993, 3));
+        EXPECT_TRUE(caso.paso(contexto, pruebas::kCadenaSqlServer, caso.F, 993, MotorBD::SqlServer));
         const auto& sql = propio.statements();
         const auto fila = std::find(sql.begin(), sql.end(), caso.fila);
         const auto tiempoAire = std::find(sql.begin(), sql.end(), "DELETE FROM tblEmpresasTA;");
@@ -148,7 +148,7 @@ TEST_F(PasosVersion86_952, EachStepShowsItsVersionAndLeavesItsRow) {
 
 TEST_F(PasosVersion86_952, AConnectionThatCannotOpenEndsTheStepBeforeItsProcedures) {
     servidor.failOpen(testsupport::sqlServerError("08001", 0, "Unable to connect to data source"));
-    EXPECT_THROW(Actualiza952(ventana, pruebas::kCadenaSqlServer, 950, 993, 3), platform::Error);
+    EXPECT_THROW(Actualiza952(ventana, pruebas::kCadenaSqlServer, 950, 993, MotorBD::SqlServer), platform::Error);
     EXPECT_TRUE(servidor.statements().empty());
     EXPECT_EQ(operador.Progress(), "Revisando estructura para versión 9.5.2...");
 }

@@ -81,7 +81,7 @@ TEST_F(PasosVersion96_993, OutsideTheirWindowsTheStepsRunOnlyTheirProceduresOnOn
         testsupport::ScriptedOperator textos;
         ContextoPaso contexto(textos);
         contexto.RutaLog = log.ruta();
-        EXPECT_TRUE(caso.paso(contexto, pruebas::kCadenaSqlServer, caso.F, 993, 3));
+        EXPECT_TRUE(caso.paso(contexto, pruebas::kCadenaSqlServer, caso.F, 993, MotorBD::SqlServer));
         EXPECT_EQ(grabacion.connections().size(), 1u);
         ASSERT_FALSE(grabacion.statements().empty());
         EXPECT_EQ(grabacion.statements().back(), caso.ultima);
@@ -126,7 +126,7 @@ TEST_F(PasosVersion96_993, NineSevenRunsItsProceduresAndCaptionsByTarget) {
         testsupport::ScriptedOperator textos;
         ContextoPaso contexto(textos);
         contexto.RutaLog = log.ruta();
-        EXPECT_TRUE(Actualiza97(contexto, pruebas::kCadenaSqlServer, caso.F, caso.T, 3));
+        EXPECT_TRUE(Actualiza97(contexto, pruebas::kCadenaSqlServer, caso.F, caso.T, MotorBD::SqlServer));
         const auto& sql = grabacion.statements();
         const auto version = std::find_if(
             sql.rbegin(), sql.rend(), [](const std::string& s) { return s.rfind("INSERT INTO tblVersion", 0) == 0; });
@@ -149,7 +149,7 @@ TEST_F(PasosVersion96_993, NineSevenRunsItsProceduresAndCaptionsByTarget) {
 TEST_F(PasosVersion96_993, AnErrorOfTheWithholdingsEndsNineSevenAfterItsVersionRows) {
     servidor.fail([](const std::string& sql) { return sql.find("FROM tblNotasPorFactura") != std::string::npos; },
                   testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblNotasPorFactura'."));
-    EXPECT_THROW(Actualiza97(ventana, pruebas::kCadenaSqlServer, 950, 993, 3), platform::Error);
+    EXPECT_THROW(Actualiza97(ventana, pruebas::kCadenaSqlServer, 950, 993, MotorBD::SqlServer), platform::Error);
     EXPECT_TRUE(contiene("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (975,0);"));
     EXPECT_FALSE(contiene("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='YQ_CFDI_PUBLICOG_SAT';"));
     EXPECT_EQ(operador.Progress(), "Calculando retenciones");
@@ -157,7 +157,7 @@ TEST_F(PasosVersion96_993, AnErrorOfTheWithholdingsEndsNineSevenAfterItsVersionR
 
 TEST_F(PasosVersion96_993, AConnectionThatCannotOpenEndsTheStepBeforeItsProcedure) {
     servidor.failOpen(testsupport::sqlServerError("08001", 0, "Unable to connect to data source"));
-    EXPECT_THROW(Actualiza96(ventana, pruebas::kCadenaSqlServer, 940, 993, 3), platform::Error);
+    EXPECT_THROW(Actualiza96(ventana, pruebas::kCadenaSqlServer, 940, 993, MotorBD::SqlServer), platform::Error);
     EXPECT_TRUE(servidor.statements().empty());
     EXPECT_EQ(operador.Progress(), "Revisando estructura para versión 9.6...");
 }
@@ -189,14 +189,14 @@ protected:
 };
 
 TEST_F(LimpiezasVersion9, NineEightDropsTheHeadingsBeforeItsPass) {
-    EXPECT_TRUE(Actualiza98(ventana, pruebas::kCadenaSqlServer, 975, 993, 3));
+    EXPECT_TRUE(Actualiza98(ventana, pruebas::kCadenaSqlServer, 975, 993, MotorBD::SqlServer));
     EXPECT_THAT(limpieza(), ElementsAre("DROP TABLE tblCatRubros;"));
     EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (980,0);");
     EXPECT_EQ(servidor.connections().front(), pruebas::kCadenaSqlServer);
 }
 
 TEST_F(LimpiezasVersion9, NineNineZeroEmptiesTheDataItemsAndDropsTheRetiredSegments) {
-    EXPECT_TRUE(Actualiza99(ventana, pruebas::kCadenaSqlServer, 985, 993, 3));
+    EXPECT_TRUE(Actualiza99(ventana, pruebas::kCadenaSqlServer, 985, 993, MotorBD::SqlServer));
     EXPECT_THAT(limpieza(),
                 ElementsAre("DELETE FROM tblDatosxOperacion;", "ALTER TABLE tblDatosxOperacion DROP COLUMN NUM_SEG;",
                             "DELETE FROM tblCatOperaciones WHERE COD_OPER<=36;", "DROP TABLE tblDefSegmentos;"));
@@ -267,7 +267,7 @@ TEST(LimpiezasVersion9Casos, NineNineTwoAndNineNineThreeFollowTheWindowsBoxes) {
         contexto.NombreBD = "suite";
         contexto.chkPolizas.Value = caso.polizas;
         contexto.chkRegDef.Value = caso.registrosDefault;
-        EXPECT_TRUE(caso.paso(contexto, pruebas::kCadenaSqlServer, caso.F, 993, 3));
+        EXPECT_TRUE(caso.paso(contexto, pruebas::kCadenaSqlServer, caso.F, 993, MotorBD::SqlServer));
         EXPECT_THAT(EntreListados(grabacion.statements()), ElementsAreArray(caso.limpieza));
     }
     EXPECT_TRUE(log.registros().empty());

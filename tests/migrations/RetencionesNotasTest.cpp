@@ -56,7 +56,7 @@ class RetencionesNotas : public testing::Test {
 protected:
     RetencionesNotas() : db(kSemilla) { cn.Open(db.connectionString()); }
 
-    void calcula() { CalcularRetencionesNotas(cn, 4, log.ruta()); }
+    void calcula() { CalcularRetencionesNotas(cn, MotorBD::MySql, log.ruta()); }
 
     std::string cargo(int id) const {
         return db.query("SELECT BASE_RETIVA, IMP_RETIVA, BASE_RETISR, IMP_RETISR FROM tblEncCargosAbonos WHERE ID=" +
@@ -196,7 +196,7 @@ TEST(RetencionesNotasTextos, TheChargeIsWrittenInPlainDecimals) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     pruebas::Bitacora log;
-    CalcularRetencionesNotas(cn, 3, log.ruta());
+    CalcularRetencionesNotas(cn, MotorBD::SqlServer, log.ruta());
     EXPECT_THAT(servidor.statements(),
                 ElementsAre("SELECT tblNotasPorFactura.FOLIO_NV,PORC_RETIVA,PORC_RETISR FROM tblNotasPorFactura INNER "
                             "JOIN tblFacturasEnc ON tblNotasPorFactura.FOLIO_FACT=tblFacturasEnc.FOLIO_FAC WHERE "
@@ -234,8 +234,8 @@ TEST(ArticuloVentaGlobal, AddsTheArticleItsGroupAndItsUnitOnceEach) {
     db.exec("INSERT INTO tblAgrupacionArt VALUES (3), (5); INSERT INTO tblCatAgrupacionArt VALUES (3, 4), (3, 2);");
     platform::Connection cn;
     cn.Open(db.connectionString());
-    AgregarArticuloVentaGlobal(cn, 4, 993);
-    AgregarArticuloVentaGlobal(cn, 4, 993);
+    AgregarArticuloVentaGlobal(cn, MotorBD::MySql, 993);
+    AgregarArticuloVentaGlobal(cn, MotorBD::MySql, 993);
     EXPECT_EQ(db.query("SELECT * FROM tblCatArticulos;"),
               "YQ_CFDI_PUBLICOG_SAT\tVENTA GLOBAL\tVENTA GLOBAL\t1\t0.0000\t0\t0\t0.0000\t\t0\t2024-03-15\t2024-03-15\t"
               "2024-03-15\t2024-03-15\t0\t0\t0\t0\t1\t0\t0\t1\t0.0000\t0.0000\t01010101\t0\t1800-01-01 10:20:30\t\n");
@@ -268,7 +268,7 @@ TEST(ArticuloVentaGlobal, TheLowestGroupAndGroupingDecideTheGroupRow) {
         db.exec("INSERT INTO tblCatArticulos (COD1_ART, DES1_ART) VALUES ('YQ_CFDI_PUBLICOG_SAT', 'propia');");
         platform::Connection cn;
         cn.Open(db.connectionString());
-        AgregarArticuloVentaGlobal(cn, 4, 993);
+        AgregarArticuloVentaGlobal(cn, MotorBD::MySql, 993);
         EXPECT_EQ(db.query("SELECT COD_GPO, COD_AGR FROM tblGpoArticulos;"), caso.fila);
         EXPECT_EQ(db.query("SELECT DES1_ART FROM tblCatArticulos;"), "propia\n");
         EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblUndCosPreArt;"), "1\n");
@@ -280,7 +280,7 @@ TEST(ArticuloVentaGlobal, AFailureRisesAndTheRowsBeforeItStay) {
     db.exec("DROP TABLE tblUndCosPreArt;");
     platform::Connection cn;
     cn.Open(db.connectionString());
-    EXPECT_THROW(AgregarArticuloVentaGlobal(cn, 4, 993), platform::Error);
+    EXPECT_THROW(AgregarArticuloVentaGlobal(cn, MotorBD::MySql, 993), platform::Error);
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblCatArticulos;"), "1\n");
     EXPECT_EQ(db.query("SELECT * FROM tblGpoArticulos;"), "YQ_CFDI_PUBLICOG_SAT\t1\t0\n");
 }
@@ -290,7 +290,7 @@ TEST(ArticuloVentaGlobalTextos, SqlServerDatesAndTheStatementsAsTheyEnd) {
     testsupport::RecordingServer servidor;
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
-    AgregarArticuloVentaGlobal(cn, 3, 993);
+    AgregarArticuloVentaGlobal(cn, MotorBD::SqlServer, 993);
     EXPECT_THAT(
         servidor.statements(),
         ElementsAre(

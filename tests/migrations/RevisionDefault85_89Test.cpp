@@ -94,7 +94,7 @@ protected:
 TEST_F(RevisionDefault, AnEmptyDatabaseGetsEveryDefaultRecordAndASecondCallChangesNothing) {
     db.exec("INSERT INTO tblParametrosGenerales VALUES ('CEN', 'PSE_DEFINIDO', NULL);"
             "INSERT INTO tblMonedas VALUES (1, 'MN'), (2, 'M.N.');");
-    RevisarRegistrosDefault86(cn, 4, 993, log.ruta());
+    RevisarRegistrosDefault86(cn, MotorBD::MySql, 993, log.ruta());
 
     EXPECT_EQ(db.query("SELECT * FROM tblFormasPago ORDER BY COD_FRP;"),
               "1\tEFECTIVO\t1\t0\t0\t1\t0.0000\t0.0000\t1\t1\t\t0.0000\t0\t0\tEfectivo\t01\n"
@@ -133,7 +133,7 @@ TEST_F(RevisionDefault, AnEmptyDatabaseGetsEveryDefaultRecordAndASecondCallChang
     EXPECT_TRUE(log.registros().empty());
 
     const std::string antes = Contenido(db);
-    RevisarRegistrosDefault87(cn, 4, 993, log.ruta());
+    RevisarRegistrosDefault87(cn, MotorBD::MySql, 993, log.ruta());
     EXPECT_EQ(Contenido(db), antes);
     EXPECT_TRUE(log.registros().empty());
 }
@@ -152,7 +152,7 @@ TEST_F(RevisionDefault, ItCompletesAndCorrectsWhatIsThereAndKeepsTheRest) {
             "INSERT INTO tblProveedoresTC VALUES (4, 'Mío', 'mi.sitio', 'x');"
             "INSERT INTO tblParametrosGenerales VALUES ('CEN', 'pse_definido', NULL);"
             "INSERT INTO tblMonedas VALUES (1, 'PESO');");
-    RevisarRegistrosDefault86(cn, 4, 993, log.ruta());
+    RevisarRegistrosDefault86(cn, MotorBD::MySql, 993, log.ruta());
 
     EXPECT_EQ(db.query("SELECT COD_FRP, CLAVE_SAT FROM tblFormasPago ORDER BY COD_FRP;"),
               "1\t01\n2\t01\n3\t02\n4\t04\n7\t3\n8\t99\n");
@@ -181,7 +181,7 @@ TEST_F(RevisionDefault, ItCompletesAndCorrectsWhatIsThereAndKeepsTheRest) {
 TEST_F(RevisionDefault, HostIsReusedWithItsCodeAndOnlyItsPermissionRowIsAdded) {
     db.exec("INSERT INTO tblPerfiles VALUES (0, 'ADMIN'), (7, 'HOST'), (9, 'OTRO');"
             "INSERT INTO tblPerfilPermisos (COD_PERFIL, PV_DESCUENTO) VALUES (0, 1);");
-    RevisarRegistrosDefault87(cn, 4, 993, log.ruta());
+    RevisarRegistrosDefault87(cn, MotorBD::MySql, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT * FROM tblPerfiles ORDER BY COD_PERFIL;"), "0\tADMIN\n7\tHOST\n9\tOTRO\n");
     EXPECT_EQ(db.query("SELECT COD_PERFIL, PV_DESCUENTO FROM tblPerfilPermisos ORDER BY COD_PERFIL;"),
               "0\t1\n7\t0\n");
@@ -189,7 +189,7 @@ TEST_F(RevisionDefault, HostIsReusedWithItsCodeAndOnlyItsPermissionRowIsAdded) {
 
 TEST_F(RevisionDefault, AHighestProfileCodeOfTheLast16BitNumberAddsNoHost) {
     db.exec("INSERT INTO tblPerfiles VALUES (32767, 'ULTIMO');");
-    RevisarRegistrosDefault86(cn, 4, 993, log.ruta());
+    RevisarRegistrosDefault86(cn, MotorBD::MySql, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT * FROM tblPerfiles;"), "32767\tULTIMO\n");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblPerfilPermisos;"), "0\n");
     EXPECT_THAT(pruebas::Encabezados(log), ElementsAre("Error en ModificarEstructura86 - Revisar Registros Default :6"));
@@ -199,7 +199,7 @@ TEST_F(RevisionDefault, AHighestProfileCodeOfTheLast16BitNumberAddsNoHost) {
 
 TEST_F(RevisionDefault, TheMembersDifferOnlyInTheCardProvidersTheyRetire) {
     struct Caso {
-        void (*miembro)(platform::Connection&, short, short, const std::string&);
+        void (*miembro)(platform::Connection&, MotorBD, short, const std::string&);
         const char* proveedores;
     };
     const Caso casos[] = {
@@ -210,7 +210,7 @@ TEST_F(RevisionDefault, TheMembersDifferOnlyInTheCardProvidersTheyRetire) {
     };
     for (const Caso& caso : casos) {
         db.exec("DELETE FROM tblProveedoresTC; INSERT INTO tblProveedoresTC VALUES (1, 'A', '', ''), (4, 'B', '', '');");
-        caso.miembro(cn, 4, 993, log.ruta());
+        caso.miembro(cn, MotorBD::MySql, 993, log.ruta());
         EXPECT_EQ(db.query("SELECT COD_PROVTC FROM tblProveedoresTC ORDER BY COD_PROVTC;"), caso.proveedores);
     }
     EXPECT_TRUE(log.registros().empty());
@@ -234,7 +234,7 @@ TEST_F(RevisionDefault, ServicePaymentRule) {
         SCOPED_TRACE(caso.conexion + std::string(" ") + caso.proveedor);
         db.exec(std::string("DELETE FROM tblParametrosGenerales; INSERT INTO tblParametrosGenerales VALUES ('A', ") +
                 caso.conexion + ", " + caso.proveedor + "), ('B', NULL, 0);");
-        RevisarRegistrosDefault89(cn, 4, 993, log.ruta());
+        RevisarRegistrosDefault89(cn, MotorBD::MySql, 993, log.ruta());
         EXPECT_EQ(db.query("SELECT PSE_CODPROV FROM tblParametrosGenerales ORDER BY COD_SUCU;"), caso.resultado);
     }
 }
@@ -264,7 +264,7 @@ TEST_F(RevisionDefault, EveryCheckInsertsTheReservedRowsWithTheColumnsTheTableHa
          "SELECT DES1_ART FROM tblCatArticulos;", "VENTA GLOBAL\n", "SELECT EQV_UND FROM tblUndCosPreArt;", "1.0000\n",
          1},
     };
-    using Revision = void (*)(platform::Connection&, short, short, const std::string&);
+    using Revision = void (*)(platform::Connection&, MotorBD, short, const std::string&);
     const std::pair<const char*, Revision> revisiones[] = {
         {"82", RevisarRegistrosDefault82}, {"83", RevisarRegistrosDefault83}, {"84", RevisarRegistrosDefault84},
         {"85", RevisarRegistrosDefault85}, {"86", RevisarRegistrosDefault86}, {"87", RevisarRegistrosDefault87},
@@ -276,7 +276,7 @@ TEST_F(RevisionDefault, EveryCheckInsertsTheReservedRowsWithTheColumnsTheTableHa
             SCOPED_TRACE(std::string("8.") + version[1] + " to " + std::to_string(caso.destino) + " " + caso.quita);
             db.exec("DELETE FROM tblCatArticulos; DELETE FROM tblUndCosPreArt;");
             Bitacora bitacora;
-            revision(cn, 4, caso.destino, bitacora.ruta());
+            revision(cn, MotorBD::MySql, caso.destino, bitacora.ruta());
             EXPECT_EQ(db.query(caso.articulos), std::string(caso.esperadoArticulos) + caso.esperadoArticulos);
             EXPECT_EQ(db.query(caso.unidades), std::string(caso.esperadoUnidades) + caso.esperadoUnidades);
             EXPECT_EQ(bitacora.registros().size(), caso.registros);
@@ -286,7 +286,7 @@ TEST_F(RevisionDefault, EveryCheckInsertsTheReservedRowsWithTheColumnsTheTableHa
 
 TEST_F(RevisionDefault, AMissingTableIsLoggedAndTheCheckGoesOn) {
     db.exec("DROP TABLE tblProveedoresSE; INSERT INTO tblMonedas VALUES (1, 'MN');");
-    RevisarRegistrosDefault88(cn, 4, 993, log.ruta());
+    RevisarRegistrosDefault88(cn, MotorBD::MySql, 993, log.ruta());
     const std::string etiqueta = "Error en ModificarEstructura88 - Revisar Registros Default :";
     // The query, its emptiness test, the insert it guards, and the close of the
     // recordset that never opened.
@@ -304,7 +304,7 @@ TEST(RevisionDefaultTextos, SqlServerReceivesTheSameStatementsWithItsDateLiteral
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    RevisarRegistrosDefault89(cn, 3, 993, log.ruta());
+    RevisarRegistrosDefault89(cn, MotorBD::SqlServer, 993, log.ruta());
     const auto& sql = servidor.statements();
     const auto tiene = [&](const std::string& texto) { return std::find(sql.begin(), sql.end(), texto) != sql.end(); };
     EXPECT_TRUE(tiene("INSERT INTO tblPerfiles (COD_PERFIL,DES_PERFIL) VALUES (6,'HOST');"));

@@ -46,37 +46,37 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         std::function<void(platform::Connection&, const std::string&)> corre;
     };
     const Caso casos[] = {
-        {"modversion70_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura70(cn, 3, log); }},
-        {"modversion70_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura70(cn, 4, log); }},
-        {"modversion71_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura71(cn, 3, log); }},
-        {"modversion71_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura71(cn, 4, log); }},
-        {"modversion72_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura72(cn, 3, log); }},
-        {"modversion72_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura72(cn, 4, log); }},
+        {"modversion70_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura70(cn, MotorBD::SqlServer, log); }},
+        {"modversion70_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura70(cn, MotorBD::MySql, log); }},
+        {"modversion71_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura71(cn, MotorBD::SqlServer, log); }},
+        {"modversion71_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura71(cn, MotorBD::MySql, log); }},
+        {"modversion72_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura72(cn, MotorBD::SqlServer, log); }},
+        {"modversion72_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura72(cn, MotorBD::MySql, log); }},
         {"modversion73_sqlserver_desde720.sql",
-         [](auto& cn, auto& log) { ModificarEstructura73(cn, 3, 720, log); }},
+         [](auto& cn, auto& log) { ModificarEstructura73(cn, MotorBD::SqlServer, 720, log); }},
         {"modversion73_sqlserver_desde730.sql",
-         [](auto& cn, auto& log) { ModificarEstructura73(cn, 3, 730, log); }},
-        {"modversion74_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura74(cn, 3, 730, log); }},
-        {"modversion74_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura74(cn, 4, 730, log); }},
-        {"modversion80_sqlserver_a993.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, 3, 993, log); }},
-        {"modversion80_sqlserver_a820.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, 3, 820, log); }},
-        {"modversion81_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura81(cn, 3, 800, log); }},
-        {"modversion83_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura83(cn, 3, 820, 993, log); }},
-        {"modversion85_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura85(cn, 3, 840, 993, log); }},
-        {"modversion86_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura86(cn, 3, 850, 993, log); }},
-        {"modversion86_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura86(cn, 4, 850, 993, log); }},
-        {"modversion863_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura863(cn, 3, 850, 863, log); }},
-        {"modversion863_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura863(cn, 4, 850, 863, log); }},
-        {"modversion87.sql", [](auto& cn, auto& log) { ModificarEstructura87(cn, 3, 860, 993, log); }},
-        {"modversion87.sql", [](auto& cn, auto& log) { ModificarEstructura87(cn, 4, 860, 993, log); }},
-        {"modversion88_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura88(cn, 3, 870, 993, log); }},
-        {"modversion88_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura88(cn, 4, 870, 993, log); }},
-        {"modversion93_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura93(cn, 3, 920, 993, log); }},
-        {"modversion93_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura93(cn, 4, 920, 993, log); }},
-        {"modversion971.sql", [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, 3, 970, 993, log); }},
-        {"modversion971.sql", [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, 4, 970, 993, log); }},
-        {"modversion972_sqlserver.sql", [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, 3, 970, 993, log); }},
-        {"modversion972_mysql.sql", [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, 4, 970, 993, log); }},
+         [](auto& cn, auto& log) { ModificarEstructura73(cn, MotorBD::SqlServer, 730, log); }},
+        {"modversion74_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura74(cn, MotorBD::SqlServer, 730, log); }},
+        {"modversion74_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura74(cn, MotorBD::MySql, 730, log); }},
+        {"modversion80_sqlserver_a993.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, MotorBD::SqlServer, 993, log); }},
+        {"modversion80_sqlserver_a820.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, MotorBD::SqlServer, 820, log); }},
+        {"modversion81_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura81(cn, MotorBD::SqlServer, 800, log); }},
+        {"modversion83_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura83(cn, MotorBD::SqlServer, 820, 993, log); }},
+        {"modversion85_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura85(cn, MotorBD::SqlServer, 840, 993, log); }},
+        {"modversion86_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura86(cn, MotorBD::SqlServer, 850, 993, log); }},
+        {"modversion86_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura86(cn, MotorBD::MySql, 850, 993, log); }},
+        {"modversion863_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura863(cn, MotorBD::SqlServer, 850, 863, log); }},
+        {"modversion863_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura863(cn, MotorBD::MySql, 850, 863, log); }},
+        {"modversion87.sql", [](auto& cn, auto& log) { ModificarEstructura87(cn, MotorBD::SqlServer, 860, 993, log); }},
+        {"modversion87.sql", [](auto& cn, auto& log) { ModificarEstructura87(cn, MotorBD::MySql, 860, 993, log); }},
+        {"modversion88_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura88(cn, MotorBD::SqlServer, 870, 993, log); }},
+        {"modversion88_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura88(cn, MotorBD::MySql, 870, 993, log); }},
+        {"modversion93_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura93(cn, MotorBD::SqlServer, 920, 993, log); }},
+        {"modversion93_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura93(cn, MotorBD::MySql, 920, 993, log); }},
+        {"modversion971.sql", [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, MotorBD::SqlServer, 970, 993, log); }},
+        {"modversion971.sql", [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, MotorBD::MySql, 970, 993, log); }},
+        {"modversion972_sqlserver.sql", [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, MotorBD::SqlServer, 970, 993, log); }},
+        {"modversion972_mysql.sql", [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, MotorBD::MySql, 970, 993, log); }},
     };
     const pruebas::RelojFijo reloj;
     for (const Caso& caso : casos) {
@@ -108,7 +108,7 @@ TEST(TextosCompletos, NineNineThreeLocatesEachDataItemOnItsPath) {
     std::vector<std::string> ubicaciones;
     std::map<std::string, int> porRuta;
     for (const std::string& sql :
-         Enviados([](auto& cn, auto& log) { ModificarEstructura993(cn, 3, 992, 993, log); })) {
+         Enviados([](auto& cn, auto& log) { ModificarEstructura993(cn, MotorBD::SqlServer, 992, 993, log); })) {
         if (!sql.starts_with(prefijo)) continue;
         for (const std::string& porDato : PorDato(sql)) {
             ubicaciones.push_back(porDato);

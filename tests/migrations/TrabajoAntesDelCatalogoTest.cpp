@@ -30,7 +30,7 @@ const char* const kCatalogoMinimo = R"(
       CXC_CENTRAL  flag
 )";
 
-using Paso = std::function<bool(ContextoPaso&, const std::string& cadena, short TipoBD)>;
+using Paso = std::function<bool(ContextoPaso&, const std::string& cadena, MotorBD TipoBD)>;
 
 struct Caso {
     const char* nombre;
@@ -41,7 +41,7 @@ struct Caso {
 // ticked so that every clean-up the step has would run.
 std::vector<Caso> Casos() {
     auto version = [](PasoVersion paso, short F, short T) -> Paso {
-        return [=](ContextoPaso& c, const std::string& cadena, short TipoBD) { return paso(c, cadena, F, T, TipoBD); };
+        return [=](ContextoPaso& c, const std::string& cadena, MotorBD TipoBD) { return paso(c, cadena, F, T, TipoBD); };
     };
     return {
         {"5.2", version(Actualiza52, 510, 520)},
@@ -53,7 +53,7 @@ std::vector<Caso> Casos() {
         {"9.9.2", version(Actualiza992, 990, 993)},
         {"9.9.3", version(Actualiza993, 990, 993)},
         {"BD Administrador",
-         [](ContextoPaso& c, const std::string& cadena, short TipoBD) {
+         [](ContextoPaso& c, const std::string& cadena, MotorBD TipoBD) {
              return ActualizaBaseProyecto(c, 11, cadena, 630, 993, TipoBD);
          }},
     };
@@ -100,7 +100,7 @@ TEST(TrabajoAntesDelCatalogo, ADatabaseTheServerDoesNotListIsLeftAsItWas) {
         contexto.NombreBD = "otra_base";
         MarcaTodo(contexto);
         operador.answerNextBox(platform::vbOK, "La base de datos no existe...");
-        EXPECT_FALSE(caso.paso(contexto, db.connectionString(), 4));
+        EXPECT_FALSE(caso.paso(contexto, db.connectionString(), MotorBD::MySql));
         EXPECT_EQ(Huella(db), huella);
         EXPECT_EQ(contexto.MotivoParo, "La base de datos \"otra_base\" no está en el servidor del origen de datos \"" +
                                            db.name() + "\".");
@@ -121,7 +121,7 @@ TEST(TrabajoAntesDelCatalogo, ACancelledConnectionBoxSendsNothing) {
         MarcaTodo(contexto);
         operador.answerNextBox(platform::vbRetry, "SQL Server does not exist");
         operador.answerNextBox(platform::vbCancel, "SQL Server does not exist");
-        EXPECT_FALSE(caso.paso(contexto, pruebas::kCadenaSqlServer, 3));
+        EXPECT_FALSE(caso.paso(contexto, pruebas::kCadenaSqlServer, MotorBD::SqlServer));
         EXPECT_TRUE(servidor.statements().empty());
         EXPECT_EQ(operador.boxes()[0].style, platform::vbRetryCancel);
         EXPECT_EQ(contexto.MotivoParo,
@@ -142,7 +142,7 @@ TEST(TrabajoAntesDelCatalogo, ACancelledCatalogBoxSendsNothing) {
         contexto.NombreBD = "suite";
         MarcaTodo(contexto);
         operador.answerNextBox(platform::vbCancel);
-        EXPECT_FALSE(caso.paso(contexto, pruebas::kCadenaSqlServer, 3));
+        EXPECT_FALSE(caso.paso(contexto, pruebas::kCadenaSqlServer, MotorBD::SqlServer));
         EXPECT_TRUE(servidor.statements().empty());
         EXPECT_EQ(operador.boxes().size(), 1u);
         EXPECT_EQ(contexto.MotivoParo, "No fue posible abrir el archivo de estructura EstBDs.mdb.");

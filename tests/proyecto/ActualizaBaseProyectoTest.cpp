@@ -33,7 +33,7 @@ public:
         ventana.RutaLog = log.ruta();
     }
 
-    bool corre(std::vector<short> tipos, const std::string& cadena, short F, short T, short TipoBD = 4) {
+    bool corre(std::vector<short> tipos, const std::string& cadena, short F, short T, MotorBD TipoBD = MotorBD::MySql) {
         return ActualizaVersiones(ventana, PasosActualizador(), {std::move(tipos), cadena, F, T, TipoBD});
     }
 
@@ -191,7 +191,7 @@ TEST(ProyectoTexto, CentralAdministrationOnSqlServerDropsTheIndexAroundItsCatalo
     testsupport::CatalogFixture programa("version 993\n");
     testsupport::RecordingServer servidor;
     Corrida corrida("suite");
-    ASSERT_TRUE(corrida.corre({11}, pruebas::kCadenaSqlServer, 500, 993, 3));
+    ASSERT_TRUE(corrida.corre({11}, pruebas::kCadenaSqlServer, 500, 993, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
     ASSERT_GE(sql.size(), 5u);
     EXPECT_EQ(sql[0], "EXEC sp_tables;");  // the pass can run
@@ -211,7 +211,7 @@ TEST(ProyectoTexto, AConnectionTheOperatorCancelsStopsTheStepBeforeTheDrop) {
     Corrida corrida("suite");
     corrida.operador.answerNextBox(platform::vbCancel, "Unable to connect");
     corrida.operador.answerNextBox(platform::vbOK, "No fue posible abrir la base de datos \"suite\"");
-    EXPECT_FALSE(corrida.corre({11}, pruebas::kCadenaSqlServer, 630, 993, 3));
+    EXPECT_FALSE(corrida.corre({11}, pruebas::kCadenaSqlServer, 630, 993, MotorBD::SqlServer));
     EXPECT_TRUE(corrida.log.registros().empty());
     EXPECT_TRUE(servidor.statements().empty());
     EXPECT_EQ(corrida.operador.boxes()[0].style, platform::vbRetryCancel);
@@ -223,7 +223,7 @@ TEST(ProyectoTexto, BranchOnSqlServerLogsAFillWhoseColumnIsMissing) {
     servidor.fail("UPDATE tblDp_Config SET Dp_NVE=0 WHERE (Dp_NVE IS NULL);",
                   testsupport::sqlServerError("42S22", 207, "Invalid column name 'Dp_NVE'."));
     Corrida corrida("suite");
-    ASSERT_TRUE(corrida.corre({12}, pruebas::kCadenaSqlServer, 500, 993, 3));
+    ASSERT_TRUE(corrida.corre({12}, pruebas::kCadenaSqlServer, 500, 993, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
     ASSERT_EQ(sql.size(), 7u);
     EXPECT_EQ(sql[0], "EXEC sp_tables;");
@@ -237,7 +237,7 @@ TEST(ProyectoTexto, OnAccessThereIsNoCatalogPassButTheWorkOfEachKindRuns) {
     const std::string cadena = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Datos\\Suite.mdb;User Id=Admin;Password=";
     Corrida corrida("");
     for (int i = 0; i < 3; ++i) corrida.operador.answerNextBox(platform::vbOK, kCierreAnexo);
-    ASSERT_TRUE(corrida.corre({11, 12, 10}, cadena, 500, 993, 2));
+    ASSERT_TRUE(corrida.corre({11, 12, 10}, cadena, 500, 993, MotorBD::Access));
     EXPECT_EQ(corrida.pasesDeCatalogo(), 0);
     const auto& sql = servidor.statements();
     EXPECT_THAT(sql, testing::Contains("ALTER TABLE tblAC_Menus ALTER COLUMN Id_Usuario TEXT(30);"));

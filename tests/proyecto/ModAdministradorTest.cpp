@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(PasesAdministrador, SevenZeroSizesDatesFillsAddsTheTriggerRowAndResetsTheServiceUser) {
-    ModificarEstructura70_AC(cn, 4);
+    ModificarEstructura70_AC(cn, MotorBD::MySql);
 
     EXPECT_EQ(DefinicionColumna(db.name(), "tblAC_Menus", "Id_Usuario"), "varchar(30) NO");
     EXPECT_EQ(DefinicionColumna(db.name(), "tblAC_Usuarios", "Id_Usuario"), "varchar(30) NO");
@@ -63,19 +63,19 @@ TEST_F(PasesAdministrador, SevenZeroSizesDatesFillsAddsTheTriggerRowAndResetsThe
 
 TEST_F(PasesAdministrador, TriggerRowsAreFilledBySevenZeroAndLeftAloneByEightZero) {
     db.exec("INSERT INTO tblAC_DpDisparador VALUES (NULL, 5, NULL, 1, NULL, NULL);");
-    ModificarEstructura80_AC(cn, 4, 700, log.ruta());
+    ModificarEstructura80_AC(cn, MotorBD::MySql, 700, log.ruta());
     EXPECT_EQ(db.query("SELECT * FROM tblAC_DpDisparador;"), "NULL\t5\tNULL\t1\tNULL\tNULL\n");
-    ModificarEstructura70_AC(cn, 4);
+    ModificarEstructura70_AC(cn, MotorBD::MySql);
     EXPECT_EQ(db.query("SELECT * FROM tblAC_DpDisparador;"), "3\t5\t01:00:00\t1\t0\t0\n");
-    ModificarEstructura70_AC(cn, 4);
-    ModificarEstructura80_AC(cn, 4, 700, log.ruta());
+    ModificarEstructura70_AC(cn, MotorBD::MySql);
+    ModificarEstructura80_AC(cn, MotorBD::MySql, 700, log.ruta());
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblAC_DpDisparador;"), "1\n");
 }
 
 TEST_F(PasesAdministrador, EightZeroFromSevenZeroOnDatesOnlyUndatedPackagesAndLogsWhatItSkips) {
     // A name holding a date already given to its rows is not dated again.
     db.exec("UPDATE tblAC_Paquetes SET Fecha_Crea='2024-07-20' WHERE Fecha='2024-07-25';");
-    ModificarEstructura80_AC(cn, 4, 700, log.ruta());
+    ModificarEstructura80_AC(cn, MotorBD::MySql, 700, log.ruta());
 
     EXPECT_EQ(paquetes(),
               "DEP0003_20230115_120000.zip\t2023-01-15\t2023-01-16\t1\t5\n"
@@ -97,7 +97,7 @@ TEST_F(PasesAdministrador, EightZeroFromSevenZeroOnDatesOnlyUndatedPackagesAndLo
 
     // A second run finds only what it could not do the first time.
     const std::string antes = paquetes();
-    ModificarEstructura80_AC(cn, 4, 700, log.ruta());
+    ModificarEstructura80_AC(cn, MotorBD::MySql, 700, log.ruta());
     EXPECT_EQ(paquetes(), antes);
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblAC_DpDisparador;"), "1\n");
     EXPECT_THAT(log.numeros(),
@@ -106,8 +106,8 @@ TEST_F(PasesAdministrador, EightZeroFromSevenZeroOnDatesOnlyUndatedPackagesAndLo
 
 // A name with quotes, backslashes or a crafted condition dates its own rows and nothing else.
 TEST_F(PasesAdministrador, HostilePackageNamesDateOnlyTheirOwnRows) {
-    for (auto pase : {+[](platform::Connection& c, const std::string&) { ModificarEstructura70_AC(c, 4); },
-                      +[](platform::Connection& c, const std::string& ruta) { ModificarEstructura80_AC(c, 4, 700, ruta); }}) {
+    for (auto pase : {+[](platform::Connection& c, const std::string&) { ModificarEstructura70_AC(c, MotorBD::MySql); },
+                      +[](platform::Connection& c, const std::string& ruta) { ModificarEstructura80_AC(c, MotorBD::MySql, 700, ruta); }}) {
         testsupport::ScratchDatabase base(pruebas::LeeFixture("proyecto_administrador.sql"));
         base.exec("DELETE FROM tblAC_Paquetes WHERE Fecha_Crea IS NULL OR Fecha_Crea<>'2023-01-15';");
         const std::string fijo = base.query("SELECT * FROM tblAC_Paquetes;");
@@ -132,7 +132,7 @@ TEST_F(PasesAdministrador, HostilePackageNamesDateOnlyTheirOwnRows) {
 
 TEST_F(PasesAdministrador, EightZeroBelowSevenZeroFillsOnlyTheBranchAddresses) {
     const std::string antes = paquetes();
-    ModificarEstructura80_AC(cn, 4, 630, log.ruta());
+    ModificarEstructura80_AC(cn, MotorBD::MySql, 630, log.ruta());
     EXPECT_EQ(paquetes(), antes);
     EXPECT_EQ(db.query("SELECT Sede, IP_Dp, BD_Dp, ListaDePrecios FROM tblAC_Dependencias ORDER BY Version_Dp;"),
               "NULL\t\t\tNULL\nMérida\t192.168.0.10\tsuc_merida\t2\n");
@@ -142,7 +142,7 @@ TEST_F(PasesAdministrador, EightZeroBelowSevenZeroFillsOnlyTheBranchAddresses) {
 }
 
 TEST_F(PasesAdministrador, EightNineTurnsDirectionOneIntoFourAndEmptiesNullContents) {
-    ModificarEstructura89_AC(cn, 4, 993, log.ruta());
+    ModificarEstructura89_AC(cn, MotorBD::MySql, 993, log.ruta());
     EXPECT_EQ(db.query("SELECT Envio_Recep, XML_Contenido FROM tblAC_Paquetes ORDER BY Fecha;"),
               "2\t<x/>\n4\t\n2\t<p/>\n4\t\n3\t\n2\t\n");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblAC_Paquetes WHERE XML_Contenido IS NULL;"), "0\n");
@@ -152,7 +152,7 @@ TEST_F(PasesAdministrador, EightNineTurnsDirectionOneIntoFourAndEmptiesNullConte
 TEST(PasesAdministradorSinConexion, EveryStatementFailsAndIsLoggedAndTheDatingLoopEnds) {
     Bitacora log;
     platform::Connection cerrada;
-    ModificarEstructura80_AC(cerrada, 3, 700, log.ruta());
+    ModificarEstructura80_AC(cerrada, MotorBD::SqlServer, 700, log.ruta());
     constexpr long kCerrado = platform::ado::adErrObjectClosed;
     constexpr long kSinConexion = platform::ado::adErrInvalidConnection;
     // 4 column changes; the selection, its walk's end-of-rows test and its
@@ -164,7 +164,7 @@ TEST(PasesAdministradorSinConexion, EveryStatementFailsAndIsLoggedAndTheDatingLo
                             kCerrado, kCerrado, kCerrado));
 
     // The silent pass drops them all.
-    ModificarEstructura70_AC(cerrada, 3);
+    ModificarEstructura70_AC(cerrada, MotorBD::SqlServer);
     EXPECT_EQ(log.registros().size(), 19u);
 }
 
@@ -180,7 +180,7 @@ protected:
 TEST_F(PasesAdministradorTexto, EightZeroOnSqlServer) {
     servidor.answer("SELECT Nombre_Paquete FROM tblAC_Paquetes WHERE (Fecha_Crea IS NULL)",
                     testsupport::table({"Nombre_Paquete"}, {{std::string("DEP0001_20240723_143015.zip")}}));
-    ModificarEstructura80_AC(cn, 3, 700, log.ruta());
+    ModificarEstructura80_AC(cn, MotorBD::SqlServer, 700, log.ruta());
     EXPECT_THAT(
         servidor.statements(),
         ElementsAre("ALTER TABLE tblAC_Menus ALTER COLUMN Id_Usuario VARCHAR(30) NOT NULL;",
@@ -208,7 +208,7 @@ TEST_F(PasesAdministradorTexto, ARefusedColumnChangeIsLoggedAndThePassGoesOn) {
     servidor.fail("ALTER TABLE tblAC_Usuarios ALTER COLUMN Id_Usuario VARCHAR(30) NOT NULL;",
                   testsupport::sqlServerError("42000", 5074, "The object 'PK_tblAC_Usuarios' is dependent on column "
                                                              "'Id_Usuario'."));
-    ModificarEstructura80_AC(cn, 3, 800, log.ruta());
+    ModificarEstructura80_AC(cn, MotorBD::SqlServer, 800, log.ruta());
     ASSERT_EQ(log.registros().size(), 1u);
     EXPECT_EQ(log.registros()[0].encabezado, "Error en ModificarEstructura80_AC :");
     EXPECT_EQ(servidor.statements().back(), "UPDATE tblAC_Dependencias SET BD_Dp='' WHERE (BD_Dp IS NULL);");
@@ -217,7 +217,7 @@ TEST_F(PasesAdministradorTexto, ARefusedColumnChangeIsLoggedAndThePassGoesOn) {
 TEST_F(PasesAdministradorTexto, EightZeroOnMySqlAlsoDatesZeroDatesAndKeepsBackslashes) {
     servidor.answer("SELECT Nombre_Paquete FROM tblAC_Paquetes WHERE (Fecha_Crea IS NULL) OR (Fecha_Crea='0000-00-00')",
                     testsupport::table({"Nombre_Paquete"}, {{std::string("DP\\04_20240905_101010.zip")}}));
-    ModificarEstructura80_AC(cn, 4, 700, log.ruta());
+    ModificarEstructura80_AC(cn, MotorBD::MySql, 700, log.ruta());
     EXPECT_THAT(servidor.statements(),
                 testing::IsSupersetOf(
                     {"ALTER TABLE tblAC_Menus MODIFY Id_Usuario VARCHAR(30) NOT NULL;",
@@ -232,7 +232,7 @@ TEST_F(PasesAdministradorTexto, SevenZeroOnAccessFillsTheTriggerRowsItFinds) {
                     testsupport::table({"Nombre_Paquete"}, {{std::string("DEP0001_20240723_143015.zip")}}));
     servidor.answer("SELECT * FROM tblAC_DpDisparador;",
                     testsupport::table({"EventoPV"}, {{platform::Null{}}}));
-    ModificarEstructura70_AC(cn, 2);
+    ModificarEstructura70_AC(cn, MotorBD::Access);
     const auto& sql = servidor.statements();
     ASSERT_EQ(sql.size(), 21u);
     EXPECT_EQ(sql[0], "ALTER TABLE tblAC_Menus ALTER COLUMN Id_Usuario TEXT(30);");
@@ -250,14 +250,14 @@ TEST_F(PasesAdministradorTexto, SevenZeroOnAccessFillsTheTriggerRowsItFinds) {
 }
 
 TEST_F(PasesAdministradorTexto, AnEmptyTriggerTableOnAccessGetsItsRowWithAnAccessTime) {
-    ModificarEstructura80_AC(cn, 2, 700, log.ruta());
+    ModificarEstructura80_AC(cn, MotorBD::Access, 700, log.ruta());
     EXPECT_THAT(servidor.statements(),
                 testing::Contains("INSERT INTO tblAC_DpDisparador (EventoPV,PorTiempo,PorDia,PorSemana,EnLinea,"
                                   "Evento_Activo) VALUES(3,0,#01:00:00#,0,0,0);"));
 }
 
 TEST_F(PasesAdministradorTexto, EightNineOnSqlServer) {
-    ModificarEstructura89_AC(cn, 3, 500, log.ruta());
+    ModificarEstructura89_AC(cn, MotorBD::SqlServer, 500, log.ruta());
     EXPECT_THAT(servidor.statements(),
                 ElementsAre("UPDATE tblAC_Paquetes SET Envio_Recep=4 WHERE Envio_Recep=1;",
                             "UPDATE tblAC_Paquetes SET XML_Contenido='' WHERE XML_Contenido IS NULL;"));

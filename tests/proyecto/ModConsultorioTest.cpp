@@ -56,7 +56,7 @@ protected:
 
 TEST_F(PasesConsultorio, FiveZeroFillsDropsWidensAndClosesWithItsBox) {
     esperaCierre(operador);
-    ModificarEstructura50_CA(db.connectionString(), 4, db.name(), operador);
+    ModificarEstructura50_CA(db.connectionString(), MotorBD::MySql, db.name(), operador);
 
     ASSERT_EQ(operador.boxes().size(), 1u);
     EXPECT_EQ(operador.boxes()[0].style, platform::vbInformation);
@@ -80,7 +80,7 @@ TEST_F(PasesConsultorio, FiveZeroFillsDropsWidensAndClosesWithItsBox) {
     const std::string antes = contenido();
     testsupport::ScriptedOperator segundo;
     esperaCierre(segundo);
-    ModificarEstructura50_CA(db.connectionString(), 4, db.name(), segundo);
+    ModificarEstructura50_CA(db.connectionString(), MotorBD::MySql, db.name(), segundo);
     EXPECT_EQ(contenido(), antes);
     EXPECT_EQ(DefinicionColumna(db.name(), "tblPersonas", "Nombre"), "varchar(100) NO");
 }
@@ -88,7 +88,7 @@ TEST_F(PasesConsultorio, FiveZeroFillsDropsWidensAndClosesWithItsBox) {
 TEST_F(PasesConsultorio, NineOneNeverCutsAConceptAndStillFillsTheSerials) {
     db.exec("INSERT INTO tblConceptosCA VALUES ('Consulta de especialidad en pediatría', 1);");
     esperaCierre(operador);
-    ModificarEstructura91_CA(db.connectionString(), 4, db.name(), operador, log.ruta());
+    ModificarEstructura91_CA(db.connectionString(), MotorBD::MySql, db.name(), operador, log.ruta());
     EXPECT_EQ(DefinicionColumna(db.name(), "tblConceptosCA", "Desc_Concepto"), "varchar(50) YES");
     EXPECT_EQ(db.query("SELECT MAX(CHAR_LENGTH(Desc_Concepto)) FROM tblConceptosCA;"), "37\n");
     EXPECT_EQ(db.query("SELECT Id_Serial FROM tblConsultorios;"), "0\n5\n");
@@ -99,12 +99,12 @@ TEST_F(PasesConsultorio, NineOneNeverCutsAConceptAndStillFillsTheSerials) {
 
 TEST_F(PasesConsultorio, NineOneAndNineNineTwoOnTheSeed) {
     esperaCierre(operador);
-    ModificarEstructura91_CA(db.connectionString(), 4, db.name(), operador, log.ruta());
+    ModificarEstructura91_CA(db.connectionString(), MotorBD::MySql, db.name(), operador, log.ruta());
     EXPECT_EQ(DefinicionColumna(db.name(), "tblConceptosCA", "Desc_Concepto"), "varchar(30) NO");
     EXPECT_EQ(db.query("SELECT Id_Serial FROM tblConsultorios;"), "0\n5\n");
 
     esperaCierre(operador);
-    ModificarEstructura992_CA(db.connectionString(), 4, db.name(), operador, log.ruta());
+    ModificarEstructura992_CA(db.connectionString(), MotorBD::MySql, db.name(), operador, log.ruta());
     EXPECT_EQ(db.query("SELECT Ingred_Activo FROM tblConfiguracionImpresion;"), "0\n1\n");
     EXPECT_EQ(operador.boxes().size(), 2u);
     EXPECT_TRUE(pruebas::EncabezadosBitacora(log.ruta()).empty());
@@ -113,11 +113,11 @@ TEST_F(PasesConsultorio, NineOneAndNineNineTwoOnTheSeed) {
 TEST_F(PasesConsultorio, ACatalogPassThatCannotFindTheDatabaseEndsThePassWithoutABoxOfItsOwn) {
     const std::string antes = contenido();
     for (auto pase : {+[](testsupport::ScriptedOperator& o, const std::string& cadena, const std::string& ruta) {
-                          ModificarEstructura50_CA(cadena, 4, "otra_base", o);
+                          ModificarEstructura50_CA(cadena, MotorBD::MySql, "otra_base", o);
                           (void)ruta;
                       },
                       +[](testsupport::ScriptedOperator& o, const std::string& cadena, const std::string& ruta) {
-                          ModificarEstructura91_CA(cadena, 4, "otra_base", o, ruta);
+                          ModificarEstructura91_CA(cadena, MotorBD::MySql, "otra_base", o, ruta);
                       }}) {
         testsupport::ScriptedOperator operadorPase;
         operadorPase.answerNextBox(platform::vbOK, "La base de datos no existe...");
@@ -130,7 +130,7 @@ TEST_F(PasesConsultorio, ACatalogPassThatCannotFindTheDatabaseEndsThePassWithout
 TEST_F(PasesConsultorio, AConnectionThatCannotOpenLeavesThePassWithoutABox) {
     // Engine 2 has no catalog pass: the pass goes straight to its connection.
     EXPECT_NE(testsupport::errorNumber([&] {
-                  ModificarEstructura992_CA("DSN=no_existe_este_origen", 2, db.name(), operador, log.ruta());
+                  ModificarEstructura992_CA("DSN=no_existe_este_origen", MotorBD::Access, db.name(), operador, log.ruta());
               }),
               0);
     EXPECT_TRUE(operador.boxes().empty());
@@ -140,7 +140,7 @@ TEST_F(PasesConsultorio, AFailedCatalogPassIsReportedAndOnlyTheFiveZeroPassGoesO
     OperadorQueFallaAlFinDelCatalogo cincoCero;
     cincoCero.answerNextBox(platform::vbOK, kFalloCatalogo);
     cincoCero.answerNextBox(platform::vbOK, kCierre);
-    ModificarEstructura50_CA(db.connectionString(), 4, db.name(), cincoCero);
+    ModificarEstructura50_CA(db.connectionString(), MotorBD::MySql, db.name(), cincoCero);
     EXPECT_EQ(cincoCero.boxes()[0].style, platform::vbExclamation);
     EXPECT_EQ(cincoCero.boxes()[0].title, "Actualización");
     EXPECT_EQ(ColumnasDe(db.name(), "tblHistorialRecetas"), "Folio_Pedido Folio_Venta");
@@ -148,7 +148,7 @@ TEST_F(PasesConsultorio, AFailedCatalogPassIsReportedAndOnlyTheFiveZeroPassGoesO
     OperadorQueFallaAlFinDelCatalogo nueveUno;
     nueveUno.SetMousePointer(platform::vbHourglass);
     nueveUno.answerNextBox(platform::vbOK, kFalloCatalogo);
-    ModificarEstructura91_CA(db.connectionString(), 4, db.name(), nueveUno, log.ruta());
+    ModificarEstructura91_CA(db.connectionString(), MotorBD::MySql, db.name(), nueveUno, log.ruta());
     EXPECT_EQ(nueveUno.boxes().size(), 1u);
     EXPECT_EQ(nueveUno.pointer(), platform::vbDefault);
     EXPECT_EQ(db.query("SELECT Id_Serial FROM tblConsultorios;"), "NULL\n5\n");
@@ -162,7 +162,7 @@ TEST(PasesConsultorioTexto, NineOneOnSqlServerLogsARefusedChangeAndStillFills) {
     const std::string cambio = "ALTER TABLE tblConceptosCA ALTER COLUMN Desc_Concepto VARCHAR(30) NOT NULL;";
     servidor.fail(cambio, testsupport::sqlServerError("42000", 5074, "The index depends on column 'Desc_Concepto'."));
     operador.answerNextBox(platform::vbOK, kCierre);
-    ModificarEstructura91_CA(pruebas::kCadenaSqlServer, 3, "suite", operador, log.ruta());
+    ModificarEstructura91_CA(pruebas::kCadenaSqlServer, MotorBD::SqlServer, "suite", operador, log.ruta());
 
     const auto& sql = servidor.statements();
     ASSERT_GE(sql.size(), 3u);
@@ -181,11 +181,11 @@ TEST(PasesConsultorioTexto, OnAccessThereIsNoCatalogPassAndTheChangesUseAccessTy
     testsupport::ScriptedOperator operador;
     const std::string cadena = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Consultorio\\Anexo.mdb;User Id=Admin;Password=";
     operador.answerNextBox(platform::vbOK, kCierre);
-    ModificarEstructura50_CA(cadena, 2, "", operador);
+    ModificarEstructura50_CA(cadena, MotorBD::Access, "", operador);
     operador.answerNextBox(platform::vbOK, kCierre);
-    ModificarEstructura91_CA(cadena, 2, "", operador, log.ruta());
+    ModificarEstructura91_CA(cadena, MotorBD::Access, "", operador, log.ruta());
     operador.answerNextBox(platform::vbOK, kCierre);
-    ModificarEstructura992_CA(cadena, 2, "", operador, log.ruta());
+    ModificarEstructura992_CA(cadena, MotorBD::Access, "", operador, log.ruta());
 
     EXPECT_EQ(servidor.connections(), std::vector<std::string>(3, cadena));
     const auto& sql = servidor.statements();
