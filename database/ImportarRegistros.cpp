@@ -141,7 +141,9 @@ private:
         const int tipo = campo.Type();
         if (platform::isNull(valor) || platform::CStr(valor).empty()) return EsNumerico(tipo) ? "0" : "''";
         if (tipo == platform::adDBTimeStamp) return FechaYHora(platform::CDate(valor));
-        if (EsFecha(tipo)) return baseDatos_.GeneraFecHr(EsHora(campo.Name()) ? 1 : 0, platform::CDate(valor), MotorBD::MySql);
+        if (EsFecha(tipo)) {
+            return baseDatos_.GeneraFecHr(EsHora(campo.Name()) ? 1 : 0, platform::CDate(valor), MotorBD::MySql);
+        }
         if (EsTexto(tipo)) {
             std::string texto = platform::CStr(valor);
             // Appended piece by piece: GCC 12 wrongly reports -Wrestrict on `"literal" + std::string` once inlined.

@@ -18,7 +18,9 @@ std::string twoDigits(int n) {
 
 std::string dateText(const platform::DateTime& d, MotorBD engine) {
     char text[16];
-    const char* mask = engine == MotorBD::Access ? "%04d/%02d/%02d" : EsMySql(engine) ? "%04d-%02d-%02d" : "%04d%02d%02d";
+    const char* mask = engine == MotorBD::Access ? "%04d/%02d/%02d"
+                       : EsMySql(engine)          ? "%04d-%02d-%02d"
+                                                  : "%04d%02d%02d";
     std::snprintf(text, sizeof text, mask, d.year, d.month, d.day);
     return text;
 }
