@@ -16,7 +16,9 @@
 #include "migrations/version6_7/modVersion73.h"
 #include "migrations/version6_7/modVersion74.h"
 #include "migrations/version8/modVersion80.h"
+#include "migrations/version8/modVersion82.h"
 #include "migrations/version8/modVersion83.h"
+#include "migrations/version8/modVersion84.h"
 #include "migrations/version8/modVersion85.h"
 #include "migrations/version8/modVersion86.h"
 #include "migrations/version8/modVersion87.h"
@@ -77,6 +79,25 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         {"modversion971.sql", [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, MotorBD::MySql, 970, 993, log); }},
         {"modversion972_sqlserver.sql", [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, MotorBD::SqlServer, 970, 993, log); }},
         {"modversion972_mysql.sql", [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, MotorBD::MySql, 970, 993, log); }},
+        // 7.3 to 8.5
+        {"modversion73_mysql_desde720.sql", [](auto& cn, auto& log) { ModificarEstructura73(cn, MotorBD::MySql, 720, log); }},
+        {"modversion73_mysql_desde730.sql", [](auto& cn, auto& log) { ModificarEstructura73(cn, MotorBD::MySql, 730, log); }},
+        {"modversion80_mysql_a993.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, MotorBD::MySql, 993, log); }},
+        {"modversion80_mysql_a820.sql", [](auto& cn, auto& log) { ModificarEstructura80(cn, MotorBD::MySql, 820, log); }},
+        {"modversion81_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura81(cn, MotorBD::MySql, 800, log); }},
+        {"modversion82_sqlserver_a820.sql",
+         [](auto& cn, auto& log) { ModificarEstructura82(cn, MotorBD::SqlServer, 820, 820, log); }},
+        {"modversion82_sqlserver_a850.sql",
+         [](auto& cn, auto& log) { ModificarEstructura82(cn, MotorBD::SqlServer, 850, 850, log); }},
+        {"modversion82_mysql_a993.sql", [](auto& cn, auto& log) { ModificarEstructura82(cn, MotorBD::MySql, 993, 993, log); }},
+        {"modversion83_mysql_desde830.sql",
+         [](auto& cn, auto& log) { ModificarEstructura83(cn, MotorBD::MySql, 830, 993, log); }},
+        {"modversion84_sqlserver_desde840.sql",
+         [](auto& cn, auto& log) { ModificarEstructura84(cn, MotorBD::SqlServer, 840, 993, log); }},
+        {"modversion84_mysql_desde830.sql",
+         [](auto& cn, auto& log) { ModificarEstructura84(cn, MotorBD::MySql, 830, 993, log); }},
+        {"modversion85_mysql_desde850.sql",
+         [](auto& cn, auto& log) { ModificarEstructura85(cn, MotorBD::MySql, 850, 993, log); }},
     };
     const pruebas::RelojFijo reloj;
     for (const Caso& caso : casos) {
