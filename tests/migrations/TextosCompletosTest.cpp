@@ -26,6 +26,7 @@
 #include "migrations/version9/modVersion93.h"
 #include "migrations/version9/modVersion97.h"
 #include "migrations/version9/modVersion99.h"
+#include "support/RecordingBackend.h"
 
 namespace {
 
@@ -92,8 +93,6 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         {"modversion82_mysql_a993.sql", [](auto& cn, auto& log) { ModificarEstructura82(cn, MotorBD::MySql, 993, 993, log); }},
         {"modversion83_mysql_desde830.sql",
          [](auto& cn, auto& log) { ModificarEstructura83(cn, MotorBD::MySql, 830, 993, log); }},
-        {"modversion84_sqlserver_desde840.sql",
-         [](auto& cn, auto& log) { ModificarEstructura84(cn, MotorBD::SqlServer, 840, 993, log); }},
         {"modversion84_mysql_desde830.sql",
          [](auto& cn, auto& log) { ModificarEstructura84(cn, MotorBD::MySql, 830, 993, log); }},
         {"modversion85_mysql_desde850.sql",
@@ -104,6 +103,22 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         SCOPED_TRACE(caso.archivo);
         EXPECT_THAT(Enviados(caso.corre), ElementsAreArray(SentenciasDe(caso.archivo)));
     }
+}
+
+// A real engine answers the highest-code query with one row even on a table
+// without profiles (MAXPERFIL NULL): the default-records check then adds HOST
+// as profile 6 with its permission row.
+TEST(TextosCompletos, TheEightFourCheckAddsHostAsProfileSixToATableWithoutProfiles) {
+    const pruebas::RelojFijo reloj;
+    testsupport::RecordingServer servidor;
+    servidor.answer("SELECT MAX(COD_PERFIL) AS MAXPERFIL FROM tblPerfiles;",
+                    testsupport::table({"MAXPERFIL"}, {{platform::Variant{platform::Null{}}}}));
+    platform::Connection cn;
+    cn.Open(pruebas::kCadenaSqlServer);
+    const pruebas::Bitacora log;
+    ModificarEstructura84(cn, MotorBD::SqlServer, 840, 993, log.ruta());
+    EXPECT_THAT(servidor.statements(), ElementsAreArray(SentenciasDe("modversion84_sqlserver_desde840.sql")));
+    EXPECT_TRUE(log.registros().empty());
 }
 
 // The locations go out one statement per path ("... WHERE COD_DATO IN (a,b);"):
