@@ -1,6 +1,7 @@
 #include "migrations/Migracion.h"
 
 #include "database/TextoSql.h"
+#include "platform/RecordsetFilter.h"
 
 namespace migraciones {
 
@@ -97,6 +98,60 @@ void Migracion::insertaSiFalta(const std::string& prueba, const std::string& ins
     Consulta existente = consulta(prueba);
     if (existente.vacia()) ejecuta(insercion);
     existente.cierra();
+}
+
+namespace {
+
+// Whether the listing `sql` holds `nombre` in its field `campo` (a name or a
+// position), letter case aside; none when the listing cannot be read.
+template <typename Campo>
+std::optional<bool> Lista(platform::Connection& cn, const std::string& sql, Campo campo, const std::string& nombre) {
+    bool listado = false;
+    const bool leida = platform::silent([&] {
+        platform::Recordset rs;
+        rs.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
+        while (!listado && !rs.EOF()) {
+            const platform::Variant valor = rs.Fields(campo).Value();
+            listado = !platform::isNull(valor) && platform::compareTextIgnoringCase(platform::CStr(valor), nombre) == 0;
+            rs.MoveNext();
+        }
+        rs.Close();
+    });
+    if (!leida) return std::nullopt;
+    return listado;
+}
+
+}  // namespace
+
+bool Migracion::tieneTabla(const std::string& tabla) const {
+    if (esAccess()) return true;
+    const auto listada = esMySql() ? Lista(cn_, "SHOW TABLES;", size_t{0}, tabla)
+                                   : Lista(cn_, "EXEC sp_tables;", "TABLE_NAME", tabla);
+    return listada.value_or(true);
+}
+
+bool Migracion::tieneColumna(const std::string& tabla, const std::string& columna) const {
+    if (esAccess()) return true;
+    const std::string sql =
+        esMySql() ? "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                    "TABLE_NAME = '" + tabla + "';"
+                  : "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = '" + tabla + "';";
+    return Lista(cn_, sql, "COLUMN_NAME", columna).value_or(true);
+}
+
+bool Migracion::tieneIndice(const std::string& tabla, const std::string& indice) const {
+    if (esAccess()) return true;
+    const auto listado = esMySql() ? Lista(cn_, "SHOW INDEX FROM " + tabla + ";", "KEY_NAME", indice)
+                                   : Lista(cn_, "EXEC sp_helpindex " + tabla + ";", "INDEX_NAME", indice);
+    return listado.value_or(true);
+}
+
+void Migracion::retiraColumna(const std::string& tabla, const std::string& columna) const {
+    if (tieneColumna(tabla, columna)) ejecuta("ALTER TABLE " + tabla + " DROP COLUMN " + columna + ";");
+}
+
+void Migracion::retiraIndice(const std::string& tabla, const std::string& indice) const {
+    if (tieneIndice(tabla, indice)) ejecuta("DROP INDEX " + indice + " ON " + tabla + ";");
 }
 
 bool Migracion::llenaNulos(const std::string& tabla, const std::string& columna, const std::string& valor) const {

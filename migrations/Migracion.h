@@ -149,6 +149,21 @@ public:
     // A query on cn, forward-only and read-only; a failure to open is logged.
     Consulta consulta(const std::string& sql) const;
 
+    // Whether the database holds a table, a table's column or a table's index,
+    // as the server lists them, letter case aside: on MySQL "SHOW TABLES;",
+    // information_schema.COLUMNS and "SHOW INDEX FROM", on SQL Server sp_tables,
+    // INFORMATION_SCHEMA.Columns and sp_helpindex. Nothing is logged. Access,
+    // which has no such listing, and a listing that cannot be read count as
+    // holding it, so the statement it guards runs and a failure is logged.
+    bool tieneTabla(const std::string& tabla) const;
+    bool tieneColumna(const std::string& tabla, const std::string& columna) const;
+    bool tieneIndice(const std::string& tabla, const std::string& indice) const;
+    // A retired column or index dropped where it is still there, logged:
+    // "ALTER TABLE <tabla> DROP COLUMN <columna>;", "DROP INDEX <indice> ON <tabla>;".
+    // Where an earlier step or run already dropped it, nothing is sent and nothing logged.
+    void retiraColumna(const std::string& tabla, const std::string& columna) const;
+    void retiraIndice(const std::string& tabla, const std::string& indice) const;
+
     // Test-then-insert: the insert runs when the query returns no row (or cannot run).
     void insertaSiFalta(const std::string& prueba, const std::string& insercion) const;
     // "UPDATE <tabla> SET <columna>=<valor> WHERE <columna> IS NULL;", the value as SQL text.

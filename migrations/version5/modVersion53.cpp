@@ -11,10 +11,12 @@ using migraciones::OpcionMenu;
 
 const OpcionMenu kModificadores{146, "mnuCatModif", "Modificadores", 140, 11};
 
-// Drops each retired modifier table that holds no row. One that cannot be
-// read counts as holding rows (its query, its emptiness test and its close are logged) and stays.
+// Drops each retired modifier table that holds no row; one already gone (5.2
+// drops two of them) is passed over. One that is there but cannot be read
+// counts as holding rows (its query, its emptiness test and its close are logged) and stays.
 void RetiraTablasVacias(const Migracion& m) {
     for (const char* tabla : {"tblModificadores", "tblListasSeleccionables", "tblModifComanda"}) {
+        if (!m.tieneTabla(tabla)) continue;
         Consulta filas = m.consulta(std::string("SELECT * FROM ") + tabla + ";");
         const bool tieneFilas = filas.tieneFilas();
         filas.cierra();

@@ -182,9 +182,10 @@ void LimpiaRenglones(const Migracion& m) {
 void ModificarEstructura55(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ModificarEstructura55", RutaLog);
     m.cambiaAnchoTexto("tblParametrosGenerales", "FE_CONTRASENA", 255);
-    m.ejecuta("ALTER TABLE tblEmpresa DROP COLUMN TC_PROV;");
-    m.ejecuta("ALTER TABLE tblEmpresa DROP COLUMN TC_ID;");
-    m.ejecuta("ALTER TABLE tblEmpresa DROP COLUMN DIR2_EMP;");
+    m.retiraColumna("tblEmpresa", "TC_PROV");
+    m.retiraColumna("tblEmpresa", "TC_ID");
+    // 5.4 has already dropped it, unless its drop failed.
+    m.retiraColumna("tblEmpresa", "DIR2_EMP");
     m.ejecuta("UPDATE tblCiudad SET MUN_CID=DES_CID WHERE MUN_CID='';");
     m.ejecuta("UPDATE tblParametrosGenerales SET FE_PAC=0;");
     m.escribeVersion(550);

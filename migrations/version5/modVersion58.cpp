@@ -71,12 +71,13 @@ void CopiaAlmacenARenglones(const Migracion& m) {
 void ActualizaCamposVersion58(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "ActualizaCamposVersion58", RutaLog);
     for (const char* sql : kLlenadosPagos) m.ejecuta(sql);
-    m.ejecuta("DROP INDEX idxFOLIO_NV ON tblNotasPorFactura;");
+    // On MySQL an earlier catalog pass has dropped it already (the catalog does not list it).
+    m.retiraIndice("tblNotasPorFactura", "idxFOLIO_NV");
     for (const char* sql : kLlenados) m.ejecuta(sql);
     AseguraMonto50(m);
-    m.ejecuta("ALTER TABLE tblBitacoraComanda DROP COLUMN COD_CON;");
-    m.ejecuta("ALTER TABLE tblBitacoraComanda DROP COLUMN PRE_INI;");
-    m.ejecuta("ALTER TABLE tblBitacoraComanda DROP COLUMN PRE_FIN;");
+    m.retiraColumna("tblBitacoraComanda", "COD_CON");
+    m.retiraColumna("tblBitacoraComanda", "PRE_INI");
+    m.retiraColumna("tblBitacoraComanda", "PRE_FIN");
     CopiaAlmacenARenglones(m);
     m.escribeFilaVersion("INSERT INTO tblVersion (VER) VALUES (580);");
 }

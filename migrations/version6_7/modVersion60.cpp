@@ -133,7 +133,7 @@ void ModificarEstructura60(platform::Connection& cn, MotorBD TipoBD, const std::
     Llena(m, kColumnasNuevas);
     AseguraIdEmpresa(m);
     Llena(m, kPagosConTarjeta);
-    m.ejecuta("ALTER TABLE tblRenMesas DROP COLUMN COD2_ART;");
+    m.retiraColumna("tblRenMesas", "COD2_ART");
     m.escribeVersion(605);
 }
 

@@ -91,22 +91,13 @@ TEST_F(CadenaVersion53a58, FromTheSeedToVersion580) {
     EXPECT_EQ(db.query("SELECT FE_DESCTO, PRECIO_DECIMAL FROM tblParametrosGenerales;"), "1\t4\n");
     EXPECT_EQ(db.query("SELECT COD_EMPRESA FROM tblMontosTA WHERE CLAVE_TA='M050';"), "1\n");
 
+    // Only the seed's long airtime password, which keeps its column from being
+    // narrowed. What an earlier step already retired (the two tables 5.2 drops,
+    // DIR2_EMP that 5.4 drops, the index the first catalog pass drops) is
+    // passed over without a record.
     const std::string recortaria = std::to_string(migraciones::kErrCambioRecortaria);
-    const std::string roto = std::to_string(pruebas::kErrorEnComando);
-    const std::string sinTabla = std::to_string(pruebas::kSinTabla);
-    const std::string cerrada = std::to_string(platform::ado::adErrObjectClosed);
-    EXPECT_THAT(
-        corrida.registros(),
-        ElementsAre("Error en ModificarEstructura50 (Sin Tovrin.mdb) :" + recortaria,
-                    "Error en ModificarEstructura52 :" + recortaria,
-                    // the two tables 5.2 dropped: their queries, emptiness tests and closes
-                    "Error en ModificarEstructura53 :" + sinTabla, "Error en ModificarEstructura53 :" + cerrada,
-                    "Error en ModificarEstructura53 :" + cerrada, "Error en ModificarEstructura53 :" + sinTabla,
-                    "Error en ModificarEstructura53 :" + cerrada, "Error en ModificarEstructura53 :" + cerrada,
-                    // DIR2_EMP, already dropped by 5.4
-                    "Error en ModificarEstructura55 :" + roto,
-                    // the index the first catalog pass already dropped (it is not in the catalog)
-                    "Error en ActualizaCamposVersion58 :" + roto));
+    EXPECT_THAT(corrida.registros(), ElementsAre("Error en ModificarEstructura50 (Sin Tovrin.mdb) :" + recortaria,
+                                                 "Error en ModificarEstructura52 :" + recortaria));
 }
 
 TEST_F(CadenaVersion53a58, ASecondRunChangesNothingAndAddsNoRow) {

@@ -145,20 +145,19 @@ TEST_F(CadenaVersion59_63, RunningAgainChangesNothingAndAddsNoDuplicate) {
     EXPECT_TRUE(segunda.registros().empty());
 
     // A run that reads 590 takes every step again over the migrated data: the user
-    // menu rows are offered again and refused, the retired column's drop fails.
+    // menu rows are offered again and refused; the retired column, already gone, is not dropped again.
     Corrida tercera(db);
     EXPECT_TRUE(tercera.corre(590, 630));
     EXPECT_EQ(tercera.pasos(), kTodos);
     EXPECT_EQ(pruebas::Contenido(db), antes);
     const std::string duplicado = std::to_string(pruebas::kIntegridad);
-    const std::string sintaxis = std::to_string(pruebas::kErrorEnComando);
     const std::string en59 = "Error en ActualizaCamposVersion59 :";
     const std::string en597 = "Error en ModificarEstructura597 :";
     EXPECT_THAT(
         tercera.registros(),
         ElementsAreArray({en59 + duplicado, en59 + duplicado, en59 + duplicado, en59 + duplicado, en59 + duplicado,
                           en59 + duplicado, en59 + duplicado, en59 + duplicado, en597 + duplicado, en597 + duplicado,
-                          en597 + duplicado, "Error en ModificarEstructura60 :" + sintaxis}));
+                          en597 + duplicado}));
 }
 
 TEST_F(CadenaVersion59_63, AMissingEncryptionComponentEndsTheRunAfterVersion605) {

@@ -46,7 +46,9 @@ protected:
     Bitacora log;
 };
 
-TEST_F(ModVersion53, DropsOnlyTheModifierTablesThatHoldNothingAndLogsTheOneItCannotRead) {
+// A table already gone (5.2 drops two of them) is passed over without a
+// record: a sound database reports no failure there.
+TEST_F(ModVersion53, DropsOnlyTheModifierTablesThatHoldNothingAndPassesOverTheOnesGone) {
     db.exec(
         "DELETE FROM tblUsuarios WHERE COD_USU LIKE 'D%';"
         "DELETE FROM tblListasSeleccionables;"
@@ -54,12 +56,26 @@ TEST_F(ModVersion53, DropsOnlyTheModifierTablesThatHoldNothingAndLogsTheOneItCan
     estructura();
     EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblListasSeleccionables"), "");
     EXPECT_EQ(db.query("SELECT DES_MODIF FROM tblModificadores;"), "Sin cebolla\n");
-    // The missing table: its query, then the emptiness test and the close of
-    // the query that never opened.
+    EXPECT_TRUE(log.registros().empty());
+    EXPECT_EQ(version(), "530\n");
+}
+
+// A table that is there but cannot be read (here a view over a table gone)
+// counts as holding rows and stays; its query, the emptiness test and the
+// close of the query that never opened are logged.
+TEST_F(ModVersion53, KeepsAndLogsATableItCannotRead) {
+    db.exec(
+        "DELETE FROM tblUsuarios WHERE COD_USU LIKE 'D%';"
+        "DROP TABLE tblModifComanda;"
+        "CREATE TABLE tblComandaVieja (NUM_MESA SMALLINT);"
+        "CREATE VIEW tblModifComanda AS SELECT NUM_MESA FROM tblComandaVieja;"
+        "DROP TABLE tblComandaVieja;");
+    estructura();
+    EXPECT_NE(db.query("SHOW TABLES LIKE 'tblmodifcomanda';"), "");
     auto registros = log.registros();
     ASSERT_EQ(registros.size(), 3u);
     for (const auto& registro : registros) EXPECT_EQ(registro.encabezado, "Error en ModificarEstructura53 :");
-    EXPECT_EQ(registros[0].numero, pruebas::kSinTabla);
+    EXPECT_EQ(registros[0].numero, pruebas::kFallaProveedor);
     EXPECT_EQ(registros[1].numero, platform::ado::adErrObjectClosed);
     EXPECT_EQ(registros[2].numero, platform::ado::adErrObjectClosed);
     EXPECT_EQ(version(), "530\n");
@@ -197,6 +213,8 @@ TEST(ModVersion53Textos, EachEngineGetsItsDropsAndTheOptionItsChecks) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
         servidor.answer("SELECT * FROM tblModifComanda;", testsupport::table({"NUM_MESA"}, {{std::int16_t{4}}}));
+        const pruebas::Listado tablas = pruebas::ListadoTablas(caso.TipoBD);
+        pruebas::Lista(servidor, tablas, {"tblCajas", "TBLMODIFICADORES", "tblListasSeleccionables", "tblModifComanda"});
         servidor.answer(
             "SELECT COD_PERFIL FROM tblPlantillaMenus WHERE (COD_PERFIL>1) AND (MODULO_EDICION=11) AND "
             "(NOMBRE_OPCION='mnuCatPaq') ORDER BY ORDEN_MENU;",
@@ -215,10 +233,15 @@ TEST(ModVersion53Textos, EachEngineGetsItsDropsAndTheOptionItsChecks) {
 
         const std::string sep = caso.separador;
         const std::string ana = caso.usuario;
-        std::vector<std::string> esperadas = {
-            "SELECT * FROM tblModificadores;", "DROP TABLE" + sep + "tblModificadores;",
-            "SELECT * FROM tblListasSeleccionables;", "DROP TABLE" + sep + "tblListasSeleccionables;",
-            "SELECT * FROM tblModifComanda;"};
+        // Each table's existence is read first from the server's listing (Access has none).
+        const std::string listado = caso.TipoBD == MotorBD::Access ? "" : tablas.sql;
+        std::vector<std::string> esperadas;
+        for (const std::string& sql :
+             {listado, std::string("SELECT * FROM tblModificadores;"), "DROP TABLE" + sep + "tblModificadores;", listado,
+              std::string("SELECT * FROM tblListasSeleccionables;"), "DROP TABLE" + sep + "tblListasSeleccionables;",
+              listado, std::string("SELECT * FROM tblModifComanda;")}) {
+            if (!sql.empty()) esperadas.push_back(sql);
+        }
         for (int perfil : {0, 1}) {
             for (const std::string& sql : Plantillas(perfil)) esperadas.push_back(sql);
         }

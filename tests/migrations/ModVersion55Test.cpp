@@ -47,10 +47,10 @@ TEST_F(ModVersion55, WidensThePasswordDropsTheCompanyColumnsAndFixesCitiesAndThe
     EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "550\t0\n");
     EXPECT_TRUE(log.registros().empty());
 
+    // Again: the columns already gone are not dropped again, and nothing is logged.
     ModificarEstructura55(cn, MotorBD::MySql, log.ruta());
-    EXPECT_THAT(log.numeros(),
-                ElementsAre(pruebas::kErrorEnComando, pruebas::kErrorEnComando, pruebas::kErrorEnComando));
-    EXPECT_EQ(log.registros()[0].encabezado, "Error en ModificarEstructura55 :");
+    EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "550\t0\n");
+    EXPECT_TRUE(log.registros().empty());
 }
 
 // Packages (kits) with their modifier marks and lines, and the modifiers
@@ -164,6 +164,8 @@ TEST(ModVersion55Textos, EachEngineGetsItsPasswordChange) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
+        const pruebas::Listado columnas = pruebas::ListadoColumnas(caso.TipoBD, "tblEmpresa");
+        pruebas::Lista(servidor, columnas, {"COD_EMPRESA", "TC_PROV", "TC_ID", "DIR2_EMP"});
         platform::Connection cn;
         cn.Open(pruebas::kCadenaSqlServer);
         Bitacora log;
@@ -171,12 +173,18 @@ TEST(ModVersion55Textos, EachEngineGetsItsPasswordChange) {
         std::vector<std::string> sql = servidor.statements();
         // The MySQL form first measures the longest password (the recording server has none).
         if (caso.TipoBD == MotorBD::MySql) sql.erase(sql.begin());
-        EXPECT_THAT(sql, ElementsAre(caso.cambio, "ALTER TABLE tblEmpresa DROP COLUMN TC_PROV;",
-                                     "ALTER TABLE tblEmpresa DROP COLUMN TC_ID;",
-                                     "ALTER TABLE tblEmpresa DROP COLUMN DIR2_EMP;",
-                                     "UPDATE tblCiudad SET MUN_CID=DES_CID WHERE MUN_CID='';",
-                                     "UPDATE tblParametrosGenerales SET FE_PAC=0;", "DELETE FROM tblVersion;",
-                                     "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"));
+        // Each drop follows the listing that finds its column (Access has none).
+        std::vector<std::string> esperadas = {caso.cambio};
+        for (const char* columna : {"TC_PROV", "TC_ID", "DIR2_EMP"}) {
+            if (caso.TipoBD != MotorBD::Access) esperadas.push_back(columnas.sql);
+            esperadas.push_back(std::string("ALTER TABLE tblEmpresa DROP COLUMN ") + columna + ";");
+        }
+        for (const char* resto : {"UPDATE tblCiudad SET MUN_CID=DES_CID WHERE MUN_CID='';",
+                                  "UPDATE tblParametrosGenerales SET FE_PAC=0;", "DELETE FROM tblVersion;",
+                                  "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"}) {
+            esperadas.push_back(resto);
+        }
+        EXPECT_THAT(sql, testing::ElementsAreArray(esperadas));
     }
 }
 

@@ -115,14 +115,14 @@ TEST_F(ModVersion58, CopiesTheWarehouseOfEachPurchaseToItsLinesWithoutOne) {
     EXPECT_TRUE(log.registros().empty());
 }
 
-TEST_F(ModVersion58, ASecondCallChangesNothingAndLogsTheDropsOfWhatIsGone) {
+// The index and the columns the first call dropped are not dropped again: a
+// repeated step reports no failure where there is none.
+TEST_F(ModVersion58, ASecondCallChangesNothingAndLogsNothing) {
     migra();
     const std::string antes = datos();
     migra();
     EXPECT_EQ(datos(), antes);
-    const long yaNoEsta = pruebas::kErrorEnComando;
-    EXPECT_THAT(log.numeros(), ElementsAre(yaNoEsta, yaNoEsta, yaNoEsta, yaNoEsta));
-    EXPECT_EQ(log.registros()[0].encabezado, "Error en ActualizaCamposVersion58 :");
+    EXPECT_TRUE(log.registros().empty());
 }
 
 TEST(ModVersion58Montos, TheAmount50EndsAsOneRowOfCarrierOne) {
@@ -181,6 +181,11 @@ TEST(ModVersion58Textos, SqlServerKeepsLenAndMySqlGetsLength) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
+        // The index and the columns are there: each drop follows the listing that finds it.
+        const pruebas::Listado indices = pruebas::ListadoIndices(caso.TipoBD, "tblNotasPorFactura");
+        const pruebas::Listado columnas = pruebas::ListadoColumnas(caso.TipoBD, "tblBitacoraComanda");
+        pruebas::Lista(servidor, indices, {"PRIMARY", "idxFOLIO_NV"});
+        pruebas::Lista(servidor, columnas, {"NUM_BIT", "COD_CON", "PRE_INI", "PRE_FIN"});
         platform::Connection cn;
         cn.Open(pruebas::kCadenaSqlServer);
         Bitacora log;
@@ -191,6 +196,7 @@ TEST(ModVersion58Textos, SqlServerKeepsLenAndMySqlGetsLength) {
             "UPDATE tblTiposPago SET CAR_DET=0 WHERE (CAR_DET IS NULL);",
             "UPDATE tblCatClientes SET METODO_PAGO=1 WHERE (METODO_PAGO IS NULL) OR (METODO_PAGO=0);",
             "UPDATE tblCatClientes SET CUENTA_PAGO='' WHERE (CUENTA_PAGO IS NULL);",
+            indices.sql,
             "DROP INDEX idxFOLIO_NV ON tblNotasPorFactura;",
             "UPDATE tblCatArticulos SET UND_CFDI=1 WHERE (UND_CFDI IS NULL) OR (UND_CFDI=0);",
             "UPDATE tblUndCosPreArt SET COD_BARRAS='' WHERE (COD_BARRAS IS NULL);",
@@ -217,8 +223,11 @@ TEST(ModVersion58Textos, SqlServerKeepsLenAndMySqlGetsLength) {
             "UPDATE tblMontosTA SET COD_EMPRESA=1 WHERE (CLAVE_TA='M050');",
             "SELECT * FROM tblMontosTA WHERE (CLAVE_TA='M050');",
             "INSERT INTO tblMontosTA (COD_EMPRESA,MONTO_TA,CLAVE_TA) VALUES (1,50,'M050');",
+            columnas.sql,
             "ALTER TABLE tblBitacoraComanda DROP COLUMN COD_CON;",
+            columnas.sql,
             "ALTER TABLE tblBitacoraComanda DROP COLUMN PRE_INI;",
+            columnas.sql,
             "ALTER TABLE tblBitacoraComanda DROP COLUMN PRE_FIN;",
             caso.copia,
             "DELETE FROM tblVersion;",

@@ -59,11 +59,10 @@ TEST_F(ModVersion60, WidensDropsFillsAndEnsuresTheCompanyIdentifier) {
     EXPECT_EQ(consulta("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "605\t0\n");
     EXPECT_TRUE(log.registros().empty());
 
-    // Again: the drops of absent tables pass quietly on MySQL; the retired column's drop is logged.
+    // Again: the drops of absent tables pass quietly on MySQL, and the retired
+    // column, already gone, is not dropped again: nothing is logged.
     ModificarEstructura60(base.cn, MotorBD::MySql, log.ruta());
-    ASSERT_EQ(log.registros().size(), 1u);
-    EXPECT_EQ(log.registros()[0].encabezado, "Error en ModificarEstructura60 :");
-    EXPECT_EQ(log.registros()[0].numero, pruebas::kErrorEnComando);
+    EXPECT_TRUE(log.registros().empty());
     EXPECT_EQ(consulta("SELECT COUNT(*) FROM tblIdEmpresa;"), "1\n");
 }
 
@@ -77,6 +76,8 @@ TEST(ModVersion60Textos, SqlServerReceivesEveryStatementInItsOrder) {
     testsupport::RecordingServer servidor;
     servidor.fail("DROP TABLE MGW10038;",
                   testsupport::sqlServerError("42S02", 3701, "Cannot drop the table 'MGW10038'"));
+    const pruebas::Listado columnas = pruebas::ListadoColumnas(MotorBD::SqlServer, "tblRenMesas");
+    pruebas::Lista(servidor, columnas, {"NUM_MESA", "COD2_ART"});
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
@@ -140,6 +141,7 @@ TEST(ModVersion60Textos, SqlServerReceivesEveryStatementInItsOrder) {
                                            nulos("tblBitacoraTC", "COD_TCPROMO", "0"),
                                            nulos("tblTemporalesTC", "NUM_TERMINAL", "''"),
                                            nulos("tblTemporalesTC", "COD_TCPROMO", "0"),
+                                           columnas.sql,
                                            "ALTER TABLE tblRenMesas DROP COLUMN COD2_ART;",
                                            "DELETE FROM tblVersion;",
                                            "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (605,0);"}));

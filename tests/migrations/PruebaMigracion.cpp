@@ -108,6 +108,29 @@ void ParametrosGeneralesGrabados(testsupport::RecordingServer& servidor, bool co
     servidor.answer("SELECT * FROM tblParametrosGenerales;", testsupport::table(columnas, std::move(filas)));
 }
 
+Listado ListadoTablas(MotorBD TipoBD) {
+    if (TipoBD == MotorBD::SqlServer) return {"EXEC sp_tables;", "TABLE_NAME"};
+    return {"SHOW TABLES;", "Tables_in_bd"};
+}
+
+Listado ListadoColumnas(MotorBD TipoBD, const std::string& tabla) {
+    if (TipoBD == MotorBD::SqlServer) return {"SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = '" + tabla + "';", "COLUMN_NAME"};
+    return {"SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" +
+                tabla + "';",
+            "COLUMN_NAME"};
+}
+
+Listado ListadoIndices(MotorBD TipoBD, const std::string& tabla) {
+    if (TipoBD == MotorBD::SqlServer) return {"EXEC sp_helpindex " + tabla + ";", "INDEX_NAME"};
+    return {"SHOW INDEX FROM " + tabla + ";", "KEY_NAME"};
+}
+
+void Lista(testsupport::RecordingServer& servidor, const Listado& listado, const std::vector<std::string>& nombres) {
+    std::vector<std::vector<platform::Variant>> filas;
+    for (const std::string& nombre : nombres) filas.push_back({nombre});
+    servidor.answer(listado.sql, testsupport::table({listado.campo}, std::move(filas)));
+}
+
 std::string DefinicionColumna(const std::string& baseDatos, const std::string& tabla, const std::string& columna) {
     std::string fila = testsupport::querySql(
         "SELECT COLUMN_TYPE, IS_NULLABLE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + baseDatos +

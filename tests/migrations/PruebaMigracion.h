@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "database/MotorBD.h"
 #include "platform/Connection.h"
 #include "platform/Variant.h"
 
@@ -73,6 +74,20 @@ std::vector<std::string> Enviados(const std::function<void(platform::Connection&
 // with one row of NULLs.
 void ParametrosGeneralesGrabados(testsupport::RecordingServer& servidor, bool conFila);
 
+// A listing that a migration reads before it drops what an earlier step may
+// have dropped already (Migracion::tieneTabla, tieneColumna, tieneIndice), as
+// SQL Server and MySQL receive it, and the
+// field that holds the names.
+struct Listado {
+    std::string sql;
+    std::string campo;
+};
+Listado ListadoTablas(MotorBD TipoBD);
+Listado ListadoColumnas(MotorBD TipoBD, const std::string& tabla);
+Listado ListadoIndices(MotorBD TipoBD, const std::string& tabla);
+// Scripts a recording server's answer to the listing: the names given.
+void Lista(testsupport::RecordingServer& servidor, const Listado& listado, const std::vector<std::string>& nombres);
+
 // A column's type and nullability on MariaDB, as "varchar(20) YES".
 std::string DefinicionColumna(const std::string& baseDatos, const std::string& tabla, const std::string& columna);
 // The names of a table's columns, in order, joined by blanks ("" when the table is missing).
@@ -87,5 +102,6 @@ inline const char* const kCadenaSqlServer =
 constexpr long kSinTabla = -2147217865;       // 42S02, the table does not exist
 constexpr long kErrorEnComando = -2147217900;  // 42xxx, unknown column, syntax (a quote in a value)
 constexpr long kIntegridad = -2147217873;      // 23xxx, duplicate key
+constexpr long kFallaProveedor = -2147467259;  // E_FAIL, any other (a view over a table gone)
 
 }  // namespace pruebas
