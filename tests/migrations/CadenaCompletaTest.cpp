@@ -7,6 +7,7 @@
 #include <set>
 
 #include "migrations/CorridaCadena.h"
+#include "migrations/Migracion.h"
 #include "migrations/Semilla53a58.h"
 #include "support/CatalogFixture.h"
 #include "support/TestServer.h"
@@ -14,19 +15,6 @@
 namespace {
 
 using testing::ElementsAre;
-
-// What the seed makes fail on purpose, and nothing else: a few retired
-// columns, tables and indices are already gone, the airtime password column
-// keeps its longer values, a menu row is already there, and a query that
-// failed has its test and its close logged after it. Its quotes and
-// backslashes (D'ANGELO, CAJA\1 and the hostile values) cause nothing.
-bool esFallaEsperada(const std::string& descripcion) {
-    for (const char* causa : {"check that it exists", "doesn't exist", "que se recortarían", "Duplicate entry",
-                              "Operation is not allowed when the object is closed."}) {
-        if (descripcion.find(causa) != std::string::npos) return true;
-    }
-    return false;
-}
 
 // A user's menu rows, every per-user table, as "<table> <order> <name>" lines.
 std::string MenusDe(const testsupport::ScratchDatabase& db, const std::string& usuarioSql) {
@@ -51,9 +39,15 @@ TEST(CadenaCompleta, FromFiveZeroToNineNineThree) {
     EXPECT_EQ(pasos.back(), "9.9.3");
     EXPECT_TRUE(corrida.operador.boxes().empty());
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "993\n");
+    // What the seed makes fail on purpose, and nothing else: its airtime
+    // password of 12 characters keeps the column from being narrowed to 10, at
+    // 5.0 and again at 5.2 (nothing is cut). Its quotes and backslashes
+    // (D'ANGELO, CAJA\1 and the hostile values) cause nothing.
+    const std::string recortaria = std::to_string(migraciones::kErrCambioRecortaria);
+    EXPECT_THAT(corrida.registros(), ElementsAre("Error en ModificarEstructura50 (Sin Tovrin.mdb) :" + recortaria,
+                                                 "Error en ModificarEstructura52 :" + recortaria));
     for (const auto& registro : corrida.log.registros()) {
-        EXPECT_TRUE(esFallaEsperada(registro.descripcion))
-            << registro.encabezado << registro.numero << " " << registro.descripcion;
+        EXPECT_THAT(registro.descripcion, testing::HasSubstr("TA_PASSWORD a 10 caracteres"));
     }
 
     // One parameters row holding every setting the company row carried, its texts unchanged (TA_URL

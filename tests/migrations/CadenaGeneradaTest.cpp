@@ -21,7 +21,7 @@
 
 namespace {
 
-using testing::ElementsAreArray;
+using testing::ElementsAre;
 
 constexpr double kEscala = 0.02;
 
@@ -68,35 +68,9 @@ TEST(CadenaGenerada, FromFiveZeroToNineNineThreeOnRealisticData) {
     EXPECT_EQ(corrida.pasos().front(), "5.0");
     EXPECT_EQ(corrida.pasos().back(), "9.9.3");
     EXPECT_EQ(Cuentas(db), cuentasAntes);
-    // What the generated data makes fail, and nothing else: the retired 5.0
-    // modifiers table cannot take the new shape's key before 5.2 retires it; a
-    // register's airtime password is longer than the new width; the profile-0
-    // users already hold the 5.1 areas option; 5.3 to 6.0 find retired tables,
-    // columns and indices already gone.
-    EXPECT_THAT(Registros(corrida.log, db.name()),
-                ElementsAreArray(std::vector<std::string>{
-                    "Error en CrearBaseDeDatos :-2147217873 No se creó el índice PK_tblModificadores de "
-                    "tblModificadores: Duplicate entry '' for key 'PK_tblModificadores'",
-                    "Error en ModificarEstructura50 (Sin Tovrin.mdb) :-2147221503 No se cambió tblCajas.TA_PASSWORD "
-                    "a 10 caracteres: guarda valores de hasta 12 caracteres, que se recortarían.",
-                    "Error en CrearBaseDeDatos :-2147217873 No se creó el índice PK_tblModificadores de "
-                    "tblModificadores: Duplicate entry '' for key 'PK_tblModificadores'",
-                    "Error en ActualizaCamposVersion51 :-2147217873 Duplicate entry 'ADMIN1-178' for key 'PRIMARY'",
-                    "Error en ActualizaCamposVersion51 :-2147217873 Duplicate entry 'ADMIN2-178' for key 'PRIMARY'",
-                    "Error en ActualizaCamposVersion51 :-2147217873 Duplicate entry 'ADMIN3-178' for key 'PRIMARY'",
-                    "Error en ModificarEstructura52 :-2147221503 No se cambió tblCajas.TA_PASSWORD a 10 caracteres: "
-                    "guarda valores de hasta 12 caracteres, que se recortarían.",
-                    "Error en ModificarEstructura53 :-2147217865 Table '<bd>.tblmodificadores' doesn't exist",
-                    "Error en ModificarEstructura53 :3704 Operation is not allowed when the object is closed.",
-                    "Error en ModificarEstructura53 :3704 Operation is not allowed when the object is closed.",
-                    "Error en ModificarEstructura53 :-2147217865 Table '<bd>.tbllistasseleccionables' doesn't exist",
-                    "Error en ModificarEstructura53 :3704 Operation is not allowed when the object is closed.",
-                    "Error en ModificarEstructura53 :3704 Operation is not allowed when the object is closed.",
-                    "Error en ModificarEstructura55 :-2147217900 Can't DROP COLUMN `DIR2_EMP`; check that it exists",
-                    "Error en ActualizaCamposVersion58 :-2147217900 Can't DROP INDEX `idxFOLIO_NV`; check that it "
-                    "exists",
-                    "Error en ModificarEstructura60 :-2147217900 Can't DROP COLUMN `COD2_ART`; check that it exists",
-                }));
+    // A sound 5.0 database logs nothing: what one step retires the next ones
+    // do not drop again, and what a step grants lands on free places.
+    EXPECT_THAT(Registros(corrida.log, db.name()), ElementsAre());
 
     // The company's 5.0 settings carried into the general parameters.
     EXPECT_EQ(db.query("SELECT COD_SUCU, TC_EMPRESA, DIAS_CAD, HORAS_CAD FROM tblParametrosGenerales;"),

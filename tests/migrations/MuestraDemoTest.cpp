@@ -26,38 +26,7 @@ public:
     }
 };
 
-// The log records the run may write, each by its heading and a part of its
-// description; any other record fails the test.
-struct RegistroPermitido {
-    const char* encabezado;
-    const char* causa;
-};
-const std::vector<RegistroPermitido> kPermitidos = {
-    // Written by the chain itself on every database that starts at 5.0: 5.2
-    // drops the modifier tables that 5.3 then reads (the query, its test and
-    // its close fail), 5.4 drops the address line that 5.5 drops again, the
-    // catalog pass drops the index that 5.8 drops again, and 9.9.2 moves a
-    // warehouse option to the place that 7.4's option still holds.
-    {"Error en ModificarEstructura53 :", "tblmodificadores' doesn't exist"},
-    {"Error en ModificarEstructura53 :", "tbllistasseleccionables' doesn't exist"},
-    {"Error en ModificarEstructura53 :", "Operation is not allowed when the object is closed."},
-    {"Error en ModificarEstructura55 :", "Can't DROP COLUMN `DIR2_EMP`"},
-    {"Error en ActualizaCamposVersion58 :", "Can't DROP INDEX `idxFOLIO_NV`"},
-    {"Error en AgregarOpcionesMenu992 :", "Duplicate entry '0-69-10'"},
-    {"Error en AgregarOpcionesMenu992 :", "Duplicate entry 'ADMIN-69'"},
-};
-
-bool Permitido(const pruebas::Registro& registro) {
-    for (const RegistroPermitido& permitido : kPermitidos) {
-        if (registro.encabezado == permitido.encabezado &&
-            registro.descripcion.find(permitido.causa) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-TEST(MuestraDemo, RunsToTheCatalogVersionWithNoLogRecordCausedByItsOwnData) {
+TEST(MuestraDemo, RunsToTheCatalogVersionWithItsBoxesAndAnEmptyLog) {
     testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
     testsupport::ScratchDatabase db(pruebas::LeeFixture("demo_v50.sql"));
     OperadorQueAcepta operador;
@@ -81,10 +50,12 @@ TEST(MuestraDemo, RunsToTheCatalogVersionWithNoLogRecordCausedByItsOwnData) {
 
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "993\n");
     EXPECT_EQ(db.query(kFilas), filasAntes);
-    std::vector<pruebas::Registro> registros;
-    if (!ventana.RutaLog.empty()) registros = pruebas::RegistrosDe(ventana.RutaLog);
-    for (const pruebas::Registro& registro : registros) {
-        EXPECT_TRUE(Permitido(registro)) << registro.encabezado << registro.numero << " " << registro.descripcion;
+    // A sound 5.0 database updates without a single log record: nothing the
+    // chain retires earlier is dropped again, and no option lands on a held place.
+    if (!ventana.RutaLog.empty()) {
+        for (const pruebas::Registro& registro : pruebas::RegistrosDe(ventana.RutaLog)) {
+            ADD_FAILURE() << registro.encabezado << registro.numero << " " << registro.descripcion;
+        }
     }
     std::vector<std::string> cajas;
     for (const auto& caja : operador.boxes()) cajas.push_back(caja.text.substr(0, caja.text.find('\r')));
@@ -92,7 +63,6 @@ TEST(MuestraDemo, RunsToTheCatalogVersionWithNoLogRecordCausedByItsOwnData) {
         "La base de datos fue actualizada a la versión 9.9.3", "La empresa quedó registrada con régimen ",
         "SI MANEJA MOVIMIENTOS DEL MÓDULO DE COMPRAS, ES NECESARIO QUE EJECUTE LA UTILERÍA PARA ACTUALIZAR LOS "
         "CÓDIGOS DE IMPUESTOS."};
-    if (!registros.empty()) esperadas.push_back("Ocurrieron errores durante la actualización, ver el archivo " + ventana.RutaLog);
     EXPECT_EQ(cajas, esperadas);
 }
 
