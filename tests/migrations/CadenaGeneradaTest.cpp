@@ -1,5 +1,5 @@
 // The whole chain on a generated 5.0 database of realistic shape (see
-// tests/fixtures/generador): from 5.0 to 9.9.3 through the real dispatcher,
+// tools/generador): from 5.0 to 9.9.3 through the real dispatcher,
 // every step with its catalog pass over the shipped catalog; and the same
 // chain stopped after one of its statements and run again from where it stood.
 #include <gmock/gmock.h>
