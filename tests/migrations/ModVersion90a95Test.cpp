@@ -13,7 +13,6 @@
 #include "migrations/version9/modVersion93.h"
 #include "migrations/version9/modVersion94.h"
 #include "migrations/version9/modVersion95.h"
-#include "support/RecordingBackend.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestServer.h"
 
@@ -308,67 +307,27 @@ std::vector<std::string> ConVersion(std::vector<std::string> sql, int codigo) {
     return sql;
 }
 
-TEST(ModVersion90a95Textos, NineZeroAndNineOne) {
-    for (MotorBD TipoBD : {MotorBD::SqlServer, MotorBD::Access}) {
-        SCOPED_TRACE(TipoBD);
-        const auto sql = Enviados([&](auto& cn, auto& log) { ModificarEstructura90(cn, TipoBD, 890, 993, log); });
-        ASSERT_EQ(sql.size(), 20u);
-        EXPECT_EQ(sql[0], TipoBD == MotorBD::Access ? "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN MED_RECETA TEXT(70);"
-                                      : "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN MED_RECETA VARCHAR(70) NOT NULL;");
-        EXPECT_EQ(sql[13], "UPDATE tblGralVentas SET COD_CLI='PUBLIC' WHERE (COD_CLI IS NULL);");
-        EXPECT_EQ(sql[16], "UPDATE tblCajas SET TIPO_ESQUEMA=1 WHERE VEN_CAJ=0 AND TIPO_ESQUEMA=0;");
-        EXPECT_EQ(sql[17], "UPDATE tblServiciosElec SET FACTWEB_URL='" + kUrl + "';");
-        EXPECT_EQ(sql[19], "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (900,0);");
-    }
-    testsupport::ScriptedOperator operador;
-    const auto sql = Enviados([&](auto& cn, auto& log) { ModificarEstructura91(cn, MotorBD::SqlServer, 900, 993, operador, log); });
-    const std::vector<std::string> bloques(sql.begin() + 21, sql.end());
-    EXPECT_THAT(bloques,
-                ElementsAre("SELECT * FROM tblStatusDoc WHERE COD_STS=11;",
-                            "INSERT INTO tblStatusDoc (COD_STS,DES_STS) VALUES (11,'POR SALIR');",
-                            "SELECT * FROM tblStatusDoc WHERE COD_STS=12;",
-                            "INSERT INTO tblStatusDoc (COD_STS,DES_STS) VALUES (12,'EN RUTA');",
-                            "SELECT * FROM tblStatusDoc WHERE COD_STS=13;",
-                            "INSERT INTO tblStatusDoc (COD_STS,DES_STS) VALUES (13,'ENTREGADO');",
-                            "SELECT * FROM tblTipoVendedor WHERE COD_TIP=0;",
-                            "INSERT INTO tblTipoVendedor (COD_TIP,DES_TIP) VALUES (0,'REPARTIDOR');",
-                            "UPDATE tblPais SET NOM_PAIS='MEX' WHERE COD_PAIS='MEX';", "DELETE FROM tblVersion;",
-                            "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (910,0);"));
+// SQL Server and MySQL: tests/fixtures/textos (TextosCompletosTest).
+TEST(ModVersion90a95Textos, NineZeroOnAccess) {
+    const auto sql = Enviados([&](auto& cn, auto& log) { ModificarEstructura90(cn, MotorBD::Access, 890, 993, log); });
+    ASSERT_EQ(sql.size(), 20u);
+    EXPECT_EQ(sql[0], "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN MED_RECETA TEXT(70);");
+    EXPECT_EQ(sql[13], "UPDATE tblGralVentas SET COD_CLI='PUBLIC' WHERE (COD_CLI IS NULL);");
+    EXPECT_EQ(sql[16], "UPDATE tblCajas SET TIPO_ESQUEMA=1 WHERE VEN_CAJ=0 AND TIPO_ESQUEMA=0;");
+    EXPECT_EQ(sql[17], "UPDATE tblServiciosElec SET FACTWEB_URL='" + kUrl + "';");
+    EXPECT_EQ(sql[19], "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (900,0);");
 }
 
-TEST(ModVersion90a95Textos, NineTwoWithSqlServerDates) {
+TEST(ModVersion90a95Textos, NineTwoOnAccess) {
     pruebas::RelojFijo reloj(kAhora);
-    testsupport::RecordingServer servidor;
-    servidor.answer("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';",
-                    testsupport::table({"COD1_ART"}, {{std::string("YQ_PEDIDO_CARGO_SERV")}}));
-    platform::Connection cn;
-    cn.Open(pruebas::kCadenaSqlServer);
-    Bitacora log;
-    ModificarEstructura92(cn, MotorBD::SqlServer, 910, 993, log.ruta());
-    const auto& sql = servidor.statements();
-    ASSERT_EQ(sql.size(), 24u);
-    EXPECT_EQ(sql[1], "UPDATE tblTCTerminales SET PWD_CLIENTE='' WHERE PWD_CLIENTE IS NULL;");
-    EXPECT_EQ(sql[13],
-              "UPDATE tblCatArticulos SET DES1_ART='CARGO POR SERVICIO EN PEDIDO',DES2_ART='CARGO POR SERVICIO EN "
-              "PEDIDO',COD_MON=1,PTO_MAR=0,COD_IMP=0,IMP2_ART=0,EXI_ACT=0,ARCHIVO='',ART_PAQ=0,FEC_UCO='20240724',"
-              "FEC_VEN='20240724',FEC_ING='20240724',FEC_UCP='20240724',COD_TIPO=0,ES_SERVICIO=1,COD_AIM=0,"
-              "REST_PTOS=0,COD_EMPRESA=1,VTA_SOLOBASE=0,ART_CAD=0,UND_CFDI=1,EQV_IMP1=0,EQV_IMP2=0,"
-              "CVE_CFDI='78121600',ES_ANTIBIOTICO=0,FEC_CAMBIO='18000101 14:05:09',IMGBIT_ART='' WHERE "
-              "COD1_ART='YQ_PEDIDO_CARGO_SERV';");
-    EXPECT_EQ(sql[17], "INSERT INTO tblGpoArticulos (COD1_ART,COD_GPO,COD_AGR) VALUES ('YQ_PEDIDO_CARGO_SERV',1,1) ");
-    EXPECT_EQ(sql[23], "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (920,0);");
-    EXPECT_TRUE(log.registros().empty());
-
-    // Access: the new article with Jet's date literals.
-    const auto jet = Enviados([](auto& conexion, auto& ruta) { ModificarEstructura92(conexion, MotorBD::Access, 910, 993, ruta); });
+    // The new article with Jet's date literals.
+    const auto jet =
+        Enviados([](auto& conexion, auto& ruta) { ModificarEstructura92(conexion, MotorBD::Access, 910, 993, ruta); });
     EXPECT_THAT(jet[13], HasSubstr(",0,0,0,0,'',0,#2024/07/24#,#2024/07/24#,#2024/07/24#,#2024/07/24#,0,1,0,0,1,0,0,1,0,"
                                    "0,'78121600',0,#1800/01/01 14:05:09#,'');"));
 }
 
 TEST(ModVersion90a95Textos, NineThreeToNineFiveTwo) {
-    const auto llenaCero = [](const char* tabla, const char* columna) {
-        return std::string("UPDATE ") + tabla + " SET " + columna + "=0 WHERE " + columna + " IS NULL;";
-    };
     EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura93(cn, MotorBD::SqlServer, 920, 993, log); }),
               ConVersion({"DROP TABLE tblPedidosRest;",
                           "UPDATE tblEncPedidosRest SET TIPO_ENTREGA=0 WHERE TIPO_ENTREGA IS NULL;",
@@ -389,22 +348,12 @@ TEST(ModVersion90a95Textos, NineThreeToNineFiveTwo) {
               std::vector<std::string>(sql94.begin() + 6, sql94.begin() + 9));
     // The same second pass from any start.
     EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura95(cn, MotorBD::SqlServer, 930, 993, log); }), sql95);
-    EXPECT_EQ(sql95[3], llenaCero("tblConceptoIE", "PAGO_TIPS"));
-    EXPECT_EQ(sql95[25], llenaCero("tblFacturasServ", "IMP_IMPTO0"));
     EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura951(cn, MotorBD::Access, 950, 993, log); }),
               ConVersion({"ALTER TABLE tblFtpConexiones ALTER COLUMN DIR_FTP TEXT(100);",
                           "ALTER TABLE tblFtpConexiones ALTER COLUMN USU_FTP TEXT(50);",
                           "ALTER TABLE tblFtpConexiones ALTER COLUMN PASS_FTP TEXT(100);",
                           "ALTER TABLE tblFtpConexiones ALTER COLUMN ARCHIVO_FTP TEXT(50);"},
                          951));
-    std::vector<std::string> sql952 =
-        ConVersion({"UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP IS NULL;",
-                    "UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP='*';",
-                    "UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP='';"},
-                   952);
-    sql952.push_back("SELECT TA_FTP FROM tblParametrosGenerales ;");
-    sql952.push_back("UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01';");
-    EXPECT_EQ(Enviados([](auto& cn, auto& log) { ModificarEstructura952(cn, MotorBD::SqlServer, 951, 993, log); }), sql952);
 }
 
 }  // namespace

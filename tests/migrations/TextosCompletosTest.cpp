@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "migrations/PruebaMigracion.h"
 #include "migrations/version6_7/modVersion64_70.h"
@@ -23,10 +24,18 @@
 #include "migrations/version8/modVersion86.h"
 #include "migrations/version8/modVersion87.h"
 #include "migrations/version8/modVersion88.h"
+#include "migrations/version8/modVersion89.h"
+#include "migrations/version9/modVersion90.h"
+#include "migrations/version9/modVersion91.h"
+#include "migrations/version9/modVersion92.h"
 #include "migrations/version9/modVersion93.h"
+#include "migrations/version9/modVersion94.h"
+#include "migrations/version9/modVersion95.h"
 #include "migrations/version9/modVersion97.h"
 #include "migrations/version9/modVersion99.h"
 #include "support/RecordingBackend.h"
+#include "support/ScriptedOperator.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -97,6 +106,46 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
          [](auto& cn, auto& log) { ModificarEstructura84(cn, MotorBD::MySql, 830, 993, log); }},
         {"modversion85_mysql_desde850.sql",
          [](auto& cn, auto& log) { ModificarEstructura85(cn, MotorBD::MySql, 850, 993, log); }},
+        // 8.9 to 9.5
+        {"modversion89_sqlserver.sql",
+         [](auto& cn, auto& log) { ModificarEstructura89(cn, MotorBD::SqlServer, 880, 993, false, "", log); }},
+        {"modversion89_mysql.sql",
+         [](auto& cn, auto& log) { ModificarEstructura89(cn, MotorBD::MySql, 880, 993, false, "", log); }},
+        {"modversion894_sqlserver.sql",
+         [](auto& cn, auto& log) { ModificarEstructura894(cn, MotorBD::SqlServer, 880, 993, log); }},
+        {"modversion894_mysql.sql",
+         [](auto& cn, auto& log) { ModificarEstructura894(cn, MotorBD::MySql, 880, 993, log); }},
+        {"modversion90_sqlserver.sql",
+         [](auto& cn, auto& log) { ModificarEstructura90(cn, MotorBD::SqlServer, 890, 993, log); }},
+        {"modversion90_mysql.sql",
+         [](auto& cn, auto& log) { ModificarEstructura90(cn, MotorBD::MySql, 890, 993, log); }},
+        {"modversion91.sql",
+         [](auto& cn, auto& log) {
+             testsupport::ScriptedOperator operador;
+             ModificarEstructura91(cn, MotorBD::SqlServer, 900, 993, operador, log);
+         }},
+        {"modversion91.sql",
+         [](auto& cn, auto& log) {
+             testsupport::ScriptedOperator operador;
+             ModificarEstructura91(cn, MotorBD::MySql, 900, 993, operador, log);
+         }},
+        {"modversion92_sqlserver.sql",
+         [](auto& cn, auto& log) { ModificarEstructura92(cn, MotorBD::SqlServer, 910, 993, log); }},
+        {"modversion92_mysql.sql",
+         [](auto& cn, auto& log) { ModificarEstructura92(cn, MotorBD::MySql, 910, 993, log); }},
+        {"modversion94_sqlserver.sql",
+         [](auto& cn, auto& log) { ModificarEstructura94(cn, MotorBD::SqlServer, 930, 993, log); }},
+        {"modversion94_mysql.sql",
+         [](auto& cn, auto& log) { ModificarEstructura94(cn, MotorBD::MySql, 930, 993, log); }},
+        {"modversion95.sql", [](auto& cn, auto& log) { ModificarEstructura95(cn, MotorBD::SqlServer, 940, 993, log); }},
+        {"modversion95.sql", [](auto& cn, auto& log) { ModificarEstructura95(cn, MotorBD::MySql, 940, 993, log); }},
+        {"modversion951_sqlserver.sql",
+         [](auto& cn, auto& log) { ModificarEstructura951(cn, MotorBD::SqlServer, 950, 993, log); }},
+        {"modversion951_mysql.sql",
+         [](auto& cn, auto& log) { ModificarEstructura951(cn, MotorBD::MySql, 950, 993, log); }},
+        {"modversion952.sql",
+         [](auto& cn, auto& log) { ModificarEstructura952(cn, MotorBD::SqlServer, 951, 993, log); }},
+        {"modversion952.sql", [](auto& cn, auto& log) { ModificarEstructura952(cn, MotorBD::MySql, 951, 993, log); }},
     };
     const pruebas::RelojFijo reloj;
     for (const Caso& caso : casos) {
@@ -163,6 +212,82 @@ TEST(TextosCompletos, NineNineThreeLocatesEachDataItemOnItsPath) {
          2},
     };
     EXPECT_EQ(porRuta, esperadas);
+}
+
+
+// ---- 8.9 to 9.5 ----------------------------------------------------------------------
+
+// 8.9 with the clock before 2020: the sales of earlier years go back from web status 3 to 0.
+TEST(TextosCompletos, EightNineBeforeTwentyTwentySendsTheStatusReset) {
+    const pruebas::RelojFijo reloj({2019, 3, 15, 10, 20, 30});
+    const auto corre = [](auto& cn, auto& log) {
+        ModificarEstructura89(cn, MotorBD::SqlServer, 880, 993, false, "", log);
+    };
+    EXPECT_THAT(Enviados(corre), ElementsAreArray(SentenciasDe("modversion89_sqlserver_2019.sql")));
+}
+
+// The statements a procedure sends to a recording server that answers one query
+// with the given rows and every other query with none.
+using Corrida = std::function<void(platform::Connection&, const std::string&)>;
+std::vector<std::string> EnviadosConRespuesta(const std::string& consulta, platform::ResultSet respuesta,
+                                              const Corrida& corre) {
+    testsupport::RecordingServer servidor;
+    servidor.answer(consulta, std::move(respuesta));
+    platform::Connection cn;
+    cn.Open(pruebas::kCadenaSqlServer);
+    const pruebas::Bitacora log;
+    corre(cn, log.ruta());
+    return servidor.statements();
+}
+
+// 8.9 from 8.9 runs its default-records check; an empty tblPerfiles answers its
+// highest code with NULL, so HOST gets code 6.
+TEST(TextosCompletos, EightNineFromEightNineChecksTheDefaultRecords) {
+    const pruebas::RelojFijo reloj;
+    using Caso = std::pair<MotorBD, const char*>;
+    for (const auto& [TipoBD, archivo] : {Caso{MotorBD::SqlServer, "modversion89_sqlserver_desde890.sql"},
+                                          Caso{MotorBD::MySql, "modversion89_mysql_desde890.sql"}}) {
+        SCOPED_TRACE(archivo);
+        const auto corre = [&](auto& cn, auto& log) { ModificarEstructura89(cn, TipoBD, 890, 993, false, "", log); };
+        EXPECT_THAT(EnviadosConRespuesta("SELECT MAX(COD_PERFIL) AS MAXPERFIL FROM tblPerfiles;",
+                                         testsupport::table({"MAXPERFIL"}, {{platform::Variant(platform::Null{})}}),
+                                         corre),
+                    ElementsAreArray(SentenciasDe(archivo)));
+    }
+}
+
+// 9.2 over a database that holds the service-charge article: it is put back to its reserved values.
+TEST(TextosCompletos, NineTwoUpdatesTheServiceChargeArticleItFinds) {
+    const pruebas::RelojFijo reloj;
+    using Caso = std::pair<MotorBD, const char*>;
+    for (const auto& [TipoBD, archivo] : {Caso{MotorBD::SqlServer, "modversion92_sqlserver_con_articulo.sql"},
+                                          Caso{MotorBD::MySql, "modversion92_mysql_con_articulo.sql"}}) {
+        SCOPED_TRACE(archivo);
+        const auto corre = [&](auto& cn, auto& log) { ModificarEstructura92(cn, TipoBD, 910, 993, log); };
+        EXPECT_THAT(EnviadosConRespuesta("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='YQ_PEDIDO_CARGO_SERV';",
+                                         testsupport::table({"COD1_ART"}, {{std::string("YQ_PEDIDO_CARGO_SERV")}}),
+                                         corre),
+                    ElementsAreArray(SentenciasDe(archivo)));
+    }
+}
+
+// 8.9 asked to read the barcode settings: row 1 of tblPLUConfig written from them.
+TEST(TextosCompletos, EightNineWritesTheBarcodeSettingsAsRead) {
+    const pruebas::RelojFijo reloj;
+    testsupport::TempFolder carpeta;
+    std::ofstream(carpeta / "TOVRIN.INI", std::ios::binary)
+        << "[CODIGOBARRA]\r\nACTIVO=1\r\nLONGITUD=13\r\nLONGCODIGO=2\r\nCODIGO=2'0\\B\r\nPLUPOSICION=3\r\n"
+           "PLULONGITUD=5\r\nPESOPOSICION=8\r\nPESONUMENTEROS=2\r\nPESOLONGITUD=5\r\n";
+    const std::string ruta = carpeta.path().string();
+    using Caso = std::pair<MotorBD, const char*>;
+    for (const auto& [TipoBD, archivo] : {Caso{MotorBD::SqlServer, "modversion89_sqlserver_ini.sql"},
+                                          Caso{MotorBD::MySql, "modversion89_mysql_ini.sql"}}) {
+        SCOPED_TRACE(archivo);
+        const auto corre = [&](auto& cn, auto& log) {
+            ModificarEstructura89(cn, TipoBD, 880, 993, true, ruta, log);
+        };
+        EXPECT_THAT(Enviados(corre), ElementsAreArray(SentenciasDe(archivo)));
+    }
 }
 
 }  // namespace
