@@ -18,32 +18,56 @@ int QuietOperator::MsgBox(const std::string& prompt, int, const std::string& tit
 
 namespace {
 
+// Adds the time a call took to one of the totals, also when it throws.
+class Timed {
+public:
+    explicit Timed(double& total) : total_(total), start_(Clock::now()) {}
+    ~Timed() { total_ += seconds(Clock::now() - start_); }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+
+private:
+    double& total_;
+    Clock::time_point start_;
+};
+
 class Recorder : public platform::ConnectionBackend {
 public:
     Recorder(std::unique_ptr<platform::ConnectionBackend> real, std::shared_ptr<std::vector<std::string>> sent,
-             SentStatements::What what)
-        : real_(std::move(real)), sent_(std::move(sent)), everything_(what == SentStatements::What::Everything) {}
+             std::shared_ptr<ConnectionTimes> times, SentStatements::What what)
+        : real_(std::move(real)),
+          sent_(std::move(sent)),
+          times_(std::move(times)),
+          everything_(what == SentStatements::What::Everything) {}
     long execute(const std::string& sql) override {
         sent_->push_back(sql);
+        Timed timed(times_->calls);
         return real_->execute(sql);
     }
     platform::ResultSet query(const std::string& sql) override {
         if (everything_) sent_->push_back(sql);
+        Timed timed(times_->calls);
         return real_->query(sql);
     }
-    void close() override { real_->close(); }
+    void close() override {
+        Timed timed(times_->closing);
+        real_->close();
+    }
     void beginTransaction() override {
         if (everything_) sent_->push_back("START TRANSACTION;");
+        Timed timed(times_->calls);
         real_->beginTransaction();
     }
     void endTransaction(bool commit) override {
         if (everything_) sent_->push_back(commit ? "COMMIT;" : "ROLLBACK;");
+        Timed timed(times_->calls);
         real_->endTransaction(commit);
     }
 
 private:
     std::unique_ptr<platform::ConnectionBackend> real_;
     std::shared_ptr<std::vector<std::string>> sent_;
+    std::shared_ptr<ConnectionTimes> times_;
     bool everything_;
 };
 
@@ -51,9 +75,16 @@ private:
 
 SentStatements::SentStatements(What what) {
     platform::Connection::SetBackendFactory(
-        [sent = sent_, what](const std::string& connectionString) -> std::unique_ptr<platform::ConnectionBackend> {
+        [sent = sent_, times = times_, what](
+            const std::string& connectionString) -> std::unique_ptr<platform::ConnectionBackend> {
             if (connectionString.rfind("DSN=", 0) != 0) return nullptr;
-            return std::make_unique<Recorder>(platform::openProvider(connectionString, {}), sent, what);
+            std::unique_ptr<platform::ConnectionBackend> real;
+            {
+                Timed timed(times->opening);
+                real = platform::openProvider(connectionString, {});
+            }
+            ++times->opens;
+            return std::make_unique<Recorder>(std::move(real), sent, times, what);
         });
 }
 

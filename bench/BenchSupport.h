@@ -37,9 +37,19 @@ private:
     std::string progress_;
 };
 
+// Where the time of the data connections went: opening them, waiting for the
+// server's answers (statements, queries, transaction ends), closing them.
+struct ConnectionTimes {
+    size_t opens = 0;
+    double opening = 0;  // seconds
+    double calls = 0;
+    double closing = 0;
+};
+
 // While it lives, every connection opened on "DSN=..." goes to the real server
 // and what it sends is kept in order: the statements alone, or the statements,
-// queries and transaction boundaries.
+// queries and transaction boundaries. How long the opens, calls and closes
+// took is kept as well.
 class SentStatements {
 public:
     enum class What { Statements, Everything };
@@ -51,9 +61,11 @@ public:
     // The client's script: one statement per line, each ended by ";".
     std::string script() const;
     size_t count() const { return sent_->size(); }
+    const ConnectionTimes& times() const { return *times_; }
 
 private:
     std::shared_ptr<std::vector<std::string>> sent_ = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<ConnectionTimes> times_ = std::make_shared<ConnectionTimes>();
 };
 
 // The client's start-up and connection: the median of seven timed runs of "SELECT 1;".

@@ -92,6 +92,9 @@ const std::string& seedOf(long scalePct) {
 std::map<long, std::string> scripts;
 std::map<long, size_t> statementCounts;
 std::map<long, Outcome> outcomes;
+// Where the last chain's time went, and how long it took in all.
+std::map<long, bench::ConnectionTimes> connectionTimes;
+std::map<long, std::vector<double>> chainTimes;
 
 fs::path scratchFile(const std::string& name) {
     return fs::temp_directory_path() / ("chain-bench-" + std::to_string(getpid()) + "-" + name);
@@ -106,11 +109,14 @@ void BM_Chain(benchmark::State& state) {
         auto database = std::make_unique<testsupport::ScratchDatabase>(seedOf(scale));
         auto sent = std::make_unique<bench::SentStatements>(bench::SentStatements::What::Everything);
         state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
         Outcome outcome = runChain(*database, log);
+        chainTimes[scale].push_back(seconds(Clock::now() - start));
         state.PauseTiming();
         outcome.version = database->query("SELECT VER FROM tblVersion;");
         scripts[scale] = sent->script();
         statementCounts[scale] = sent->count();
+        connectionTimes[scale] = sent->times();
         outcomes[scale] = outcome;
         sent.reset();
         database.reset();
@@ -195,6 +201,14 @@ public:
                         scale / 100.0, chain, floor, floor > 0 ? chain / floor : 0.0, statementCounts.at(scale),
                         version.c_str(), outcome.ok ? "" : " with False", outcome.records, outcome.boxes.size());
             for (const std::string& box : outcome.boxes) std::printf("    box %s\n", box.c_str());
+            const bench::ConnectionTimes& times = connectionTimes.at(scale);
+            const double total = chainTimes.at(scale).back();
+            std::printf("    last chain %.1f ms: %zu connection opens %.1f ms, server calls %.1f ms, closes %.1f ms, "
+                        "the rest %.1f ms\n    each chain:",
+                        total * 1000, times.opens, times.opening * 1000, times.calls * 1000, times.closing * 1000,
+                        (total - times.opening - times.calls - times.closing) * 1000);
+            for (double each : chainTimes.at(scale)) std::printf(" %.1f ms", each * 1000);
+            std::printf("\n");
         }
     }
 };
