@@ -3,9 +3,15 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "platform/Error.h"
 
@@ -43,6 +49,108 @@ void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const std::st
 }
 
 SQLCHAR* text(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
+
+void disconnect(SQLHDBC dbc) {
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+}
+
+// The sessions that closed connections leave for the next opening of the same
+// connection string, as the platform's session pooling kept them: a run opens
+// and closes the same data source dozens of times, and a new session costs a
+// login, the driver's own set-up statements and, while no other session holds
+// it, loading the driver again.
+//
+// A session is kept only in auto-commit with no transaction open (closing
+// rolls one back first), and only from the MariaDB driver, which answers the
+// checks below by asking the server. Before it is handed out again it must
+// prove alive and still on its database: the driver selects the database
+// again (a session without one is pinged). A session that fails is
+// disconnected and a new one connects, so an opening fails exactly as it
+// would have without the pool. The updater sets no session state of its own
+// (variables, temporary tables, locks), so a kept session is as good as a new one.
+class SessionPool {
+public:
+    ~SessionPool() {
+        for (const Idle& idle : idle_) disconnect(idle.dbc);
+    }
+
+    // A live session of the connection string, or SQL_NULL_HDBC.
+    SQLHDBC take(const std::string& connectionString) {
+        for (;;) {
+            SQLHDBC dbc = SQL_NULL_HDBC;
+            {
+                std::lock_guard guard(lock_);
+                dropExpired();
+                auto found = std::find_if(idle_.rbegin(), idle_.rend(),
+                                          [&](const Idle& idle) { return idle.connectionString == connectionString; });
+                if (found == idle_.rend()) return SQL_NULL_HDBC;
+                dbc = found->dbc;
+                idle_.erase(std::next(found).base());
+            }
+            if (stillGood(dbc)) return dbc;
+            disconnect(dbc);
+        }
+    }
+
+    void keep(const std::string& connectionString, SQLHDBC dbc) {
+        std::lock_guard guard(lock_);
+        dropExpired();
+        if (idle_.size() >= kMostIdle) {
+            disconnect(idle_.front().dbc);
+            idle_.erase(idle_.begin());
+        }
+        idle_.push_back({connectionString, dbc, std::chrono::steady_clock::now()});
+    }
+
+    // Whether sessions of this driver may be kept (see above).
+    static bool keepsSessionsOf(SQLHDBC dbc) {
+        SQLCHAR name[256] = {0};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DRIVER_NAME, name, sizeof name, &length))) return false;
+        return std::string_view(reinterpret_cast<char*>(name)).starts_with("libmaodbc");
+    }
+
+private:
+    // As the platform's pool: a session idle for a minute is closed.
+    static constexpr std::chrono::seconds kIdleLimit{60};
+    static constexpr size_t kMostIdle = 4;
+
+    struct Idle {
+        std::string connectionString;
+        SQLHDBC dbc;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    void dropExpired() {
+        const auto now = std::chrono::steady_clock::now();
+        std::erase_if(idle_, [&](const Idle& idle) {
+            if (now - idle.since < kIdleLimit) return false;
+            disconnect(idle.dbc);
+            return true;
+        });
+    }
+
+    static bool stillGood(SQLHDBC dbc) {
+        SQLCHAR database[256] = {0};
+        SQLINTEGER length = 0;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, database, sizeof database, &length)) &&
+            database[0] != 0) {
+            return SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, database, SQL_NTS));
+        }
+        SQLUINTEGER dead = SQL_CD_TRUE;
+        return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+               dead == SQL_CD_FALSE;
+    }
+
+    std::mutex lock_;
+    std::vector<Idle> idle_;
+};
+
+SessionPool& sessionPool() {
+    static SessionPool pool;
+    return pool;
+}
 
 // How a column's values are fetched and what ADO calls its type.
 enum class Fetch { Text, Binary, Bool, Byte, Int16, Int32, Int64, UInt64, Double, Decimal, Date, Time, Timestamp };
@@ -247,7 +355,10 @@ private:
 
 class OdbcConnection : public ConnectionBackend {
 public:
-    OdbcConnection(SQLHDBC dbc, ConnectOptions options) : dbc_(dbc), options_(std::move(options)) {}
+    // poolKey: the connection string under which the session is kept when it
+    // closes; empty when it is disconnected instead.
+    OdbcConnection(SQLHDBC dbc, ConnectOptions options, std::string poolKey)
+        : dbc_(dbc), options_(std::move(options)), poolKey_(std::move(poolKey)) {}
     ~OdbcConnection() override { close(); }
 
     long execute(const std::string& sql) override {
@@ -298,29 +409,48 @@ public:
         if (!SQL_SUCCEEDED(rc)) throw Error::fromDiagnostics(std::move(failure), options_.source);
     }
 
+    // An open transaction is rolled back; the session then goes back to the
+    // pool when it is back in auto-commit, and is disconnected otherwise.
     void close() override {
         if (dbc_ == SQL_NULL_HDBC) return;
-        if (inTransaction_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-        SQLDisconnect(dbc_);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        if (inTransaction_) {
+            inTransaction_ = false;
+            if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK))) poolKey_.clear();
+            if (!SQL_SUCCEEDED(trySetAutoCommit(true))) poolKey_.clear();
+        }
+        if (poolKey_.empty()) {
+            disconnect(dbc_);
+        } else {
+            sessionPool().keep(poolKey_, dbc_);
+        }
         dbc_ = SQL_NULL_HDBC;
     }
 
 private:
-    void setAutoCommit(bool on) {
+    SQLRETURN trySetAutoCommit(bool on) {
         auto value = static_cast<std::intptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
-        check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER),
-              SQL_HANDLE_DBC, dbc_, options_.source);
+        return SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
+    }
+
+    // A session whose auto-commit could not be set is in a state nobody can tell: it is never kept.
+    void setAutoCommit(bool on) {
+        SQLRETURN rc = trySetAutoCommit(on);
+        if (!SQL_SUCCEEDED(rc)) poolKey_.clear();
+        check(rc, SQL_HANDLE_DBC, dbc_, options_.source);
     }
 
     SQLHDBC dbc_;
     ConnectOptions options_;
+    std::string poolKey_;
     bool inTransaction_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, const ConnectOptions& options) {
+    if (SQLHDBC kept = sessionPool().take(connectionString)) {
+        return std::make_unique<OdbcConnection>(kept, options, connectionString);
+    }
     SQLHDBC dbc = SQL_NULL_HDBC;
     check(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc), SQL_HANDLE_ENV, environment(), options.source);
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
@@ -332,7 +462,8 @@ std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, 
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         throw error;
     }
-    return std::make_unique<OdbcConnection>(dbc, options);
+    return std::make_unique<OdbcConnection>(dbc, options,
+                                            SessionPool::keepsSessionsOf(dbc) ? connectionString : std::string());
 }
 
 namespace {
