@@ -11,6 +11,11 @@
 // Goal: chain <= 1.1x the replay at every scale. The ratios, the number of
 // statements the chain sent and the records it logged are printed at the end.
 //
+// On a busy machine the load moves between the chain's runs and the replay's:
+// pairs/scale_pct:N runs a chain and then the replay of its statements, pair
+// after pair (CHAIN_BENCH_PAIRS pairs, 3 unless set), and prints each pair's
+// ratio and their median, e.g. --benchmark_filter='pairs/scale_pct:(50|100)/'.
+//
 // The scales, in hundredths, are the benchmark's arguments: 50, 100 (5,000
 // articles, 50,500 sale lines) and 400; --benchmark_filter picks among them,
 // e.g. --benchmark_filter='scale_pct:(50|100)/'.
@@ -25,12 +30,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -185,6 +192,64 @@ BENCHMARK(BM_Replay)
     ->UseManualTime()
     ->Iterations(2);
 
+// The client's start-up, measured once per process.
+double clientStartupOnce() {
+    static const double startup = [] {
+        testsupport::ScratchDatabase empty;
+        return bench::clientStartup([&](const std::string& sql) { return replay(sql, empty.name()); });
+    }();
+    return startup;
+}
+
+// Each pair's chain and replay times, in seconds, by scale.
+std::map<long, std::vector<std::pair<double, double>>> pairs;
+
+void BM_Pairs(benchmark::State& state) {
+    const long scale = state.range(0);
+    const fs::path log = scratchFile("log.txt");
+    const double startup = clientStartupOnce();
+    for (auto _ : state) {
+        fs::remove(log);
+        double chain = 0;
+        std::string script;
+        {
+            testsupport::ScratchDatabase database(seedOf(scale));
+            bench::SentStatements sent(bench::SentStatements::What::Everything);
+            const Clock::time_point start = Clock::now();
+            runChain(database, log);
+            chain = seconds(Clock::now() - start);
+            script = sent.script();
+        }
+        testsupport::ScratchDatabase database(seedOf(scale));
+        const double floor = replay(script, database.name()) - startup;
+        pairs[scale].emplace_back(chain, floor);
+        state.SetIterationTime(chain);
+    }
+    fs::remove(log);
+}
+
+int pairCount() {
+    const char* text = std::getenv("CHAIN_BENCH_PAIRS");
+    const int count = text != nullptr ? std::atoi(text) : 0;
+    return count > 0 ? count : 3;
+}
+
+BENCHMARK(BM_Pairs)
+    ->Name("pairs")
+    ->ArgName("scale_pct")
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(pairCount());
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // Prints each scale's chain against its replay once every benchmark has run.
 class SummaryReporter : public bench::TimesReporter {
 public:
@@ -209,6 +274,15 @@ public:
                         (total - times.opening - times.calls - times.closing) * 1000);
             for (double each : chainTimes.at(scale)) std::printf(" %.1f ms", each * 1000);
             std::printf("\n");
+        }
+        for (const auto& [scale, runs] : pairs) {
+            std::printf("  scale %.2f, chain then replay, pair by pair:", scale / 100.0);
+            std::vector<double> ratios;
+            for (const auto& [chain, floor] : runs) {
+                ratios.push_back(floor > 0 ? chain / floor : 0.0);
+                std::printf(" %.1f/%.1f ms = %.2fx", chain * 1000, floor * 1000, ratios.back());
+            }
+            std::printf("\n    median %.2fx\n", median(ratios));
         }
     }
 };
