@@ -24,7 +24,9 @@
 #include "migrations/version8/modVersion87.h"
 #include "migrations/version8/modVersion88.h"
 #include "migrations/version9/modVersion93.h"
+#include "migrations/version9/modVersion96.h"
 #include "migrations/version9/modVersion97.h"
+#include "migrations/version9/modVersion98.h"
 #include "migrations/version9/modVersion99.h"
 #include "support/RecordingBackend.h"
 
@@ -97,6 +99,25 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
          [](auto& cn, auto& log) { ModificarEstructura84(cn, MotorBD::MySql, 830, 993, log); }},
         {"modversion85_mysql_desde850.sql",
          [](auto& cn, auto& log) { ModificarEstructura85(cn, MotorBD::MySql, 850, 993, log); }},
+        // 9.6 to 9.9.3
+        {"modversion96_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura96(cn, MotorBD::SqlServer, 952, 993, log); }},
+        {"modversion96_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura96(cn, MotorBD::MySql, 952, 993, log); }},
+        {"modversion97_sqlserver.sql", [](auto& cn, auto& log) { ActualizaCamposVersion97(cn, MotorBD::SqlServer, 960, 993, log); }},
+        {"modversion97_mysql.sql", [](auto& cn, auto& log) { ActualizaCamposVersion97(cn, MotorBD::MySql, 960, 993, log); }},
+        {"modversion97x_sqlserver.sql", [](auto& cn, auto& log) { ActualizaCamposVersion97x(cn, MotorBD::SqlServer, 960, 993, log); }},
+        {"modversion97x_mysql.sql", [](auto& cn, auto& log) { ActualizaCamposVersion97x(cn, MotorBD::MySql, 960, 993, log); }},
+        {"modversion98_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura98(cn, MotorBD::SqlServer, 970, 993, log); }},
+        {"modversion98_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura98(cn, MotorBD::MySql, 970, 993, log); }},
+        {"modversion983_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura983(cn, MotorBD::SqlServer, 980, 993, log); }},
+        {"modversion983_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura983(cn, MotorBD::MySql, 980, 993, log); }},
+        {"modversion99_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura99(cn, MotorBD::SqlServer, 983, 993, log); }},
+        {"modversion99_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura99(cn, MotorBD::MySql, 983, 993, log); }},
+        {"modversion992_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura992(cn, MotorBD::SqlServer, 990, 993, log); }},
+        {"modversion992_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura992(cn, MotorBD::MySql, 990, 993, log); }},
+        {"modversion993.sql", [](auto& cn, auto& log) { ModificarEstructura993(cn, MotorBD::SqlServer, 992, 993, log); }},
+        {"modversion993.sql", [](auto& cn, auto& log) { ModificarEstructura993(cn, MotorBD::MySql, 992, 993, log); }},
+        {"opcionmenu991.sql", [](auto& cn, auto& log) { AgregarOpcionMenu991(cn, MotorBD::SqlServer, log); }},
+        {"opcionmenu991.sql", [](auto& cn, auto& log) { AgregarOpcionMenu991(cn, MotorBD::MySql, log); }},
     };
     const pruebas::RelojFijo reloj;
     for (const Caso& caso : casos) {
