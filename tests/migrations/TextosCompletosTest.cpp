@@ -106,6 +106,8 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         {"modversion97_mysql.sql", [](auto& cn, auto& log) { ActualizaCamposVersion97(cn, MotorBD::MySql, 960, 993, log); }},
         {"modversion97x_sqlserver.sql", [](auto& cn, auto& log) { ActualizaCamposVersion97x(cn, MotorBD::SqlServer, 960, 993, log); }},
         {"modversion97x_mysql.sql", [](auto& cn, auto& log) { ActualizaCamposVersion97x(cn, MotorBD::MySql, 960, 993, log); }},
+        {"articuloventaglobal_sqlserver.sql", [](auto& cn, auto&) { AgregarArticuloVentaGlobal(cn, MotorBD::SqlServer, 993); }},
+        {"articuloventaglobal_mysql.sql", [](auto& cn, auto&) { AgregarArticuloVentaGlobal(cn, MotorBD::MySql, 993); }},
         {"modversion98_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura98(cn, MotorBD::SqlServer, 970, 993, log); }},
         {"modversion98_mysql.sql", [](auto& cn, auto& log) { ModificarEstructura98(cn, MotorBD::MySql, 970, 993, log); }},
         {"modversion983_sqlserver.sql", [](auto& cn, auto& log) { ModificarEstructura983(cn, MotorBD::SqlServer, 980, 993, log); }},
