@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "console/PasosVersion.h"
+#include "migrations/PruebaPasos.h"
 #include "migrations/PruebaMigracion.h"
 #include "platform/Connection.h"
 #include "support/RecordingBackend.h"
@@ -18,32 +19,7 @@ using pruebas::Bitacora;
 using testing::Contains;
 using testing::ElementsAre;
 
-class PasosVersion59_63 : public testing::Test {
-protected:
-    PasosVersion59_63() {
-        ventana.RutaLog = log.ruta();
-        // Airtime sales off: the refresh rebuilds carriers and amounts only.
-        servidor.answer("SELECT TA_AGR,TA_IMPTO,TA_ACT FROM tblParametrosGenerales;",
-                        testsupport::table({"TA_AGR", "TA_IMPTO", "TA_ACT"},
-                                           {{std::int16_t{0}, std::int16_t{0}, std::int16_t{0}}}));
-    }
-
-    std::vector<std::string> textos() const {
-        std::vector<std::string> textos = operador.progressTexts();
-        textos.erase(std::unique(textos.begin(), textos.end()), textos.end());
-        return textos;
-    }
-
-    size_t posicion(const std::string& sql) const {
-        const auto& todas = servidor.statements();
-        return static_cast<size_t>(std::find(todas.begin(), todas.end(), sql) - todas.begin());
-    }
-
-    testsupport::RecordingServer servidor;
-    testsupport::ScriptedOperator operador;
-    ContextoPaso ventana{operador};
-    Bitacora log;
-};
+class PasosVersion59_63 : public testing::Test, protected pruebas::PasosGrabados {};
 
 TEST_F(PasosVersion59_63, FiveNineNineHandsTheXmlFolderUnchangedOnSqlServerThenRefreshesAirtime) {
     struct Caso {

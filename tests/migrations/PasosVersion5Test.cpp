@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "console/PasosVersion.h"
+#include "migrations/PruebaPasos.h"
 #include "migrations/PruebaMigracion.h"
 #include "platform/Connection.h"
 #include "support/RecordingBackend.h"
@@ -17,32 +18,7 @@ namespace {
 using pruebas::Bitacora;
 using testing::ElementsAre;
 
-class PasosVersion5 : public testing::Test {
-protected:
-    PasosVersion5() {
-        ventana.RutaLog = log.ruta();
-        // Airtime sales off: the refresh rebuilds carriers and amounts only.
-        servidor.answer("SELECT TA_AGR,TA_IMPTO,TA_ACT FROM tblParametrosGenerales;",
-                        testsupport::table({"TA_AGR", "TA_IMPTO", "TA_ACT"},
-                                           {{std::int16_t{0}, std::int16_t{0}, std::int16_t{0}}}));
-    }
-
-    std::vector<std::string> ultimas(size_t cuantas) const {
-        const auto& todas = servidor.statements();
-        return {todas.end() - static_cast<long>(std::min(cuantas, todas.size())), todas.end()};
-    }
-
-    std::vector<std::string> textos() const {
-        std::vector<std::string> textos = operador.progressTexts();
-        textos.erase(std::unique(textos.begin(), textos.end()), textos.end());
-        return textos;
-    }
-
-    testsupport::RecordingServer servidor;
-    testsupport::ScriptedOperator operador;
-    ContextoPaso ventana{operador};
-    Bitacora log;
-};
+class PasosVersion5 : public testing::Test, protected pruebas::PasosGrabados {};
 
 TEST_F(PasosVersion5, FiveZeroWidensAndFillsAgainUnderItsOwnLabelAfterTheAirtimeRefresh) {
     const std::string ampliaClientes = "ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI VARCHAR(100) NOT NULL;";

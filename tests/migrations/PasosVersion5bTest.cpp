@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "console/PasosVersion.h"
+#include "migrations/PruebaPasos.h"
 #include "migrations/CorridaCadena.h"
 #include "migrations/PruebaMigracion.h"
 #include "migrations/Semilla53a58.h"
@@ -66,36 +67,7 @@ TEST(PasosVersion5bPaso, TheStartingVersionDecidesEachStepsCatalogPass) {
 }
 
 // The steps as SQL Server receives them, started below their structure tests.
-class PasosVersion5b : public testing::Test {
-protected:
-    PasosVersion5b() {
-        ventana.RutaLog = log.ruta();
-        // Airtime sales off: the refresh rebuilds carriers and amounts only.
-        servidor.answer("SELECT TA_AGR,TA_IMPTO,TA_ACT FROM tblParametrosGenerales;",
-                        testsupport::table({"TA_AGR", "TA_IMPTO", "TA_ACT"},
-                                           {{std::int16_t{0}, std::int16_t{0}, std::int16_t{0}}}));
-    }
-
-    std::vector<std::string> textos() const {
-        std::vector<std::string> textos = operador.progressTexts();
-        textos.erase(std::unique(textos.begin(), textos.end()), textos.end());
-        return textos;
-    }
-
-    long cuenta(const std::string& sql) const {
-        return std::count(servidor.statements().begin(), servidor.statements().end(), sql);
-    }
-
-    long posicion(const std::string& sql) const {
-        const auto& todas = servidor.statements();
-        return std::find(todas.begin(), todas.end(), sql) - todas.begin();
-    }
-
-    testsupport::RecordingServer servidor;
-    testsupport::ScriptedOperator operador;
-    ContextoPaso ventana{operador};
-    Bitacora log;
-};
+class PasosVersion5b : public testing::Test, protected pruebas::PasosGrabados {};
 
 TEST_F(PasosVersion5b, FiveThreeDropsWhatEscapesItsStructureProcedureAndGoesOn) {
     // The user's check in tblMenusFF runs with no handler: its failure ends the

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "console/PasosVersion.h"
+#include "migrations/PruebaPasos.h"
 #include "migrations/PruebaVersion86_952.h"
 #include "platform/Connection.h"
 #include "support/RecordingBackend.h"
@@ -18,33 +19,7 @@ namespace {
 using pruebas::Bitacora;
 using testing::ElementsAre;
 
-class PasosVersion86_952 : public testing::Test {
-protected:
-    PasosVersion86_952() {
-        ventana.RutaLog = log.ruta();
-        // Airtime sales off: the refresh rebuilds carriers and amounts only.
-        servidor.answer("SELECT TA_AGR,TA_IMPTO,TA_ACT FROM tblParametrosGenerales;",
-                        testsupport::table({"TA_AGR", "TA_IMPTO", "TA_ACT"},
-                                           {{std::int16_t{0}, std::int16_t{0}, std::int16_t{0}}}));
-    }
-
-    // The progress texts, each repeated text once.
-    std::vector<std::string> textos() const {
-        std::vector<std::string> textos = operador.progressTexts();
-        textos.erase(std::unique(textos.begin(), textos.end()), textos.end());
-        return textos;
-    }
-
-    bool envio(const std::string& sql) const {
-        const auto& todas = servidor.statements();
-        return std::find(todas.begin(), todas.end(), sql) != todas.end();
-    }
-
-    testsupport::RecordingServer servidor;
-    testsupport::ScriptedOperator operador;
-    ContextoPaso ventana{operador};
-    Bitacora log;
-};
+class PasosVersion86_952 : public testing::Test, protected pruebas::PasosGrabados {};
 
 TEST_F(PasosVersion86_952, EightSixRunsEightSixThreeLastOnlyForThatTarget) {
     EXPECT_TRUE(Actualiza86(ventana, pruebas::kCadenaSqlServer, 840, 863, MotorBD::SqlServer));

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "console/PasosVersion.h"
+#include "migrations/PruebaPasos.h"
 #include "migrations/PruebaMigracion.h"
 #include "migrations/PruebaVersion9.h"
 #include "platform/Connection.h"
@@ -29,30 +30,11 @@ using pruebas::Bitacora;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
-class PasosVersion96_993 : public testing::Test {
+class PasosVersion96_993 : public testing::Test, protected pruebas::PasosGrabados {
 protected:
-    PasosVersion96_993() {
-        ventana.RutaLog = log.ruta();
-        ventana.NombreBD = "suite";
-    }
-
-    // The captions shown, without repeats.
-    std::vector<std::string> textos() const {
-        std::vector<std::string> textos = operador.progressTexts();
-        textos.erase(std::unique(textos.begin(), textos.end()), textos.end());
-        return textos;
-    }
-
-    bool contiene(const std::string& sql) const {
-        const auto& todas = servidor.statements();
-        return std::find(todas.begin(), todas.end(), sql) != todas.end();
-    }
+    PasosVersion96_993() : PasosGrabados(TiempoAire::SinRespuesta) { ventana.NombreBD = "suite"; }
 
     pruebas::RelojFijo reloj;
-    testsupport::RecordingServer servidor;
-    testsupport::ScriptedOperator operador;
-    ContextoPaso ventana{operador};
-    Bitacora log;
 };
 
 TEST_F(PasosVersion96_993, OutsideTheirWindowsTheStepsRunOnlyTheirProceduresOnOneConnection) {
@@ -150,8 +132,8 @@ TEST_F(PasosVersion96_993, AnErrorOfTheWithholdingsEndsNineSevenAfterItsVersionR
     servidor.fail([](const std::string& sql) { return sql.find("FROM tblNotasPorFactura") != std::string::npos; },
                   testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblNotasPorFactura'."));
     EXPECT_THROW(Actualiza97(ventana, pruebas::kCadenaSqlServer, 950, 993, MotorBD::SqlServer), platform::Error);
-    EXPECT_TRUE(contiene("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (975,0);"));
-    EXPECT_FALSE(contiene("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='YQ_CFDI_PUBLICOG_SAT';"));
+    EXPECT_TRUE(envio("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (975,0);"));
+    EXPECT_FALSE(envio("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='YQ_CFDI_PUBLICOG_SAT';"));
     EXPECT_EQ(operador.Progress(), "Calculando retenciones");
 }
 
