@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "database/modPrincipal.h"
 #include "platform/Connection.h"
 #include "platform/ConnectionBackend.h"
 #include "platform/Providers.h"
+#include "support/TestServer.h"
 
 namespace bench {
 
@@ -112,6 +114,16 @@ double TimesReporter::timeOf(const std::string& prefix) const {
     for (const auto& [name, time] : times_) {
         if (name.rfind(prefix, 0) == 0) return time;
     }
+    return 0;
+}
+
+int runBenchmarks(int argc, char** argv, TimesReporter& reporter, const std::string& programFolder) {
+    testsupport::isolateDataSources();
+    RutaAplicacion = programFolder;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
     return 0;
 }
 

@@ -76,6 +76,9 @@ class TimesReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
 
+    // What the benchmark's figures say together, printed once all have run.
+    virtual void printSummary() const = 0;
+
 protected:
     // The time of the first benchmark whose name starts with prefix, 0 when none ran.
     double timeOf(const std::string& prefix) const;
@@ -83,5 +86,10 @@ protected:
 private:
     std::map<std::string, double> times_;
 };
+
+// A benchmark program's main: runs the benchmarks the command line selects,
+// with the test server's data sources only and programFolder as the folder
+// that holds the catalog, then prints the reporter's summary.
+int runBenchmarks(int argc, char** argv, TimesReporter& reporter, const std::string& programFolder);
 
 }  // namespace bench

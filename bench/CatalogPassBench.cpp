@@ -158,7 +158,7 @@ BENCHMARK(BM_InformationSchemaListing)
 // Prints each pass against its floor once every benchmark has run.
 class SummaryReporter : public bench::TimesReporter {
 public:
-    void printSummary() const {
+    void printSummary() const override {
         std::cout << "\nagainst the floors (goal: creating <= 1.2x the replay, no-op <= 2x the listing):\n";
         for (const char* kinds : {"all_kinds:0", "all_kinds:1"}) {
             const std::string which = std::string(kinds) == "all_kinds:0" ? "main database (kind 0)" : "every kind";
@@ -183,12 +183,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    testsupport::isolateDataSources();
-    RutaAplicacion = SHIPPED_CATALOG_DIR;
-    benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printSummary();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, reporter, SHIPPED_CATALOG_DIR);
 }

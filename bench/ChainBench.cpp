@@ -253,7 +253,7 @@ double median(std::vector<double> values) {
 // Prints each scale's chain against its replay once every benchmark has run.
 class SummaryReporter : public bench::TimesReporter {
 public:
-    void printSummary() const {
+    void printSummary() const override {
         std::cout << "\nthe chain against the replay of its statements (goal <= 1.1x):\n";
         for (const auto& [scale, outcome] : outcomes) {
             const std::string arg = "/scale_pct:" + std::to_string(scale);
@@ -290,12 +290,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    testsupport::isolateDataSources();
-    RutaAplicacion = SHIPPED_CATALOG_DIR;
-    benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printSummary();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, reporter, SHIPPED_CATALOG_DIR);
 }
