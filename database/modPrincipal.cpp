@@ -29,25 +29,37 @@ std::string trimBlanks(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// Whether the database's table listing holds the table, its letter case aside.
-// MySQL lists the name in the first column of "SHOW TABLES;", the others in the
-// third (TABLE_NAME) of "EXEC sp_tables;". Errors rise to the caller.
-bool listsTable(platform::Connection& cn, MotorBD TipoBD, const std::string& table) {
+template <typename Campo>
+bool listingHolds(platform::Connection& cn, const std::string& sql, Campo campo, const std::string& nombre) {
     platform::Recordset rs;
-    const size_t nameColumn = EsMySql(TipoBD) ? 0 : 2;
-    rs.Open(EsMySql(TipoBD) ? "SHOW TABLES;" : "EXEC sp_tables;", cn, platform::adOpenForwardOnly,
-            platform::adLockReadOnly);
+    rs.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
     bool listed = false;
     while (!listed && !rs.EOF()) {
-        platform::Variant name = rs.Fields(nameColumn).Value();
-        listed = !platform::isNull(name) && platform::compareTextIgnoringCase(platform::CStr(name), table) == 0;
+        platform::Variant name = rs.Fields(campo).Value();
+        listed = !platform::isNull(name) && platform::compareTextIgnoringCase(platform::CStr(name), nombre) == 0;
         rs.MoveNext();
     }
     rs.Close();
     return listed;
 }
 
+// MySQL lists the name in the first column of "SHOW TABLES;", the others in the
+// third (TABLE_NAME) of "EXEC sp_tables;".
+bool listsTable(platform::Connection& cn, MotorBD TipoBD, const std::string& table) {
+    return EsMySql(TipoBD) ? listingHolds(cn, "SHOW TABLES;", size_t{0}, table)
+                           : listingHolds(cn, "EXEC sp_tables;", size_t{2}, table);
+}
+
 }  // namespace
+
+bool ListadoContiene(platform::Connection& cn, const std::string& sql, size_t campo, const std::string& nombre) {
+    return listingHolds(cn, sql, campo, nombre);
+}
+
+bool ListadoContiene(platform::Connection& cn, const std::string& sql, std::string_view campo,
+                     const std::string& nombre) {
+    return listingHolds(cn, sql, campo, nombre);
+}
 
 bool ExisteTablaACUsuarios(platform::Connection& cn, MotorBD TipoBD) { return listsTable(cn, TipoBD, "tblAC_Usuarios"); }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The program-wide values and the helpers the whole updater shares.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "database/MotorBD.h"
 
@@ -24,6 +26,13 @@ void MuestraError(platform::Operator& pantalla, long Numero, const std::string& 
 // One value of a section of the suite's settings file "TOVRIN.INI" in the
 // folder given: "(error)" when the file, the section or the key is missing.
 std::string LeeValorIni(const std::string& Seccion, const std::string& Llave, const std::string& Carpeta);
+
+// Whether the listing that `sql` returns (SHOW TABLES, sp_tables, a column or
+// index listing) holds `nombre` in its field `campo`, by position or by name,
+// letter case aside. Errors rise to the caller.
+bool ListadoContiene(platform::Connection& cn, const std::string& sql, size_t campo, const std::string& nombre);
+bool ListadoContiene(platform::Connection& cn, const std::string& sql, std::string_view campo,
+                     const std::string& nombre);
 
 // Whether the database on cn lists the central-administration users table
 // tblAC_Usuarios or the branch users table tblDp_Usuarios. Errors rise.

@@ -1,7 +1,7 @@
 #include "migrations/Migracion.h"
 
 #include "database/TextoSql.h"
-#include "platform/RecordsetFilter.h"
+#include "database/modPrincipal.h"
 
 namespace migraciones {
 
@@ -102,22 +102,11 @@ void Migracion::insertaSiFalta(const std::string& prueba, const std::string& ins
 
 namespace {
 
-// Whether the listing `sql` holds `nombre` in its field `campo` (a name or a
-// position), letter case aside; none when the listing cannot be read.
+// Whether the listing holds the name; none when the listing cannot be read.
 template <typename Campo>
 std::optional<bool> Lista(platform::Connection& cn, const std::string& sql, Campo campo, const std::string& nombre) {
     bool listado = false;
-    const bool leida = platform::silent([&] {
-        platform::Recordset rs;
-        rs.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
-        while (!listado && !rs.EOF()) {
-            const platform::Variant valor = rs.Fields(campo).Value();
-            listado = !platform::isNull(valor) && platform::compareTextIgnoringCase(platform::CStr(valor), nombre) == 0;
-            rs.MoveNext();
-        }
-        rs.Close();
-    });
-    if (!leida) return std::nullopt;
+    if (!platform::silent([&] { listado = ListadoContiene(cn, sql, campo, nombre); })) return std::nullopt;
     return listado;
 }
 
