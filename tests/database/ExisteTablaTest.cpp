@@ -16,8 +16,6 @@
 
 namespace {
 
-using Probe = bool (*)(platform::Connection&, short);
-
 struct ProbeCase {
     const char* seed;
     bool ac;
