@@ -1,6 +1,7 @@
 #include "console/ActualizaVersiones.h"
 
 #include "console/CodigoVersion.h"
+#include "platform/Connection.h"
 #include "platform/Error.h"
 #include "platform/Operator.h"
 
@@ -103,6 +104,9 @@ std::string TituloErrorPaso(const FilaPaso& fila, short F, short T, bool version
 }
 
 bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& d) {
+    // The steps open the data source again and again: its sessions are kept
+    // for the run and closed when it ends, however it ends.
+    platform::KeptSessions sesiones;
     ventana.bRegistrosDefault = ventana.chkRegDef.Value;
     bool resultado = false;
     for (short tipo : d.Tipos) {

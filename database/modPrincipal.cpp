@@ -30,17 +30,25 @@ std::string trimBlanks(const std::string& s) {
 }
 
 template <typename Campo>
-bool listingHolds(platform::Connection& cn, const std::string& sql, Campo campo, const std::string& nombre) {
+std::optional<std::string> listedName(platform::Connection& cn, const std::string& sql, Campo campo,
+                                      const std::string& nombre) {
     platform::Recordset rs;
     rs.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
-    bool listed = false;
+    std::optional<std::string> listed;
     while (!listed && !rs.EOF()) {
         platform::Variant name = rs.Fields(campo).Value();
-        listed = !platform::isNull(name) && platform::compareTextIgnoringCase(platform::CStr(name), nombre) == 0;
+        if (!platform::isNull(name) && platform::compareTextIgnoringCase(platform::CStr(name), nombre) == 0) {
+            listed = platform::CStr(name);
+        }
         rs.MoveNext();
     }
     rs.Close();
     return listed;
+}
+
+template <typename Campo>
+bool listingHolds(platform::Connection& cn, const std::string& sql, Campo campo, const std::string& nombre) {
+    return listedName(cn, sql, campo, nombre).has_value();
 }
 
 // MySQL lists the name in the first column of "SHOW TABLES;", the others in the
@@ -59,6 +67,11 @@ bool ListadoContiene(platform::Connection& cn, const std::string& sql, size_t ca
 bool ListadoContiene(platform::Connection& cn, const std::string& sql, std::string_view campo,
                      const std::string& nombre) {
     return listingHolds(cn, sql, campo, nombre);
+}
+
+std::optional<std::string> NombreEnListado(platform::Connection& cn, const std::string& sql, size_t campo,
+                                           const std::string& nombre) {
+    return listedName(cn, sql, campo, nombre);
 }
 
 bool ExisteTablaACUsuarios(platform::Connection& cn, MotorBD TipoBD) { return listsTable(cn, TipoBD, "tblAC_Usuarios"); }

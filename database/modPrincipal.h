@@ -2,6 +2,7 @@
 // The program-wide values and the helpers the whole updater shares.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ std::string LeeValorIni(const std::string& Seccion, const std::string& Llave, co
 bool ListadoContiene(platform::Connection& cn, const std::string& sql, size_t campo, const std::string& nombre);
 bool ListadoContiene(platform::Connection& cn, const std::string& sql, std::string_view campo,
                      const std::string& nombre);
+
+// The name as the listing spells it, when it holds `nombre` letter case aside.
+std::optional<std::string> NombreEnListado(platform::Connection& cn, const std::string& sql, size_t campo,
+                                           const std::string& nombre);
 
 // Whether the database on cn lists the central-administration users table
 // tblAC_Usuarios or the branch users table tblDp_Usuarios. Errors rise.

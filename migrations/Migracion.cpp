@@ -121,11 +121,23 @@ bool Migracion::tieneTabla(const std::string& tabla) const {
 
 bool Migracion::tieneColumna(const std::string& tabla, const std::string& columna) const {
     if (esAccess()) return true;
-    const std::string sql =
-        esMySql() ? "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
-                    "TABLE_NAME = '" + tabla + "';"
-                  : "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = '" + tabla + "';";
-    return Lista(cn_, sql, "COLUMN_NAME", columna).value_or(true);
+    if (!esMySql()) {
+        return Lista(cn_, "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = '" + textoSql(tabla) +
+                              "';",
+                     "COLUMN_NAME", columna)
+            .value_or(true);
+    }
+    // information_schema compares table names as the server stores them,
+    // which may be in another letter case than the statement's: the table is
+    // looked up as SHOW TABLES lists it, letter case aside.
+    std::optional<std::string> listada;
+    if (!platform::silent([&] { listada = NombreEnListado(cn_, "SHOW TABLES;", size_t{0}, tabla); })) return true;
+    if (!listada) return false;
+    return Lista(cn_,
+                 "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                 "TABLE_NAME = '" + textoSql(*listada) + "';",
+                 "COLUMN_NAME", columna)
+        .value_or(true);
 }
 
 bool Migracion::tieneIndice(const std::string& tabla, const std::string& indice) const {

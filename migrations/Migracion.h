@@ -151,7 +151,8 @@ public:
 
     // Whether the database holds a table, a table's column or a table's index,
     // as the server lists them, letter case aside: on MySQL "SHOW TABLES;",
-    // information_schema.COLUMNS and "SHOW INDEX FROM", on SQL Server sp_tables,
+    // information_schema.COLUMNS (under the name SHOW TABLES gives the table)
+    // and "SHOW INDEX FROM", on SQL Server sp_tables,
     // INFORMATION_SCHEMA.Columns and sp_helpindex. Nothing is logged. Access,
     // which has no such listing, and a listing that cannot be read count as
     // holding it, so the statement it guards runs and a failure is logged.

@@ -1,5 +1,6 @@
 #include "platform/Connection.h"
 
+#include "platform/Odbc.h"
 #include "platform/Providers.h"
 
 namespace platform {
@@ -102,5 +103,9 @@ void Connection::endTransaction(bool commit) {
     inTransaction_ = false;
     keepingProviderErrors([&] { backend_->endTransaction(commit); });
 }
+
+KeptSessions::KeptSessions() { odbc::beginKeepingSessions(); }
+
+KeptSessions::~KeptSessions() { odbc::endKeepingSessions(); }
 
 }  // namespace platform

@@ -73,4 +73,17 @@ private:
     std::vector<Error> errors_;
 };
 
+// While one lives, a closed connection to a MySQL server leaves its session
+// for the next opening of the same connection string, which saves a login
+// each time a run opens its data source again. When the last one ends, every
+// session kept is closed, so the next run (or the next look at a data source)
+// reads the data source as it is then: its server, database and password.
+class KeptSessions {
+public:
+    KeptSessions();
+    ~KeptSessions();
+    KeptSessions(const KeptSessions&) = delete;
+    KeptSessions& operator=(const KeptSessions&) = delete;
+};
+
 }  // namespace platform

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ConnectionString.h"
 #include "platform/Error.h"
 
 namespace platform::odbc {
@@ -61,19 +65,21 @@ void disconnect(SQLHDBC dbc) {
 // login, the driver's own set-up statements and, while no other session holds
 // it, loading the driver again.
 //
+// Sessions are kept only while someone keeps them (an update run): a data
+// source names its server, database, user and password in odbc.ini, outside
+// the connection string, so a session kept past the run could serve a data
+// source that now names another database or refuses the password.
+//
 // A session is kept only in auto-commit with no transaction open (closing
 // rolls one back first), and only from the MariaDB driver, which answers the
 // checks below by asking the server. Before it is handed out again it must
 // prove alive and still on its database: the driver selects the database
 // again (a session without one is pinged). A session that fails is
 // disconnected and a new one connects, so an opening fails exactly as it
-// would have without the pool. The updater sets no session state of its own
-// (variables, temporary tables, locks), so a kept session is as good as a new one.
+// would have without the pool.
 class SessionPool {
 public:
-    ~SessionPool() {
-        for (const Idle& idle : idle_) disconnect(idle.dbc);
-    }
+    ~SessionPool() { closeAll(); }
 
     // A live session of the connection string, or SQL_NULL_HDBC.
     SQLHDBC take(const std::string& connectionString) {
@@ -93,14 +99,29 @@ public:
         }
     }
 
-    void keep(const std::string& connectionString, SQLHDBC dbc) {
+    // Keeps the session while someone keeps sessions; disconnects it otherwise.
+    void keepOrEnd(const std::string& connectionString, SQLHDBC dbc) {
         std::lock_guard guard(lock_);
+        if (keepers_ == 0) {
+            disconnect(dbc);
+            return;
+        }
         dropExpired();
         if (idle_.size() >= kMostIdle) {
             disconnect(idle_.front().dbc);
             idle_.erase(idle_.begin());
         }
         idle_.push_back({connectionString, dbc, std::chrono::steady_clock::now()});
+    }
+
+    void beginKeeping() {
+        std::lock_guard guard(lock_);
+        ++keepers_;
+    }
+
+    void endKeeping() {
+        std::lock_guard guard(lock_);
+        if (keepers_ > 0 && --keepers_ == 0) closeIdle();
     }
 
     // Whether sessions of this driver may be kept (see above).
@@ -121,6 +142,16 @@ private:
         SQLHDBC dbc;
         std::chrono::steady_clock::time_point since;
     };
+
+    void closeAll() {
+        std::lock_guard guard(lock_);
+        closeIdle();
+    }
+
+    void closeIdle() {
+        for (const Idle& idle : idle_) disconnect(idle.dbc);
+        idle_.clear();
+    }
 
     void dropExpired() {
         const auto now = std::chrono::steady_clock::now();
@@ -145,6 +176,7 @@ private:
 
     std::mutex lock_;
     std::vector<Idle> idle_;
+    int keepers_ = 0;
 };
 
 SessionPool& sessionPool() {
@@ -361,8 +393,20 @@ public:
         : dbc_(dbc), options_(std::move(options)), poolKey_(std::move(poolKey)) {}
     ~OdbcConnection() override { close(); }
 
+    // Puts the session in the mode the connection asks for. A session it
+    // fails on is never kept; the failure rises.
+    void setUp() {
+        if (options_.mySqlSessionSetup.empty() || !isMySqlServer(dbc_)) return;
+        try {
+            execute(options_.mySqlSessionSetup);
+        } catch (...) {
+            poolKey_.clear();
+            throw;
+        }
+    }
+
     long execute(const std::string& sql) override {
-        Statement statement(dbc_, options_.queryTimeout, options_.source);
+        Statement statement(session(), options_.queryTimeout, options_.source);
         if (!statement.run(sql)) return 0;
         long rows = statement.rowCount();
         while (statement.nextResult()) {
@@ -372,7 +416,7 @@ public:
     }
 
     ResultSet query(const std::string& sql) override {
-        Statement statement(dbc_, options_.queryTimeout, options_.source);
+        Statement statement(session(), options_.queryTimeout, options_.source);
         if (!statement.run(sql)) return {};
         // A procedure may report row counts before its rows; the rows are the first result with columns.
         SQLSMALLINT count = statement.columnCount();
@@ -394,49 +438,78 @@ public:
     }
 
     void beginTransaction() override {
-        setAutoCommit(false);
+        setAutoCommit(session(), false);
         inTransaction_ = true;
     }
 
-    // Back to auto-commit even when the commit or rollback failed, so the
-    // session never stays in a transaction nobody will end.
+    // Back to auto-commit even when a commit failed, so the session never
+    // stays in a transaction nobody will end. A rollback that failed is never
+    // followed by auto-commit, which would commit what it was to undo: the
+    // session is ended instead (the server then undoes the transaction), and
+    // what the connection runs afterwards fails as on a closed connection.
     void endTransaction(bool commit) override {
-        SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK);
+        SQLHDBC dbc = session();
+        SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
         std::vector<Diagnostic> failure;
-        if (!SQL_SUCCEEDED(rc)) failure = diagnostics(SQL_HANDLE_DBC, dbc_);
+        if (!SQL_SUCCEEDED(rc)) failure = diagnostics(SQL_HANDLE_DBC, dbc);
         inTransaction_ = false;
-        setAutoCommit(true);
+        if (!commit && !SQL_SUCCEEDED(rc)) {
+            end();
+        } else {
+            setAutoCommit(dbc, true);
+        }
         if (!SQL_SUCCEEDED(rc)) throw Error::fromDiagnostics(std::move(failure), options_.source);
     }
 
     // An open transaction is rolled back; the session then goes back to the
-    // pool when it is back in auto-commit, and is disconnected otherwise.
+    // pool when it is back in auto-commit, and is ended otherwise.
     void close() override {
         if (dbc_ == SQL_NULL_HDBC) return;
         if (inTransaction_) {
             inTransaction_ = false;
-            if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK))) poolKey_.clear();
-            if (!SQL_SUCCEEDED(trySetAutoCommit(true))) poolKey_.clear();
+            if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK)) ||
+                !SQL_SUCCEEDED(trySetAutoCommit(dbc_, true))) {
+                poolKey_.clear();
+            }
         }
         if (poolKey_.empty()) {
-            disconnect(dbc_);
+            end();
         } else {
-            sessionPool().keep(poolKey_, dbc_);
+            sessionPool().keepOrEnd(poolKey_, dbc_);
+            dbc_ = SQL_NULL_HDBC;
         }
-        dbc_ = SQL_NULL_HDBC;
     }
 
 private:
-    SQLRETURN trySetAutoCommit(bool on) {
+    static bool isMySqlServer(SQLHDBC dbc) {
+        SQLCHAR name[256] = {0};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length))) return false;
+        std::string_view dbms(reinterpret_cast<char*>(name));
+        return dbms.find("MySQL") != std::string_view::npos || dbms.find("MariaDB") != std::string_view::npos;
+    }
+
+    // The live session; a connection whose session was ended fails as a closed one.
+    SQLHDBC session() const {
+        if (dbc_ == SQL_NULL_HDBC) throw adoError(ado::adErrObjectClosed, options_.source);
+        return dbc_;
+    }
+
+    void end() {
+        disconnect(dbc_);
+        dbc_ = SQL_NULL_HDBC;
+    }
+
+    static SQLRETURN trySetAutoCommit(SQLHDBC dbc, bool on) {
         auto value = static_cast<std::intptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
-        return SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
+        return SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
     }
 
     // A session whose auto-commit could not be set is in a state nobody can tell: it is never kept.
-    void setAutoCommit(bool on) {
-        SQLRETURN rc = trySetAutoCommit(on);
+    void setAutoCommit(SQLHDBC dbc, bool on) {
+        SQLRETURN rc = trySetAutoCommit(dbc, on);
         if (!SQL_SUCCEEDED(rc)) poolKey_.clear();
-        check(rc, SQL_HANDLE_DBC, dbc_, options_.source);
+        check(rc, SQL_HANDLE_DBC, dbc, options_.source);
     }
 
     SQLHDBC dbc_;
@@ -447,10 +520,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, const ConnectOptions& options) {
-    if (SQLHDBC kept = sessionPool().take(connectionString)) {
-        return std::make_unique<OdbcConnection>(kept, options, connectionString);
-    }
+namespace {
+
+SQLHDBC newSession(const std::string& connectionString, const ConnectOptions& options) {
     SQLHDBC dbc = SQL_NULL_HDBC;
     check(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc), SQL_HANDLE_ENV, environment(), options.source);
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
@@ -462,9 +534,31 @@ std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, 
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         throw error;
     }
-    return std::make_unique<OdbcConnection>(dbc, options,
-                                            SessionPool::keepsSessionsOf(dbc) ? connectionString : std::string());
+    return dbc;
 }
+
+}  // namespace
+
+std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, const ConnectOptions& options) {
+    while (SQLHDBC kept = sessionPool().take(connectionString)) {
+        auto connection = std::make_unique<OdbcConnection>(kept, options, connectionString);
+        try {
+            connection->setUp();
+            return connection;
+        } catch (const Error&) {
+            // A kept session that cannot be set up ends with its connection; the next one is tried.
+        }
+    }
+    SQLHDBC dbc = newSession(connectionString, options);
+    auto connection = std::make_unique<OdbcConnection>(
+        dbc, options, SessionPool::keepsSessionsOf(dbc) ? connectionString : std::string());
+    connection->setUp();
+    return connection;
+}
+
+void beginKeepingSessions() { sessionPool().beginKeeping(); }
+
+void endKeepingSessions() { sessionPool().endKeeping(); }
 
 namespace {
 
@@ -486,6 +580,60 @@ std::vector<std::string> listing(Call call) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    const char* blanks = " \t\r\n";
+    size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+// The files unixODBC reads data sources from, the user's before the system's.
+std::vector<std::filesystem::path> dataSourceFiles() {
+    std::vector<std::filesystem::path> files;
+    if (const char* user = std::getenv("ODBCINI"); user != nullptr && *user != '\0') {
+        files.emplace_back(user);
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        files.push_back(std::filesystem::path(home) / ".odbc.ini");
+    }
+    const char* system = std::getenv("ODBCSYSINI");
+    files.push_back(std::filesystem::path(system != nullptr && *system != '\0' ? system : "/etc") / "odbc.ini");
+    return files;
+}
+
+// The "key = value" lines of the section, as unixODBC's files are written:
+// names compared without regard to case, comments behind '#' or ';'.
+std::optional<Keywords> sectionOf(const std::filesystem::path& file, std::string_view name) {
+    std::ifstream in(file);
+    std::optional<Keywords> section;
+    for (std::string line; std::getline(in, line);) {
+        std::string_view text = trimmed(line);
+        if (text.empty() || text.front() == '#' || text.front() == ';') continue;
+        if (text.front() == '[') {
+            if (section) break;
+            size_t close = text.find(']');
+            if (close != std::string_view::npos && equalsIgnoringCase(trimmed(text.substr(1, close - 1)), name)) {
+                section.emplace();
+            }
+            continue;
+        }
+        size_t equals = text.find('=');
+        if (!section || equals == std::string_view::npos) continue;
+        section->emplace_back(trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)));
+    }
+    return section;
+}
+
+}  // namespace
+
+std::optional<Keywords> dataSourceKeywords(const std::string& name) {
+    for (const std::filesystem::path& file : dataSourceFiles()) {
+        if (std::optional<Keywords> keywords = sectionOf(file, name)) return keywords;
+    }
+    return std::nullopt;
+}
 
 std::vector<std::string> dataSources() {
     return listing([](SQLUSMALLINT direction, SQLCHAR* name, SQLSMALLINT* nameLength, SQLCHAR* description,

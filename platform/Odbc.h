@@ -6,7 +6,9 @@
 // whatever the process locale.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ConnectionBackend.h"
@@ -17,11 +19,28 @@ struct ConnectOptions {
     long loginTimeout = 0;   // seconds; 0 waits as long as the driver does
     long queryTimeout = 0;   // seconds per statement; 0 no limit
     std::string source;      // the provider name errors carry
+    // Run first on every session with a MySQL or MariaDB server, a new one or
+    // a kept one handed out again; a session it fails on is not used.
+    std::string mySqlSessionSetup;
 };
 
 // Connects with SQLDriverConnect, never prompting. Raises platform::Error with
 // the driver manager's or the driver's records when the connection fails.
 std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, const ConnectOptions& options);
+
+// Between a begin and its end, a closed MariaDB session is kept for the next
+// opening of the same connection string; when the last end comes, every kept
+// session is closed. Outside them a closed connection ends its session.
+void beginKeepingSessions();
+void endKeepingSessions();
+
+// The keywords of a data source as its file holds them now (the user's
+// odbc.ini first, then the system's, where unixODBC looks), "Driver" among
+// them; nothing when neither file defines it. The driver manager and the
+// driver keep what they once read of a data source for the life of the
+// process; these are read afresh on each call.
+using Keywords = std::vector<std::pair<std::string, std::string>>;
+std::optional<Keywords> dataSourceKeywords(const std::string& name);
 
 // The data source names, in the order the driver manager lists them.
 std::vector<std::string> dataSources();

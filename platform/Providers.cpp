@@ -17,12 +17,39 @@ const char* const kFreeTdsLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.s
 const char* const kTdsVersion = "7.4";
 const char* const kSqlServerDefaultPort = "1433";
 
+// The suite's statements were written for the permissive mode of the MySQL
+// servers it ran on. Whatever the server's own default (strict modes,
+// NO_BACKSLASH_ESCAPES, ANSI_QUOTES, PIPES_AS_CONCAT, ...) or the data
+// source's INITSTMT, the updater's own sessions run in that mode.
+const char* const kMySqlSessionMode = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
+
 bool startsWithIgnoringCase(const std::string& text, std::string_view prefix) {
     return text.size() >= prefix.size() && equalsIgnoringCase(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
+// A data source's keywords as its file holds them now, in place of its name:
+// the driver manager and the driver keep what they read of a data source for
+// the life of the process, and an operator who re-points a data source, or
+// changes its password, expects the next opening to follow. Keywords the
+// string gives itself win. A data source no file defines keeps its name, and
+// the driver manager reports it as it always does.
+ConnectionString withDataSourceKeywords(const ConnectionString& pairs) {
+    const std::optional<std::string> name = pairs.get("DSN");
+    if (!name || pairs.has("Driver")) return pairs;
+    const std::optional<odbc::Keywords> keywords = odbc::dataSourceKeywords(*name);
+    if (!keywords) return pairs;
+    ConnectionString expanded;
+    for (const auto& [key, value] : *keywords) expanded.set(key, value);
+    if (!expanded.has("Driver")) return pairs;
+    for (const auto& [key, value] : pairs.pairs()) {
+        if (!equalsIgnoringCase(key, "DSN")) expanded.set(key, value);
+    }
+    return expanded;
+}
+
 ProviderTarget odbcTarget(ConnectionString pairs, const ProviderOptions& options) {
     pairs.remove("Provider");
+    pairs = withDataSourceKeywords(pairs);
     if (!options.userId.empty()) pairs.set("UID", options.userId);
     if (!options.password.empty()) pairs.set("PWD", options.password);
     // The MariaDB driver ignores the ODBC login time-out and reads its own keyword.
@@ -92,7 +119,7 @@ std::unique_ptr<ConnectionBackend> openProvider(const std::string& connectionStr
     ProviderTarget target = resolveProvider(connectionString, options);
     if (target.kind == ProviderTarget::Jet) return jet::openJetProvider(target.jetDataSource);
     return odbc::connect(target.odbcConnectionString,
-                         {options.connectionTimeout, options.commandTimeout, target.source});
+                         {options.connectionTimeout, options.commandTimeout, target.source, kMySqlSessionMode});
 }
 
 }  // namespace platform

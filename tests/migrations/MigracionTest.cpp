@@ -256,4 +256,44 @@ TEST_F(MigracionTextos, TestThenInsertAndTheVersionRow) {
     EXPECT_TRUE(log.registros().empty());
 }
 
+// ---- existence checks on a server that tells letter cases apart -------------------
+
+// A server with lower_case_table_names=0 keeps a table under the letter case
+// it was created with. Every check finds it whatever the statement's case, so
+// the statement it guards is sent, and its failure logged, as on any other
+// server; none passes a retired object over in silence.
+TEST(MigracionMayusculas, EveryCheckFindsATableInAnyLetterCase) {
+    testsupport::ScratchDatabase db(
+        "CREATE TABLE TBLEMPRESA (COD_EMPRESA INT, DIAS_CAD INT, KEY idxDIAS (DIAS_CAD));",
+        testsupport::caseSensitiveServer());
+    platform::Connection cn;
+    cn.Open(db.connectionString());
+    Bitacora log;
+    Migracion m(cn, MotorBD::MySql, "ModificarEstructura50", log.ruta());
+
+    struct Caso {
+        const char* tabla;
+        const char* columna;
+        bool tiene;
+    };
+    for (const Caso& caso : {Caso{"tblEmpresa", "DIAS_CAD", true}, Caso{"TBLEMPRESA", "DIAS_CAD", true},
+                             Caso{"tblempresa", "dias_cad", true}, Caso{"tblEmpresa", "TC_KEY", false},
+                             Caso{"tblOtra", "DIAS_CAD", false}}) {
+        SCOPED_TRACE(std::string(caso.tabla) + "." + caso.columna);
+        EXPECT_EQ(m.tieneColumna(caso.tabla, caso.columna), caso.tiene);
+    }
+    EXPECT_TRUE(m.tieneTabla("tblEmpresa"));
+    EXPECT_TRUE(m.tieneIndice("tblEmpresa", "idxDIAS"));
+    EXPECT_TRUE(log.registros().empty());
+
+    // The server refuses the statement's spelling: logged, nothing dropped.
+    m.retiraColumna("tblEmpresa", "DIAS_CAD");
+    ASSERT_EQ(log.registros().size(), 1u);
+    EXPECT_EQ(log.registros()[0].numero, pruebas::kSinTabla);
+    m.retiraColumna("TBLEMPRESA", "DIAS_CAD");
+    EXPECT_EQ(db.query("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE();"),
+              "COD_EMPRESA\n");
+    EXPECT_EQ(log.registros().size(), 1u);
+}
+
 }  // namespace

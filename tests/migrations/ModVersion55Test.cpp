@@ -176,7 +176,9 @@ TEST(ModVersion55Textos, EachEngineGetsItsPasswordChange) {
         // Each drop follows the listing that finds its column (Access has none).
         std::vector<std::string> esperadas = {caso.cambio};
         for (const char* columna : {"TC_PROV", "TC_ID", "DIR2_EMP"}) {
-            if (caso.TipoBD != MotorBD::Access) esperadas.push_back(columnas.sql);
+            if (caso.TipoBD != MotorBD::Access) {
+                for (const std::string& lectura : columnas.enviadas()) esperadas.push_back(lectura);
+            }
             esperadas.push_back(std::string("ALTER TABLE tblEmpresa DROP COLUMN ") + columna + ";");
         }
         for (const char* resto : {"UPDATE tblCiudad SET MUN_CID=DES_CID WHERE MUN_CID='';",

@@ -223,16 +223,15 @@ TEST(ModVersion58Textos, SqlServerKeepsLenAndMySqlGetsLength) {
             "UPDATE tblMontosTA SET COD_EMPRESA=1 WHERE (CLAVE_TA='M050');",
             "SELECT * FROM tblMontosTA WHERE (CLAVE_TA='M050');",
             "INSERT INTO tblMontosTA (COD_EMPRESA,MONTO_TA,CLAVE_TA) VALUES (1,50,'M050');",
-            columnas.sql,
-            "ALTER TABLE tblBitacoraComanda DROP COLUMN COD_CON;",
-            columnas.sql,
-            "ALTER TABLE tblBitacoraComanda DROP COLUMN PRE_INI;",
-            columnas.sql,
-            "ALTER TABLE tblBitacoraComanda DROP COLUMN PRE_FIN;",
-            caso.copia,
-            "DELETE FROM tblVersion;",
-            "INSERT INTO tblVersion (VER) VALUES (580);",
         };
+        for (const char* columna : {"COD_CON", "PRE_INI", "PRE_FIN"}) {
+            for (const std::string& lectura : columnas.enviadas()) esperadas.push_back(lectura);
+            esperadas.push_back(std::string("ALTER TABLE tblBitacoraComanda DROP COLUMN ") + columna + ";");
+        }
+        for (const std::string& resto : {caso.copia, std::string("DELETE FROM tblVersion;"),
+                                         std::string("INSERT INTO tblVersion (VER) VALUES (580);")}) {
+            esperadas.push_back(resto);
+        }
         EXPECT_THAT(servidor.statements(), ElementsAreArray(esperadas));
         EXPECT_TRUE(log.registros().empty());
     }

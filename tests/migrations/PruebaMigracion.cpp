@@ -117,7 +117,12 @@ Listado ListadoColumnas(MotorBD TipoBD, const std::string& tabla) {
     if (TipoBD == MotorBD::SqlServer) return {"SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = '" + tabla + "';", "COLUMN_NAME"};
     return {"SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" +
                 tabla + "';",
-            "COLUMN_NAME"};
+            "COLUMN_NAME", tabla};
+}
+
+std::vector<std::string> Listado::enviadas() const {
+    if (tablaListada.empty()) return {sql};
+    return {ListadoTablas(MotorBD::MySql).sql, sql};
 }
 
 Listado ListadoIndices(MotorBD TipoBD, const std::string& tabla) {
@@ -129,6 +134,10 @@ void Lista(testsupport::RecordingServer& servidor, const Listado& listado, const
     std::vector<std::vector<platform::Variant>> filas;
     for (const std::string& nombre : nombres) filas.push_back({nombre});
     servidor.answer(listado.sql, testsupport::table({listado.campo}, std::move(filas)));
+    if (!listado.tablaListada.empty()) {
+        const Listado tablas = ListadoTablas(MotorBD::MySql);
+        servidor.answer(tablas.sql, testsupport::table({tablas.campo}, {{listado.tablaListada}}));
+    }
 }
 
 std::string DefinicionColumna(const std::string& baseDatos, const std::string& tabla, const std::string& columna) {

@@ -81,6 +81,12 @@ void ParametrosGeneralesGrabados(testsupport::RecordingServer& servidor, bool co
 struct Listado {
     std::string sql;
     std::string campo;
+    // MySQL reads a table's columns under the name SHOW TABLES gives it (its
+    // letter case may differ): that listing, naming this table, comes first.
+    std::string tablaListada = {};
+
+    // The statements the check sends, in order.
+    std::vector<std::string> enviadas() const;
 };
 Listado ListadoTablas(MotorBD TipoBD);
 Listado ListadoColumnas(MotorBD TipoBD, const std::string& tabla);

@@ -5,9 +5,12 @@
 // without the reuse.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/Connection.h"
+#include "platform/Odbc.h"
 #include "platform/Recordset.h"
 #include "support/Errors.h"
 #include "support/TestServer.h"
@@ -47,6 +50,7 @@ protected:
     std::string versions() const { return db.query("SELECT VER FROM tblVersion ORDER BY VER;"); }
 
     testsupport::ScratchDatabase db;
+    KeptSessions keeping;  // as during a run
 };
 
 TEST_F(SessionPoolTest, TheNextOpeningOfTheSameStringGetsTheClosedSession) {
@@ -110,6 +114,81 @@ TEST_F(SessionPoolTest, ATransactionLeftOpenIsUndoneAndTheNextOpeningCommitsStat
     cn.Execute("INSERT INTO tblVersion VALUES (520);");
     EXPECT_EQ(versions(), "500\n520\n") << "the reused session is back in auto-commit";
     EXPECT_EQ(testsupport::errorNumber([&] { cn.CommitTrans(); }), -2147168242) << "and has no transaction";
+}
+
+// ---- sessions live only within a run ---------------------------------------
+
+// Whether the server still has the session (its end reaches the server a moment after the client's).
+bool serverHasSession(long id) {
+    const std::string count =
+        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + std::to_string(id) + ";";
+    for (int i = 0; i < 50; ++i) {
+        if (testsupport::querySql(count) == "0\n") return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+TEST(KeptSessions, OnlyWhileARunKeepsThemAndClosedWhenTheLastEnds) {
+    testsupport::ScratchDatabase db(kSeed);
+    const long before = sessionOfAnOpening(db.connectionString());
+    EXPECT_FALSE(serverHasSession(before)) << "a connection closed outside a run ends its session";
+
+    long kept = 0;
+    {
+        KeptSessions run;
+        kept = sessionOfAnOpening(db.connectionString());
+        EXPECT_EQ(sessionOfAnOpening(db.connectionString()), kept);
+        { KeptSessions inner; }
+        EXPECT_EQ(sessionOfAnOpening(db.connectionString()), kept) << "an inner end closes nothing";
+    }
+    EXPECT_FALSE(serverHasSession(kept)) << "the run's end closes what it kept";
+    EXPECT_NE(sessionOfAnOpening(db.connectionString()), kept);
+}
+
+// ---- the updater's own session mode --------------------------------------------
+
+const char* const kStrictMode =
+    "SET SESSION sql_mode='STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES,ANSI_QUOTES,PIPES_AS_CONCAT,ONLY_FULL_GROUP_BY'";
+
+std::string modeOf(Connection& cn) {
+    Recordset rs;
+    rs.Open("SELECT @@SESSION.sql_mode AS M;", cn);
+    std::string mode = CStr(rs.Fields("M").Value());
+    rs.Close();
+    return mode;
+}
+
+// The data source's INITSTMT, or a mode a statement left in a kept session,
+// changes nothing: each opening runs in the mode the suite's statements were
+// written for, and the server's own default stays as it is.
+TEST(SessionMode, EveryOpeningRunsInTheSuitesModeWhateverTheDataSourceSets) {
+    testsupport::ScratchDatabase db(kSeed);
+    testsupport::addDataSource(db.name(), db.name(), {.initStatement = kStrictMode});
+    {
+        // The driver itself runs the data source's statement.
+        auto raw = odbc::connect("DSN=" + db.name(), {});
+        ResultSet result = raw->query("SELECT @@SESSION.sql_mode;");
+        EXPECT_EQ(CStr(result.rows.at(0).at(0)),
+                  "PIPES_AS_CONCAT,ANSI_QUOTES,ONLY_FULL_GROUP_BY,NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES");
+    }
+
+    KeptSessions run;
+    Connection cn;
+    cn.Open(db.connectionString());
+    EXPECT_EQ(modeOf(cn), "NO_ENGINE_SUBSTITUTION");
+    const long session = sessionOf(cn);
+    cn.Execute("SET SESSION sql_mode='ANSI_QUOTES,NO_BACKSLASH_ESCAPES';");
+    cn.Close();
+
+    cn.Open(db.connectionString());
+    EXPECT_EQ(sessionOf(cn), session);
+    EXPECT_EQ(modeOf(cn), "NO_ENGINE_SUBSTITUTION") << "a kept session is set up again";
+    // A doubled backslash is one backslash, a text may stand between double quotes.
+    cn.Execute("CREATE TABLE tblTextos (T VARCHAR(20) NOT NULL);");
+    cn.Execute(R"(INSERT INTO tblTextos VALUES ('C:\\Suite'), ("O'Hara");)");
+    EXPECT_EQ(db.query("SELECT T FROM tblTextos ORDER BY T;"), "C:\\Suite\nO'Hara\n");
+    EXPECT_EQ(testsupport::querySql("SELECT @@GLOBAL.sql_mode;"), "NO_ENGINE_SUBSTITUTION\n");
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ std::string requireEnv(const char* name) {
     return value;
 }
 
-ServerInfo readServerInfo() {
+ServerInfo readServerInfo(const char* socket, const char* port) {
     ServerInfo info;
-    info.socket = requireEnv("MARIADB_TEST_SOCKET");
-    info.port = std::stoi(requireEnv("MARIADB_TEST_PORT"));
+    info.socket = requireEnv(socket);
+    info.port = std::stoi(requireEnv(port));
     info.user = requireEnv("MARIADB_TEST_USER");
     info.password = requireEnv("MARIADB_TEST_PASSWORD");
     info.driver = requireEnv("MARIADB_TEST_DRIVER");
@@ -52,8 +52,8 @@ std::string shellQuote(std::string_view s) {
 }
 
 // Runs the mariadb client with sql on its standard input; returns what it printed.
-std::string runClient(std::string_view sql, std::string_view database, std::string_view extraArgs) {
-    const ServerInfo& s = server();
+std::string runClient(std::string_view sql, std::string_view database, std::string_view extraArgs,
+                      const ServerInfo& s) {
     fs::path input = fs::temp_directory_path() /
                      ("sql-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()) + ".sql");
     std::ofstream(input, std::ios::binary) << sql;
@@ -83,7 +83,12 @@ std::string newDatabaseName() {
 }  // namespace
 
 const ServerInfo& server() {
-    static const ServerInfo info = readServerInfo();
+    static const ServerInfo info = readServerInfo("MARIADB_TEST_SOCKET", "MARIADB_TEST_PORT");
+    return info;
+}
+
+const ServerInfo& caseSensitiveServer() {
+    static const ServerInfo info = readServerInfo("MARIADB_CS_SOCKET", "MARIADB_CS_PORT");
     return info;
 }
 
@@ -98,35 +103,57 @@ void isolateDataSources() {
     std::atexit([] { std::error_code e; fs::remove(removeAtExit, e); });
 }
 
-void runSql(std::string_view sql, std::string_view database) { runClient(sql, database, ""); }
-
-std::string querySql(std::string_view sql, std::string_view database) {
-    return runClient(sql, database, "--batch --skip-column-names --raw");
+void runSql(std::string_view sql, std::string_view database, const ServerInfo& on) {
+    runClient(sql, database, "", on);
 }
 
-void addDataSource(std::string_view name, std::string_view database) {
-    const ServerInfo& s = server();
-    std::ofstream ini(s.odbcIni, std::ios::app);
-    ini << "[" << name << "]\n"
+std::string querySql(std::string_view sql, std::string_view database, const ServerInfo& on) {
+    return runClient(sql, database, "--batch --skip-column-names --raw", on);
+}
+
+namespace {
+
+// The data-source file without the section of that name.
+std::string withoutSection(const std::string& file, std::string_view name) {
+    std::ifstream in(file);
+    std::string kept, line;
+    const std::string heading = "[" + std::string(name) + "]";
+    bool skipping = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '[') skipping = line == heading;
+        if (!skipping) kept += line + "\n";
+    }
+    return kept;
+}
+
+}  // namespace
+
+void addDataSource(std::string_view name, std::string_view database, const DataSourceOptions& options) {
+    const ServerInfo& s = options.on != nullptr ? *options.on : server();
+    std::string others = withoutSection(s.odbcIni, name);
+    std::ofstream ini(s.odbcIni, std::ios::trunc);
+    ini << others << "[" << name << "]\n"
         << "Driver   = " << s.driver << "\n"
         << "Server   = 127.0.0.1\n"
         << "Port     = " << s.port << "\n"
         << "Database = " << database << "\n"
         << "User     = " << s.user << "\n"
-        << "Password = " << s.password << "\n"
-        << "CONN_TIMEOUT = 10\n\n";
+        << "Password = " << (options.password.empty() ? s.password : options.password) << "\n"
+        << "CONN_TIMEOUT = 10\n";
+    if (!options.initStatement.empty()) ini << "INITSTMT = " << options.initStatement << "\n";
+    ini << "\n";
     if (!ini) throw std::runtime_error("cannot write the data-source file " + s.odbcIni);
 }
 
-ScratchDatabase::ScratchDatabase(std::string_view seedSql) : name_(newDatabaseName()) {
-    runSql("CREATE DATABASE " + name_ + " CHARACTER SET utf8mb4;");
-    if (!seedSql.empty()) runSql(seedSql, name_);
-    addDataSource(name_, name_);
+ScratchDatabase::ScratchDatabase(std::string_view seedSql, const ServerInfo& on) : name_(newDatabaseName()), on_(on) {
+    runSql("CREATE DATABASE " + name_ + " CHARACTER SET utf8mb4;", {}, on_);
+    if (!seedSql.empty()) exec(seedSql);
+    addDataSource(name_, name_, {.on = &on_});
 }
 
 ScratchDatabase::~ScratchDatabase() {
     try {
-        runSql("DROP DATABASE IF EXISTS " + name_ + ";");
+        runSql("DROP DATABASE IF EXISTS " + name_ + ";", {}, on_);
     } catch (...) {
         // The server may already be gone; the data directory is thrown away anyway.
     }
