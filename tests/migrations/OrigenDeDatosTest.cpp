@@ -49,6 +49,21 @@ TEST(ModoDeSesion, AStrictDataSourceEndsExactlyAsAPermissiveOne) {
     EXPECT_EQ(pruebas::Contenido(estricta), pruebas::Contenido(permisiva));
 }
 
+// A server that keeps table names in their letter case (lower_case_table_names=0)
+// runs the whole chain over a database whose tables are spelled as the suite
+// creates them: every statement names them alike.
+TEST(ServidorSensibleAMayusculas, RunsTheWholeChainOverTablesSpelledAsTheSuiteCreatesThem) {
+    testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
+    testsupport::ScratchDatabase db(generador::SuiteV50(kEscala), testsupport::caseSensitiveServer());
+    pruebas::RelojFijo reloj;
+    pruebas::Corrida corrida(db);
+
+    EXPECT_TRUE(corrida.corre(500, 993));
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "993\n");
+    EXPECT_TRUE(corrida.operador.boxes().empty());
+    EXPECT_THAT(corrida.registros(), testing::ElementsAre());
+}
+
 // The operator accepts every box (a Retry/Cancel box is cancelled).
 class OperadorQueAcepta : public testsupport::ScriptedOperator {
 public:
@@ -119,3 +134,4 @@ TEST_F(OrigenRedirigido, ADataSourceWhosePasswordChangedIsRefusedByTheNextRun) {
 }
 
 }  // namespace
+
