@@ -1,4 +1,7 @@
 // The version steps 5.0 to 5.2.
+#include <string>
+#include <vector>
+
 #include "airtime/TiempoAire.h"
 #include "console/FormaPaso.h"
 #include "console/PasosVersion.h"
@@ -21,15 +24,30 @@ void AmpliaNombresYLlenaCajas(platform::Connection& cn, MotorBD TipoBD, const st
     m.llenaNulos("tblCajas", "TA_EQUIPO", "''");
 }
 
+// The settings columns the general parameters lack before the catalog pass
+// adds them, read on a connection of their own.
+std::vector<std::string> AjustesQueAgregaraElCatalogo(const std::string& CadenaConexion, MotorBD TipoBD) {
+    platform::Connection cn;
+    AbreConexionPaso(cn, CadenaConexion);
+    std::vector<std::string> faltan = AjustesSinColumna(cn, TipoBD);
+    CierraConexionPaso(cn);
+    return faltan;
+}
+
 }  // namespace
 
 bool Actualiza50(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
                  MotorBD TipoBD) {
     AnunciaPaso(contexto, "5.0");
-    if (VerActual > 450 && !PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
+    std::vector<std::string> agregadas;
+    if (VerActual > 450) {
+        if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
+        agregadas = AjustesQueAgregaraElCatalogo(CadenaConexion, TipoBD);
+        if (!PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
+    }
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
-    ModificarEstructura50(cn, TipoBD, VerActual, contexto.RutaLog);
+    ModificarEstructura50(cn, TipoBD, VerActual, contexto.RutaLog, agregadas);
     ActualizaTiempoAire(cn, contexto.RutaImagenes(), TipoBD, VerDestino);
     AmpliaNombresYLlenaCajas(cn, TipoBD, contexto.RutaLog);
     CierraConexionPaso(cn);

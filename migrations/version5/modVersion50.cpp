@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "migrations/Migracion.h"
@@ -14,35 +16,12 @@ namespace {
 using migraciones::Consulta;
 using migraciones::Migracion;
 
-// The settings of the company row, with their starting values.
-struct Ajustes {
-    std::string COD_SUCU;
-    std::uint8_t FACT_MOSTRA = 0;
-    std::uint8_t FACT_POREMP = 0;
-    std::uint8_t NOTA_FACTURA = 0;
-    std::int16_t CAMP_REDN = 0;
-    std::uint8_t CAD_ACT = 0;
-    std::uint8_t DIAS_CAD = 0;
-    std::uint8_t HORAS_CAD = 0;
-    std::uint8_t LDV_CLIENTE = 0;
-    std::uint8_t LDA = 0;
-    std::uint8_t LDC_TIPODOC = 0;
-    std::uint8_t LDC_MONEDA = 0;
-    std::uint8_t LDC_SUCURSAL = 0;
-    std::uint8_t LDC_PRESUP = 0;
-    std::int16_t LIM_RENVTA = 0;
-    std::uint8_t MOD_FECPED = 1;
-    std::uint8_t CP_RESTPRES = 0;
-    std::uint8_t TC_SERVICIO = 0;
-    std::string TC_IDSITIO;
-    std::uint8_t TA_ACT = 0;
-    std::int16_t TA_AGR = 0;
-    std::int16_t TA_IMPTO = 0;
-    std::int16_t TA_GRUPO = 0;
-    std::int16_t TA_CADENA = 0;
-    std::int16_t TA_TIENDA = 0;
-    std::string TA_URL;
-    std::string TA_FTP;
+// The settings of the company row, in the order they are read.
+const char* const kColumnasAjustes[] = {
+    "COD_SUCU",    "FACT_MOSTRA", "FACT_POREMP", "NOTA_FACTURA", "CAMP_REDN",  "CAD_ACT",    "DIAS_CAD",
+    "HORAS_CAD",   "LDV_CLIENTE", "LDA",         "LDC_TIPODOC",  "LDC_MONEDA", "LDC_SUCURSAL", "LDC_PRESUP",
+    "LIM_RENVTA",  "MOD_FECPED",  "CP_RESTPRES", "TC_SERVICIO",  "TC_IDSITIO", "TA_ACT",     "TA_AGR",
+    "TA_IMPTO",    "TA_GRUPO",    "TA_CADENA",   "TA_TIENDA",    "TA_URL",     "TA_FTP",
 };
 
 // The company columns that 5.0 retires, in the order they are dropped.
@@ -54,29 +33,15 @@ const char* const kColumnasRetiradas[] = {
     "CFD_FACT",    "CFD_NCRE",    "CFD_NCAR",
 };
 
-// Whether the company's settings reached the general parameters, and the
-// columns of those that did not. The retired company columns are dropped
-// only when every setting arrived: one that did not would be lost with its
-// column.
-struct Copia {
-    std::vector<std::string> faltantes;
-    bool completa() const { return faltantes.empty(); }
-    void registra(const std::string& columna, bool hecho) {
-        if (!hecho && std::find(faltantes.begin(), faltantes.end(), columna) == faltantes.end()) {
-            faltantes.push_back(columna);
-        }
-    }
-};
-
-// The columns tblParametrosGenerales holds when the step runs, read once from
-// its query. A statement names only these: a column the table does not hold
-// (one a later version retires) is left out rather than made to fail it.
-class ColumnasParametros {
+// The columns a query's recordset lists, read once: what a table holds when
+// the step runs.
+class Columnas {
 public:
-    explicit ColumnasParametros(Consulta& parametros) {
-        if (!parametros.abierta()) return;
+    Columnas() = default;
+    explicit Columnas(Consulta& consulta) {
+        if (!consulta.abierta()) return;
         platform::silent([&] {
-            platform::Fields& campos = parametros.recordset().Fields();
+            platform::Fields& campos = consulta.recordset().Fields();
             for (long i = 0; i < campos.Count(); ++i) {
                 nombres_.push_back(Mayusculas(campos.Item(static_cast<size_t>(i)).Name()));
             }
@@ -94,24 +59,130 @@ private:
     std::vector<std::string> nombres_;
 };
 
+// The settings of the company row, with their starting values, each in the
+// type of the parameters column it goes to: every numeric setting goes to a
+// smallint, so a value such as 365 days arrives whole.
+struct Ajustes {
+    std::string COD_SUCU;
+    std::int16_t FACT_MOSTRA = 0;
+    std::int16_t FACT_POREMP = 0;
+    std::int16_t NOTA_FACTURA = 0;
+    std::int16_t CAMP_REDN = 0;
+    std::int16_t CAD_ACT = 0;
+    std::int16_t DIAS_CAD = 0;
+    std::int16_t HORAS_CAD = 0;
+    std::int16_t LDV_CLIENTE = 0;
+    std::int16_t LDA = 0;
+    std::int16_t LDC_TIPODOC = 0;
+    std::int16_t LDC_MONEDA = 0;
+    std::int16_t LDC_SUCURSAL = 0;
+    std::int16_t LDC_PRESUP = 0;
+    std::int16_t LIM_RENVTA = 0;
+    std::int16_t MOD_FECPED = 1;
+    std::int16_t CP_RESTPRES = 0;
+    std::int16_t TC_SERVICIO = 0;
+    std::string TC_IDSITIO;
+    std::int16_t TA_ACT = 0;
+    std::int16_t TA_AGR = 0;
+    std::int16_t TA_IMPTO = 0;
+    std::int16_t TA_GRUPO = 0;
+    std::int16_t TA_CADENA = 0;
+    std::int16_t TA_TIENDA = 0;
+    std::string TA_URL;
+    std::string TA_FTP;
+
+    // The columns the company's query listed. A setting is carried while the
+    // company holds its column: a repeat of 5.0 after the drops finds them gone.
+    Columnas enEmpresa;
+    bool lleva(const std::string& columna) const { return enEmpresa.tiene(columna); }
+    bool llevaAlguno() const {
+        return std::any_of(std::begin(kColumnasAjustes), std::end(kColumnasAjustes),
+                           [&](const char* columna) { return lleva(columna); });
+    }
+};
+
+// Whether the company's settings reached the general parameters, and the
+// columns of those that did not. The retired company columns are dropped
+// only when every setting arrived: one that did not would be lost with its
+// column. `leida` says whether every value of the company row was fetched:
+// while one was not, nothing is written, since a starting value written in
+// its place would count as the row's own on the next run.
+struct Copia {
+    std::vector<std::string> faltantes;
+    bool leida = true;
+    bool completa() const { return faltantes.empty(); }
+    void registra(const std::string& columna, bool hecho) {
+        if (!hecho && std::find(faltantes.begin(), faltantes.end(), columna) == faltantes.end()) {
+            faltantes.push_back(columna);
+        }
+    }
+    void sinLeer(const std::string& columna) {
+        registra(columna, false);
+        leida = false;
+    }
+};
+
 std::string Numero(int n) { return std::to_string(n); }
 
 std::string EntreComillas(const std::string& texto) { return "'" + texto + "'"; }
 
-// Reads one setting. A read that fails on a value the row holds (one that
-// does not convert to the setting's type) would lose that value with its column.
-template <typename T>
-void LeeAjuste(Consulta& empresa, T& ajuste, const char* campo, Copia& copia) {
-    if (empresa.lee(ajuste, campo)) return;
-    bool guardaValor = false;
-    platform::silent([&] { guardaValor = !platform::isNull(empresa.recordset().Fields(campo).Value()); });
-    copia.registra(campo, !guardaValor);
+void Asigna(std::string& ajuste, const platform::Variant& valor) { ajuste = platform::CStr(valor); }
+void Asigna(std::int16_t& ajuste, const platform::Variant& valor) { ajuste = platform::CInt(valor); }
+
+// A value as the log shows it: texts between quotes, numbers bare, Null by name.
+std::string Mostrado(const platform::Variant& valor) {
+    if (platform::isNull(valor)) return "Null";
+    std::string texto;
+    platform::silent([&] { texto = platform::CStr(valor); });
+    return std::holds_alternative<std::string>(valor) ? EntreComillas(texto) : texto;
+}
+std::string Mostrado(const std::string& valor) { return EntreComillas(valor); }
+std::string Mostrado(std::int16_t valor) { return Numero(valor); }
+
+// The record of a company value that its parameters column cannot hold.
+platform::Error NoAdmitido(const std::string& columna, const platform::Variant& valor, const std::string& inicial,
+                           const platform::Error& causa) {
+    return platform::Error(causa.Number(),
+                           "tblEmpresa." + columna + " guarda " + Mostrado(valor) + ", que tblParametrosGenerales." +
+                               columna + " no admite (" + causa.Description() + "); se lleva el valor inicial " +
+                               inicial + ".",
+                           "Actualizador");
 }
 
-template <typename T>
-void LeeAjusteNoNulo(Consulta& empresa, T& ajuste, const char* campo, Copia& copia) {
-    if (empresa.noEsNulo(campo)) LeeAjuste(empresa, ajuste, campo, copia);
-}
+// Reads the settings from the company row. A column the company no longer
+// holds is not read. A value its parameters column cannot hold (a text where a
+// number goes, a number beyond a smallint, a NULL read without a test) is
+// logged with the column and the value, and the setting keeps its starting
+// value: nothing can carry it. A value that cannot be fetched at all leaves
+// the copy incomplete.
+class LecturaEmpresa {
+public:
+    LecturaEmpresa(const Migracion& m, Consulta& empresa, const Columnas& columnas, Copia& copia)
+        : m_(m), empresa_(empresa), columnas_(columnas), copia_(copia) {}
+
+    template <typename T>
+    void lee(T& ajuste, const char* campo) {
+        if (!columnas_.tiene(campo)) return;
+        platform::Variant valor = platform::Null{};
+        if (!empresa_.lee(valor, campo)) return copia_.sinLeer(campo);
+        try {
+            Asigna(ajuste, valor);
+        } catch (const platform::Error& causa) {
+            m_.anota(NoAdmitido(campo, valor, Mostrado(ajuste), causa));
+        }
+    }
+
+    template <typename T>
+    void leeNoNulo(T& ajuste, const char* campo) {
+        if (columnas_.tiene(campo) && empresa_.noEsNulo(campo)) lee(ajuste, campo);
+    }
+
+private:
+    const Migracion& m_;
+    Consulta& empresa_;
+    const Columnas& columnas_;
+    Copia& copia_;
+};
 
 void CambiaAnchos(const Migracion& m) {
     m.cambiaAnchoTexto("tblCatClientes", "NOM_CLI", 100);
@@ -122,42 +193,44 @@ void CambiaAnchos(const Migracion& m) {
 Ajustes LeeAjustesEmpresa(const Migracion& m, short VerActual, Copia& copia) {
     Ajustes a;
     Consulta empresa = m.consulta("SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;");
-    copia.registra("tblEmpresa", empresa.abierta());
+    if (!empresa.abierta()) copia.sinLeer("tblEmpresa");
+    a.enEmpresa = Columnas(empresa);
     if (empresa.tieneFilas()) {
-        LeeAjuste(empresa, a.COD_SUCU, "COD_SUCU", copia);
-        LeeAjuste(empresa, a.FACT_MOSTRA, "FACT_MOSTRA", copia);
+        LecturaEmpresa lee(m, empresa, a.enEmpresa, copia);
+        lee.lee(a.COD_SUCU, "COD_SUCU");
+        lee.lee(a.FACT_MOSTRA, "FACT_MOSTRA");
         if (VerActual >= 330) {
-            LeeAjuste(empresa, a.FACT_POREMP, "FACT_POREMP", copia);
-            LeeAjuste(empresa, a.NOTA_FACTURA, "NOTA_FACTURA", copia);
+            lee.lee(a.FACT_POREMP, "FACT_POREMP");
+            lee.lee(a.NOTA_FACTURA, "NOTA_FACTURA");
         }
         if (VerActual >= 420) {
-            LeeAjusteNoNulo(empresa, a.CAMP_REDN, "CAMP_REDN", copia);
-            LeeAjusteNoNulo(empresa, a.CAD_ACT, "CAD_ACT", copia);
-            LeeAjusteNoNulo(empresa, a.DIAS_CAD, "DIAS_CAD", copia);
-            LeeAjusteNoNulo(empresa, a.HORAS_CAD, "HORAS_CAD", copia);
-            LeeAjusteNoNulo(empresa, a.LDV_CLIENTE, "LDV_CLIENTE", copia);
-            LeeAjusteNoNulo(empresa, a.LDA, "LDA", copia);
-            LeeAjusteNoNulo(empresa, a.LDC_TIPODOC, "LDC_TIPODOC", copia);
-            LeeAjusteNoNulo(empresa, a.LDC_MONEDA, "LDC_MONEDA", copia);
-            LeeAjusteNoNulo(empresa, a.LDC_SUCURSAL, "LDC_SUCURSAL", copia);
-            LeeAjusteNoNulo(empresa, a.LDC_PRESUP, "LDC_PRESUP", copia);
+            lee.leeNoNulo(a.CAMP_REDN, "CAMP_REDN");
+            lee.leeNoNulo(a.CAD_ACT, "CAD_ACT");
+            lee.leeNoNulo(a.DIAS_CAD, "DIAS_CAD");
+            lee.leeNoNulo(a.HORAS_CAD, "HORAS_CAD");
+            lee.leeNoNulo(a.LDV_CLIENTE, "LDV_CLIENTE");
+            lee.leeNoNulo(a.LDA, "LDA");
+            lee.leeNoNulo(a.LDC_TIPODOC, "LDC_TIPODOC");
+            lee.leeNoNulo(a.LDC_MONEDA, "LDC_MONEDA");
+            lee.leeNoNulo(a.LDC_SUCURSAL, "LDC_SUCURSAL");
+            lee.leeNoNulo(a.LDC_PRESUP, "LDC_PRESUP");
         }
         if (VerActual >= 430) {
-            LeeAjusteNoNulo(empresa, a.LIM_RENVTA, "LIM_RENVTA", copia);
-            LeeAjusteNoNulo(empresa, a.MOD_FECPED, "MOD_FECPED", copia);
-            LeeAjusteNoNulo(empresa, a.CP_RESTPRES, "CP_RESTPRES", copia);
-            LeeAjusteNoNulo(empresa, a.TC_SERVICIO, "TC_SERVICIO", copia);
-            LeeAjusteNoNulo(empresa, a.TC_IDSITIO, "TC_IDSITIO", copia);
+            lee.leeNoNulo(a.LIM_RENVTA, "LIM_RENVTA");
+            lee.leeNoNulo(a.MOD_FECPED, "MOD_FECPED");
+            lee.leeNoNulo(a.CP_RESTPRES, "CP_RESTPRES");
+            lee.leeNoNulo(a.TC_SERVICIO, "TC_SERVICIO");
+            lee.leeNoNulo(a.TC_IDSITIO, "TC_IDSITIO");
         }
         if (VerActual >= 500) {
-            LeeAjusteNoNulo(empresa, a.TA_ACT, "TA_ACT", copia);
-            LeeAjusteNoNulo(empresa, a.TA_AGR, "TA_AGR", copia);
-            LeeAjusteNoNulo(empresa, a.TA_IMPTO, "TA_IMPTO", copia);
-            LeeAjusteNoNulo(empresa, a.TA_GRUPO, "TA_GRUPO", copia);
-            LeeAjusteNoNulo(empresa, a.TA_CADENA, "TA_CADENA", copia);
-            LeeAjusteNoNulo(empresa, a.TA_TIENDA, "TA_TIENDA", copia);
-            LeeAjusteNoNulo(empresa, a.TA_URL, "TA_URL", copia);
-            LeeAjusteNoNulo(empresa, a.TA_FTP, "TA_FTP", copia);
+            lee.leeNoNulo(a.TA_ACT, "TA_ACT");
+            lee.leeNoNulo(a.TA_AGR, "TA_AGR");
+            lee.leeNoNulo(a.TA_IMPTO, "TA_IMPTO");
+            lee.leeNoNulo(a.TA_GRUPO, "TA_GRUPO");
+            lee.leeNoNulo(a.TA_CADENA, "TA_CADENA");
+            lee.leeNoNulo(a.TA_TIENDA, "TA_TIENDA");
+            lee.leeNoNulo(a.TA_URL, "TA_URL");
+            lee.leeNoNulo(a.TA_FTP, "TA_FTP");
         }
     }
     empresa.cierra();
@@ -203,10 +276,11 @@ Valor DeTexto(const Migracion& m, const char* columna, const std::string& valor,
     return Valor{columna, Texto(m, valor), true, deEmpresa};
 }
 
-// The settings in the order the parameters row lists them.
+// The settings in the order the parameters row lists them, the branch code first.
 std::vector<Valor> ValoresAjustes(const Migracion& m, const Ajustes& a) {
     const std::string url = a.TA_URL.empty() ? std::string(migraciones::kDireccionTiempoAire) : a.TA_URL;
     return {
+        Fijo("COD_SUCU", Texto(m, a.COD_SUCU)),
         DeNumero("FACT_MOSTRA", a.FACT_MOSTRA),
         DeNumero("FACT_POREMP", a.FACT_POREMP),
         DeNumero("NOTA_FACTURA", a.NOTA_FACTURA),
@@ -246,13 +320,23 @@ std::vector<Valor> ValoresFijos() {
     return fijos;
 }
 
-// Fills the empty settings of the existing general-parameters rows: a NULL
-// takes the company's value, and an empty text the company's text when it
-// holds one; a setting the row holds stays.
-void LlenaParametros(const Migracion& m, const ColumnasParametros& columnas, const Ajustes& a, Copia& copia) {
+bool Contiene(const std::vector<std::string>& lista, const std::string& nombre) {
+    return std::find(lista.begin(), lista.end(), nombre) != lista.end();
+}
+
+// Fills the settings of the existing general-parameters rows. The branch code
+// is written over whatever the rows held, and so is a setting whose column the
+// catalog pass has just added (its default is not a value of the row). Any
+// other setting fills a NULL, and a text setting an empty text when the
+// company holds one; a value the row holds stays.
+void LlenaParametros(const Migracion& m, const Columnas& columnas, const Ajustes& a,
+                     const std::vector<std::string>& agregadas, Copia& copia) {
     const auto llena = [&](const Valor& v) {
-        if (!columnas.tiene(v.columna)) return copia.registra(v.columna, false);
         const std::string columna = v.columna;
+        if (columna == "COD_SUCU" || Contiene(agregadas, columna)) {
+            return copia.registra(columna, m.ejecuta("UPDATE tblParametrosGenerales SET " + columna + "=" + v.sql +
+                                                     ";"));
+        }
         const std::string igual = columna == "LDC_MONEDA" ? "= " : "=";
         bool hecho = m.ejecuta("UPDATE tblParametrosGenerales SET " + columna + igual + v.sql + " WHERE " + columna +
                                " IS NULL;");
@@ -266,18 +350,12 @@ void LlenaParametros(const Migracion& m, const ColumnasParametros& columnas, con
     const auto llenaFijo = [&](const char* columna, const std::string& sql) {
         if (columnas.tiene(columna)) m.ejecuta(sql);
     };
-    if (columnas.tiene("COD_SUCU")) {
-        copia.registra("COD_SUCU",
-                       m.ejecuta("UPDATE tblParametrosGenerales SET COD_SUCU=" + Texto(m, a.COD_SUCU) + ";"));
-    } else {
-        copia.registra("COD_SUCU", false);
-    }
     for (const Valor& v : ValoresAjustes(m, a)) {
         if (std::string(v.columna) == "TA_ACT") {
             llenaFijo("TC_KEY", "UPDATE tblParametrosGenerales SET TC_KEY='' WHERE TC_KEY IS NULL;");
             llenaFijo("TC_EMPRESA", "UPDATE tblParametrosGenerales SET TC_EMPRESA='' WHERE TC_EMPRESA IS NULL;");
         }
-        llena(v);
+        if (a.lleva(v.columna) && columnas.tiene(v.columna)) llena(v);
     }
     llenaFijo("CFD_FACT", "UPDATE tblParametrosGenerales SET CFD_FACT = 0 WHERE CFD_FACT IS NULL;");
     llenaFijo("FE_WEBSERVURL", "UPDATE tblParametrosGenerales SET FE_WEBSERVURL = '' WHERE FE_WEBSERVURL IS NULL;");
@@ -295,11 +373,10 @@ void LlenaParametros(const Migracion& m, const ColumnasParametros& columnas, con
 
 // Inserts the general-parameters row with the settings, naming only the
 // columns the table holds.
-void InsertaParametros(const Migracion& m, const ColumnasParametros& columnas, const Ajustes& a, Copia& copia) {
-    std::vector<Valor> valores = {Fijo("COD_SUCU", Texto(m, a.COD_SUCU))};
-    const std::vector<Valor> ajustes = ValoresAjustes(m, a);
-    for (const Valor& v : ajustes) {
-        valores.push_back(v);
+void InsertaParametros(const Migracion& m, const Columnas& columnas, const Ajustes& a, Copia& copia) {
+    std::vector<Valor> valores;
+    for (const Valor& v : ValoresAjustes(m, a)) {
+        if (a.lleva(v.columna)) valores.push_back(v);
         if (std::string(v.columna) == "TC_IDSITIO") {
             valores.push_back(Fijo("TC_KEY", "''"));
             valores.push_back(Fijo("TC_EMPRESA", "''"));
@@ -315,22 +392,25 @@ void InsertaParametros(const Migracion& m, const ColumnasParametros& columnas, c
     }
     const bool hecho = !nombres.empty() &&
                        m.ejecuta("INSERT INTO tblParametrosGenerales (" + nombres + ") VALUES (" + literales + ");");
-    copia.registra("COD_SUCU", hecho && columnas.tiene("COD_SUCU"));
-    for (const Valor& v : ajustes) copia.registra(v.columna, hecho && columnas.tiene(v.columna));
+    for (const Valor& v : ValoresAjustes(m, a)) {
+        if (a.lleva(v.columna)) copia.registra(v.columna, hecho && columnas.tiene(v.columna));
+    }
 }
 
-// Writes the settings into the general parameters. Nothing is written while a
-// setting cannot arrive (one that could not be read, one whose column the
-// table lacks): a value written in its place would later count as the row's
-// own, and the next run, which repeats 5.0, writes the row whole.
-void EscribeParametros(const Migracion& m, const Ajustes& a, Copia& copia) {
+// Writes the settings into the general parameters. A setting whose column the
+// table lacks cannot arrive, and leaves the copy incomplete; the others are
+// written all the same, so that the next run, once the catalog pass has added
+// that column, has only it left to carry.
+void EscribeParametros(const Migracion& m, const Ajustes& a, const std::vector<std::string>& agregadas,
+                       Copia& copia) {
     Consulta parametros = m.consulta("SELECT * FROM tblParametrosGenerales;");
-    const ColumnasParametros columnas(parametros);
-    copia.registra("COD_SUCU", columnas.tiene("COD_SUCU"));
-    for (const Valor& v : ValoresAjustes(m, a)) copia.registra(v.columna, columnas.tiene(v.columna));
-    if (copia.completa()) {
+    const Columnas columnas(parametros);
+    for (const char* columna : kColumnasAjustes) {
+        if (a.lleva(columna)) copia.registra(columna, columnas.tiene(columna));
+    }
+    if (copia.leida) {
         if (parametros.tieneFilas()) {
-            LlenaParametros(m, columnas, a, copia);
+            LlenaParametros(m, columnas, a, agregadas, copia);
         } else {
             InsertaParametros(m, columnas, a, copia);
         }
@@ -355,6 +435,19 @@ void CopiaTerminal(const Migracion& m) {
     empresa.cierra();
 }
 
+// Carries the company's settings into the general parameters. A repeat of 5.0
+// after its drops (the database stays at 500 until 5.1 writes its version)
+// finds no setting left in the company row and leaves the parameters as the
+// first run wrote them.
+void CopiaAjustes(const Migracion& m, short VerActual, const std::vector<std::string>& agregadas, Copia& copia) {
+    Ajustes ajustes = LeeAjustesEmpresa(m, VerActual, copia);
+    if (copia.leida && !ajustes.llevaAlguno()) return;
+    ajustes.COD_SUCU = EligeSucursal(m, ajustes.COD_SUCU);
+    if (ajustes.CAMP_REDN == 0) ajustes.CAMP_REDN = 1;
+    EscribeParametros(m, ajustes, agregadas, copia);
+    if (VerActual >= 430) CopiaTerminal(m);
+}
+
 std::string Lista(const std::vector<std::string>& columnas) {
     std::string lista;
     for (const std::string& columna : columnas) lista += (lista.empty() ? "" : ", ") + columna;
@@ -372,10 +465,9 @@ platform::Error CopiaIncompleta(const Copia& copia) {
                            "Actualizador");
 }
 
+// The drops pass over what a former run already dropped.
 void RetiraColumnasEmpresa(const Migracion& m) {
-    for (const char* columna : kColumnasRetiradas) {
-        m.ejecuta(std::string("ALTER TABLE tblEmpresa DROP COLUMN ") + columna + ";");
-    }
+    for (const char* columna : kColumnasRetiradas) m.retiraColumna("tblEmpresa", columna);
 }
 
 void LlenaCatalogos(const Migracion& m) {
@@ -417,16 +509,22 @@ void LlenaCajasYArticulos(const Migracion& m) {
 
 }  // namespace
 
-void ModificarEstructura50(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog) {
+std::vector<std::string> AjustesSinColumna(platform::Connection& cn, MotorBD TipoBD) {
+    const Migracion m = Migracion::Silenciosa(cn, TipoBD);
+    std::vector<std::string> faltan;
+    for (const char* columna : kColumnasAjustes) {
+        if (!m.tieneColumna("tblParametrosGenerales", columna)) faltan.push_back(columna);
+    }
+    return faltan;
+}
+
+void ModificarEstructura50(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog,
+                           const std::vector<std::string>& ColumnasAgregadas) {
     const Migracion m(cn, TipoBD, "ModificarEstructura50 (Sin Tovrin.mdb)", RutaLog);
     CambiaAnchos(m);
 
     Copia copia;
-    Ajustes ajustes = LeeAjustesEmpresa(m, VerActual, copia);
-    ajustes.COD_SUCU = EligeSucursal(m, ajustes.COD_SUCU);
-    if (ajustes.CAMP_REDN == 0) ajustes.CAMP_REDN = 1;
-    EscribeParametros(m, ajustes, copia);
-    if (VerActual >= 430) CopiaTerminal(m);
+    CopiaAjustes(m, VerActual, ColumnasAgregadas, copia);
 
     if (copia.completa()) RetiraColumnasEmpresa(m);
     LlenaCatalogos(m);

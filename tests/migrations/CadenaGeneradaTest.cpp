@@ -74,7 +74,7 @@ TEST(CadenaGenerada, FromFiveZeroToNineNineThreeOnRealisticData) {
 
     // The company's 5.0 settings carried into the general parameters.
     EXPECT_EQ(db.query("SELECT COD_SUCU, TC_EMPRESA, DIAS_CAD, HORAS_CAD FROM tblParametrosGenerales;"),
-              "CEN\tCafé Ñandú\t30\t12\n");
+              "SUR\tCafé Ñandú\t365\t12\n");
 }
 
 // ---- stopped and run again -------------------------------------------------------
@@ -162,13 +162,17 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
 }
 
 // A sample of points along the chain and the points where a stop used to lose
-// rows: among the grants of a menu option to its users, and in the middle of
-// the warehouse menu's reorder. Each point costs two whole runs; a wider
-// sample runs on demand (--gtest_also_run_disabled_tests).
+// data: among the grants of a menu option to its users, in the middle of the
+// warehouse menu's reorder, among the drops of the company's settings columns,
+// and at the end of the 5.0 step (the database stays at 500, so the next run
+// repeats 5.0). Each point costs two whole runs; a wider sample runs on demand
+// (--gtest_also_run_disabled_tests).
 INSTANTIATE_TEST_SUITE_P(
     Puntos, CadenaInterrumpida,
     testing::Values(PuntoDeCorte{"at_50pc", 0.50, nullptr, 0}, PuntoDeCorte{"grant_993", 0, "VALUES ('ADMIN2',201,", 1},
-                    PuntoDeCorte{"reorder_993", 0, "UPDATE tblMenusPV SET ORDEN_MENU=66", 1}),
+                    PuntoDeCorte{"reorder_993", 0, "UPDATE tblMenusPV SET ORDEN_MENU=66", 1},
+                    PuntoDeCorte{"drops_500", 0, "ALTER TABLE tblEmpresa DROP COLUMN COD_SUCU;", 1},
+                    PuntoDeCorte{"end_of_500", 0, "UPDATE tblCajas SET TA_EQUIPO='' WHERE TA_EQUIPO IS NULL;", 2}),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 INSTANTIATE_TEST_SUITE_P(

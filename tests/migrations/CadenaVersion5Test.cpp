@@ -9,6 +9,8 @@
 #include "migrations/CorridaCadena.h"
 #include "migrations/Migracion.h"
 #include "migrations/PruebaMigracion.h"
+#include "migrations/version5/modVersion50.h"
+#include "platform/Connection.h"
 #include "platform/Operator.h"
 #include "support/CatalogFixture.h"
 #include "support/ScriptedOperator.h"
@@ -109,15 +111,16 @@ TEST_F(CadenaVersion5, ASecondRunFromTheResultChangesNothing) {
     EXPECT_TRUE(segunda.log.registros().empty());
 }
 
-// A setting that cannot be carried (a byte setting out of range) ends the run
-// at 5.0 with a box naming it, before version 500 and with the company columns
-// kept; once the value is mended, the next run completes the copy.
+// A setting that cannot be carried (the parameters table refuses its row)
+// ends the run at 5.0 with a box naming it, before version 500 and with the
+// company columns kept; once the cause is mended, the next run completes the copy.
 TEST_F(CadenaVersion5, AnIncompleteCopyEndsTheRunAndTheNextRunCompletesIt) {
     // CXC_CENTRAL 7 shows whether the version row was written again.
-    db.exec("UPDATE tblVersion SET CXC_CENTRAL=7; UPDATE tblEmpresa SET FACT_MOSTRA=300;");
+    db.exec("UPDATE tblVersion SET CXC_CENTRAL=7;"
+            "CREATE TRIGGER trgSinFila BEFORE INSERT ON tblParametrosGenerales FOR EACH ROW SIGNAL SQLSTATE '45000';");
     {
         Corrida primera(db);
-        primera.operador.answerNextBox(platform::vbOK, "tblEmpresa: FACT_MOSTRA.");
+        primera.operador.answerNextBox(platform::vbOK, "TA_URL, TA_FTP.");
         EXPECT_FALSE(primera.corre(500, 520));
         EXPECT_THAT(primera.pasos(), ElementsAre("5.0"));
         ASSERT_EQ(primera.operador.boxes().size(), 1u);
@@ -126,7 +129,7 @@ TEST_F(CadenaVersion5, AnIncompleteCopyEndsTheRunAndTheNextRunCompletesIt) {
     EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "500\t7\n");
     EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), HasSubstr("FACT_MOSTRA"));
 
-    db.exec("UPDATE tblEmpresa SET FACT_MOSTRA=1;");
+    db.exec("DROP TRIGGER trgSinFila;");
     Corrida segunda(db);
     ASSERT_TRUE(segunda.corre(500, 520));
     EXPECT_TRUE(segunda.operador.boxes().empty());
@@ -134,6 +137,91 @@ TEST_F(CadenaVersion5, AnIncompleteCopyEndsTheRunAndTheNextRunCompletesIt) {
               "1\t1\tsitio\\pruebas\n");
     EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), testing::Not(HasSubstr("FACT_MOSTRA")));
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "520\n");
+}
+
+// An existing parameters row lacking setting columns that no pass has added
+// yet: 5.0 carries what it can and ends incomplete; the next run's catalog pass
+// adds the columns, and they take the company's settings.
+TEST_F(CadenaVersion5, AnIncompleteCopyIsCompletedOnceThePassAddsTheMissingColumns) {
+    db.exec("ALTER TABLE tblParametrosGenerales DROP COLUMN DIAS_CAD, DROP COLUMN TA_FTP;"
+            "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('NTE');");
+    {
+        platform::Connection cn;
+        cn.Open(db.connectionString());
+        Bitacora log;
+        EXPECT_THROW(ModificarEstructura50(cn, MotorBD::MySql, 500, log.ruta()), platform::Error);
+    }
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), HasSubstr("DIAS_CAD"));
+    EXPECT_EQ(db.query("SELECT COD_SUCU, HORAS_CAD FROM tblParametrosGenerales;"), "CEN\t12\n");
+
+    Corrida corrida(db);
+    ASSERT_TRUE(corrida.corre(500, 500));
+    EXPECT_TRUE(corrida.operador.boxes().empty());
+    EXPECT_EQ(db.query("SELECT COD_SUCU, HORAS_CAD, DIAS_CAD, TA_FTP FROM tblParametrosGenerales;"),
+              "CEN\t12\t30\t\\\\servidor\\tiempoaire\n");
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), testing::Not(HasSubstr("DIAS_CAD")));
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
+}
+
+// The 5.0 step with the real catalog pass: every company value arrives, a
+// value no parameters column can hold is logged with its column and value and
+// the run goes on to 500, and a repeat of 5.0 (the database stays at 500
+// until 5.1 writes its version) changes no setting already carried.
+TEST(CadenaVersion5Ajustes, EveryCompanyValueArrivesAndNoneBlocksTheRun) {
+    struct Caso {
+        const char* nombre;
+        const char* preparacion;
+        int corridas;
+        const char* columnas;   // of tblParametrosGenerales, afterwards
+        std::string valores;
+        const char* registro;   // the one record besides the airtime password kept whole, if any
+    };
+    const std::string direccion = migraciones::kDireccionTiempoAire;
+    const Caso casos[] = {
+        {"values a byte cannot hold", "UPDATE tblEmpresa SET DIAS_CAD=365, HORAS_CAD=300, TC_SERVICIO=1000, "
+                                      "FACT_MOSTRA=-1;",
+         1, "DIAS_CAD, HORAS_CAD, TC_SERVICIO, FACT_MOSTRA", "365\t300\t1000\t-1\n", nullptr},
+        {"a text in a numeric setting",
+         "ALTER TABLE tblEmpresa MODIFY DIAS_CAD VARCHAR(20) NULL; UPDATE tblEmpresa SET DIAS_CAD='un año';", 1,
+         "DIAS_CAD, HORAS_CAD", "0\t12\n", "tblEmpresa.DIAS_CAD guarda 'un año'"},
+        {"a number beyond a smallint",
+         "ALTER TABLE tblEmpresa MODIFY TA_TIENDA INT NULL; UPDATE tblEmpresa SET TA_TIENDA=70000;", 1,
+         "TA_TIENDA, TA_GRUPO", "0\t10\n", "tblEmpresa.TA_TIENDA guarda 70000"},
+        {"an existing row lacking setting columns",
+         "ALTER TABLE tblParametrosGenerales DROP COLUMN DIAS_CAD, DROP COLUMN LIM_RENVTA, DROP COLUMN TA_URL, "
+         "DROP COLUMN TA_FTP; INSERT INTO tblParametrosGenerales (COD_SUCU, FACT_MOSTRA, HORAS_CAD) "
+         "VALUES ('NTE', 0, 8);",
+         1, "COD_SUCU, FACT_MOSTRA, HORAS_CAD, DIAS_CAD, LIM_RENVTA, TA_URL, TA_FTP",
+         "CEN\t0\t8\t30\t25\t" + direccion + "\t\\\\servidor\\tiempoaire\n", nullptr},
+        {"a repeat over two main branches", "UPDATE tblEmpresa SET COD_SUCU='SUR';", 2, "COD_SUCU, DIAS_CAD, TC_KEY",
+         "SUR\t30\tK3Y-2010\n", nullptr},
+    };
+    testsupport::CatalogFixture programa(CatalogoDistribuido());
+    const std::string recortaria = std::to_string(migraciones::kErrCambioRecortaria);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        testsupport::ScratchDatabase db(pruebas::SemillaV50());
+        db.exec(caso.preparacion);
+        std::vector<std::string> otros;
+        for (int i = 0; i < caso.corridas; ++i) {
+            Corrida corrida(db);
+            EXPECT_TRUE(corrida.corre(500, 500));
+            EXPECT_TRUE(corrida.operador.boxes().empty());
+            otros.clear();
+            for (const auto& registro : corrida.log.registros()) {
+                if (std::to_string(registro.numero) != recortaria) otros.push_back(registro.descripcion);
+            }
+        }
+        EXPECT_EQ(db.query(std::string("SELECT ") + caso.columnas + " FROM tblParametrosGenerales;"), caso.valores);
+        EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblParametrosGenerales;"), "1\n");
+        EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), testing::Not(HasSubstr("DIAS_CAD")));
+        EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
+        if (caso.registro) {
+            EXPECT_THAT(otros, ElementsAre(HasSubstr(caso.registro)));
+        } else {
+            EXPECT_THAT(otros, testing::IsEmpty());
+        }
+    }
 }
 
 TEST_F(CadenaVersion5, APassThatCannotRunLeavesTheDatabaseAsItWas) {

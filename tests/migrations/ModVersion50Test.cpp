@@ -123,7 +123,11 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
     };
     const Caso casos[] = {
         {"a settings column the table lacks", "ALTER TABLE tblParametrosGenerales DROP COLUMN TA_FTP;", 0, "TA_FTP"},
-        {"a byte setting out of range", "UPDATE tblEmpresa SET FACT_MOSTRA=300;", 1, "FACT_MOSTRA"},
+        {"an insert the table refuses",
+         "CREATE TRIGGER trgSinFila BEFORE INSERT ON tblParametrosGenerales FOR EACH ROW SIGNAL SQLSTATE '45000';", 1,
+         "COD_SUCU, FACT_MOSTRA, FACT_POREMP, NOTA_FACTURA, CAMP_REDN, CAD_ACT, DIAS_CAD, HORAS_CAD, LIM_RENVTA, "
+         "MOD_FECPED, CP_RESTPRES, LDV_CLIENTE, LDA, LDC_TIPODOC, LDC_MONEDA, LDC_SUCURSAL, LDC_PRESUP, TC_SERVICIO, "
+         "TC_IDSITIO, TA_ACT, TA_AGR, TA_IMPTO, TA_GRUPO, TA_CADENA, TA_TIENDA, TA_URL, TA_FTP"},
         {"a fill that fails",
          "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');\n"
          "DELIMITER //\nCREATE TRIGGER trgSinSitio BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW "
@@ -155,20 +159,6 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
     }
 }
 
-TEST_F(ModVersion50, ARunAfterAnIncompleteCopyCompletesIt) {
-    db.exec("ALTER TABLE tblParametrosGenerales DROP COLUMN TA_FTP;");
-    EXPECT_THROW(migra(), platform::Error);
-    EXPECT_THAT(columnasEmpresa(), HasSubstr("TA_URL TA_FTP"));
-    // The next run's catalog pass brings the column back.
-    db.exec("ALTER TABLE tblParametrosGenerales ADD TA_FTP VARCHAR(255) NULL;");
-    migra();
-    EXPECT_EQ(db.query("SELECT COD_SUCU, TC_IDSITIO, TA_FTP, LIM_RENVTA FROM tblParametrosGenerales;"),
-              Fila({"CEN", "sitio\\pruebas", "\\\\servidor\\tiempoaire", "25"}));
-    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblParametrosGenerales;"), "1\n");
-    EXPECT_EQ(columnasEmpresa(), "COD_EMPRESA NOM_EMP FEC_INI TC_KEY TC_EMPRESA");
-    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
-}
-
 // Texts of the company row reach the parameters unchanged, whatever they hold.
 TEST_F(ModVersion50, CompanyTextsArriveUnchanged) {
     db.exec("UPDATE tblEmpresa SET TC_IDSITIO='x'') OR 1=1 OR (''a', TA_URL='C:\\\\dir\\\\', "
@@ -181,21 +171,19 @@ TEST_F(ModVersion50, CompanyTextsArriveUnchanged) {
     EXPECT_THAT(log.numeros(), ElementsAre(migraciones::kErrCambioRecortaria));
 }
 
-TEST_F(ModVersion50, ASecondCallLogsTheGoneColumnsAndChangesNoSetting) {
+// The company's settings columns are gone after the first call: a second one
+// has nothing to carry, passes over the drops and logs only its own refusal
+// to cut the airtime password. The branch code stays although another main
+// branch comes first.
+TEST_F(ModVersion50, ASecondCallChangesNoSettingAndLogsNothingNew) {
+    db.exec("UPDATE tblEmpresa SET COD_SUCU='SUR';");
     migra();
     const std::string antes = db.query(kConsultaParametros);
+    EXPECT_THAT(antes, testing::StartsWith("SUR\t"));
     migra();
     EXPECT_EQ(db.query(kConsultaParametros), antes);
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
-
-    int lecturas = 0, borrados = 0;
-    for (const auto& registro : log.registros()) {
-        if (registro.numero == platform::ado::adErrItemNotFound) ++lecturas;
-        if (registro.descripcion.find("Can't DROP") != std::string::npos) ++borrados;
-    }
-    EXPECT_EQ(borrados, 31);
-    // The reads of the retired columns: four without a NULL test, 23 with a test and a read each.
-    EXPECT_EQ(lecturas, 4 + 2 * 23);
+    EXPECT_THAT(log.numeros(), ElementsAre(migraciones::kErrCambioRecortaria, migraciones::kErrCambioRecortaria));
 }
 
 // The statements as SQL Server and Access receive them.
@@ -232,6 +220,7 @@ protected:
                                            {{Variant{std::int16_t{3}}, Variant{std::string("IEPS")}},
                                             {Variant{std::int16_t{7}}, Variant{std::string("IVA e IEPS")}},
                                             {Variant{std::int16_t{9}}, Variant{std::string("ISH")}}}));
+        pruebas::Lista(servidor, pruebas::ListadoColumnas(MotorBD::SqlServer, "tblEmpresa"), Retiradas());
         cn.Open(pruebas::kCadenaSqlServer);
     }
 
@@ -243,19 +232,16 @@ protected:
         return servidor.statements();
     }
 
-    // Everything after the settings were written: the same on every engine.
-    static std::vector<std::string> Cola() {
+    // Everything after the settings were written: the same on every engine but
+    // for the listing SQL Server is asked before each drop (Access has none).
+    static std::vector<std::string> Cola(MotorBD TipoBD) {
         std::vector<std::string> cola = {
             "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;",
             "UPDATE tblParametrosGenerales SET TC_KEY='K', TC_EMPRESA='';",
         };
-        for (const char* columna :
-             {"COD_SUCU", "FACT_MOSTRA", "FACT_POREMP", "NOTA_FACTURA", "CAMP_REDN", "CAD_ACT", "DIAS_CAD",
-              "HORAS_CAD", "LIM_RENVTA", "MOD_FECPED", "CP_RESTPRES", "LDV_CLIENTE", "LDA", "LDC_TIPODOC",
-              "LDC_MONEDA", "LDC_SUCURSAL", "LDC_PRESUP", "TC_SERVICIO", "TC_IDSITIO", "TA_ACT", "TA_AGR", "TA_IMPTO",
-              "TA_GRUPO", "TA_CADENA", "TA_TIENDA", "TA_URL", "TA_FTP", "TA_SALDO", "CFD_FACT", "CFD_NCRE",
-              "CFD_NCAR"}) {
-            cola.push_back(std::string("ALTER TABLE tblEmpresa DROP COLUMN ") + columna + ";");
+        for (const std::string& columna : Retiradas()) {
+            if (TipoBD == MotorBD::SqlServer) cola.push_back(pruebas::ListadoColumnas(TipoBD, "tblEmpresa").sql);
+            cola.push_back("ALTER TABLE tblEmpresa DROP COLUMN " + columna + ";");
         }
         for (const char* sql : {
                  "UPDATE tblCiudad SET MUN_CID=DES_CID WHERE MUN_CID IS NULL;",
@@ -280,6 +266,15 @@ protected:
         return cola;
     }
 
+    static std::vector<std::string> Retiradas() {
+        return {"COD_SUCU",   "FACT_MOSTRA", "FACT_POREMP", "NOTA_FACTURA", "CAMP_REDN",    "CAD_ACT",
+                "DIAS_CAD",   "HORAS_CAD",   "LIM_RENVTA",  "MOD_FECPED",   "CP_RESTPRES",  "LDV_CLIENTE",
+                "LDA",        "LDC_TIPODOC", "LDC_MONEDA",  "LDC_SUCURSAL", "LDC_PRESUP",   "TC_SERVICIO",
+                "TC_IDSITIO", "TA_ACT",      "TA_AGR",      "TA_IMPTO",     "TA_GRUPO",     "TA_CADENA",
+                "TA_TIENDA",  "TA_URL",      "TA_FTP",      "TA_SALDO",     "CFD_FACT",     "CFD_NCRE",
+                "CFD_NCAR"};
+    }
+
     testsupport::RecordingServer servidor;
     platform::Connection cn;
     Bitacora log;
@@ -300,7 +295,7 @@ TEST_F(ModVersion50Textos, SqlServerInsertsTheParametersRow) {
         "('SUC1',1,0,1,1,1,15,6,-5,1,0,1,1,0,1,0,1,3,'sitio\\a','','',1,90,2,10,1,7,'" +
             kDireccion + "','ftp.mx',0,'','','','','','');",
     };
-    for (const std::string& sql : Cola()) esperadas.push_back(sql);
+    for (const std::string& sql : Cola(MotorBD::SqlServer)) esperadas.push_back(sql);
     EXPECT_THAT(enviadas(MotorBD::SqlServer), ElementsAreArray(esperadas));
     EXPECT_TRUE(log.registros().empty());
 }
@@ -312,7 +307,9 @@ TEST_F(ModVersion50Textos, AccessChangesColumnsWithItsOwnTypes) {
                 ElementsAre("ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI TEXT(100);",
                             "ALTER TABLE tblCatProveedor ALTER COLUMN NOM_PROV TEXT(100);",
                             "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD TEXT(10);"));
-    EXPECT_THAT(std::vector<std::string>(sql.end() - Cola().size(), sql.end()), ElementsAreArray(Cola()));
+    const std::vector<std::string> cola = Cola(MotorBD::Access);
+    ASSERT_GE(sql.size(), cola.size());
+    EXPECT_THAT(std::vector<std::string>(sql.end() - cola.size(), sql.end()), ElementsAreArray(cola));
 }
 
 TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
@@ -362,8 +359,25 @@ TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
         "UPDATE tblParametrosGenerales SET FE_CONTRASENA ='' WHERE FE_CONTRASENA IS NULL;",
         "UPDATE tblParametrosGenerales SET FE_EMAILPV = '' WHERE FE_EMAILPV IS NULL;",
     };
-    for (const std::string& sql : Cola()) esperadas.push_back(sql);
+    for (const std::string& sql : Cola(MotorBD::SqlServer)) esperadas.push_back(sql);
     EXPECT_THAT(enviadas(MotorBD::SqlServer, true), ElementsAreArray(esperadas));
+}
+
+// A column the catalog pass has just added holds its default, not a value of
+// the row: it takes the company's setting whatever it holds.
+TEST_F(ModVersion50Textos, ColumnsThePassAddedTakeTheCompanySettingsWhole) {
+    parametros(true);
+    ModificarEstructura50(cn, MotorBD::SqlServer, 500, log.ruta(), {"DIAS_CAD", "LDC_MONEDA", "TA_FTP"});
+    const auto& sql = servidor.statements();
+    EXPECT_THAT(sql, testing::IsSupersetOf({
+                         "UPDATE tblParametrosGenerales SET DIAS_CAD=15;",
+                         "UPDATE tblParametrosGenerales SET LDC_MONEDA=1;",
+                         "UPDATE tblParametrosGenerales SET TA_FTP='ftp.mx';",
+                         "UPDATE tblParametrosGenerales SET HORAS_CAD=6 WHERE HORAS_CAD IS NULL;",
+                     }));
+    for (const char* columna : {"DIAS_CAD", "LDC_MONEDA", "TA_FTP"}) {
+        EXPECT_THAT(sql, testing::Not(testing::Contains(HasSubstr(std::string("WHERE ") + columna)))) << columna;
+    }
 }
 
 TEST_F(ModVersion50Textos, OlderVersionsReadFewerCompanyColumnsAndSkipTheTerminalCopy) {
