@@ -63,6 +63,7 @@ void fullPass(const testsupport::ScratchDatabase& database, Kinds kinds = Kinds:
 Kinds kindsOf(const benchmark::State& state) { return state.range(0) == 0 ? Kinds::Main : Kinds::All; }
 
 void BM_CreatingPass(benchmark::State& state) {
+    platform::KeptSessions run;  // the passes run within an update run, which keeps its sessions
     for (auto _ : state) {
         state.PauseTiming();
         auto database = std::make_unique<testsupport::ScratchDatabase>();
@@ -117,6 +118,7 @@ BENCHMARK(BM_DdlReplayedByTheClient)
 void BM_NoOpPass(benchmark::State& state) {
     testsupport::ScratchDatabase database;
     fullPass(database);
+    platform::KeptSessions run;
     for (auto _ : state) fullPass(database, kindsOf(state));
 }
 BENCHMARK(BM_NoOpPass)
@@ -136,6 +138,7 @@ void BM_InformationSchemaListing(benchmark::State& state) {
         "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" +
         database.name() + "';";
     const bool connecting = state.range(0) == 1;
+    platform::KeptSessions run;  // opened as the pass opens its connections within a run
     platform::Connection open;
     if (!connecting) open.Open(database.connectionString());
     for (auto _ : state) {
