@@ -3,6 +3,7 @@
 // reused only when it is as good as a new one (alive, on its database, in
 // auto-commit with nothing pending), and an opening fails as it would have
 // without the reuse.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "platform/Connection.h"
 #include "platform/Odbc.h"
+#include "platform/Providers.h"
 #include "platform/Recordset.h"
 #include "support/Errors.h"
 #include "support/TestServer.h"
@@ -165,9 +167,11 @@ std::string modeOf(Connection& cn) {
 TEST(SessionMode, EveryOpeningRunsInTheSuitesModeWhateverTheDataSourceSets) {
     testsupport::ScratchDatabase db(kSeed);
     testsupport::addDataSource(db.name(), db.name(), {.initStatement = kStrictMode});
-    {
-        // The driver itself runs the data source's statement.
-        auto raw = odbc::connect("DSN=" + db.name(), {});
+    // The driver itself runs the data source's statement, named or read from its file.
+    const std::string target = resolveProvider("DSN=" + db.name(), {}).odbcConnectionString;
+    EXPECT_THAT(target, testing::HasSubstr("INITSTMT="));
+    for (const std::string& connectionString : {"DSN=" + db.name(), target}) {
+        auto raw = odbc::connect(connectionString, {});
         ResultSet result = raw->query("SELECT @@SESSION.sql_mode;");
         EXPECT_EQ(CStr(result.rows.at(0).at(0)),
                   "PIPES_AS_CONCAT,ANSI_QUOTES,ONLY_FULL_GROUP_BY,NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES");
