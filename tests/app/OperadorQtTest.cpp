@@ -1,5 +1,6 @@
 // The operator interface on Qt: boxes in VB's styles with Spanish buttons,
-// the busy cursor, the caption and the progress label.
+// the busy cursor, the caption, the progress label and how often the window
+// is drawn and its events handled during a run.
 
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "QtPrueba.h"
 #include "app/OperadorQt.h"
+#include "support/ScriptedOperator.h"
 
 using namespace platform;
 
@@ -106,6 +108,104 @@ TEST(OperadorQt, PointerCaptionAndProgress) {
     operador.Refresh();
     operador.DoEvents();
     EXPECT_EQ(sincronizaciones, 2);
+}
+
+// Keeps the label's text each time the label is drawn.
+class Dibujos : public QObject {
+public:
+    explicit Dibujos(QLabel& etiqueta) : etiqueta_(etiqueta) { etiqueta.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint) textos << etiqueta_.text();
+        return false;
+    }
+    QStringList textos;
+
+private:
+    QLabel& etiqueta_;
+};
+
+// Boxes answered with OK, each remembering what the label had drawn when it opened.
+class CajasQueMiran : public testsupport::ScriptedOperator {
+public:
+    explicit CajasQueMiran(const Dibujos& dibujos) : dibujos_(dibujos) {}
+    int MsgBox(const std::string& prompt, int style, const std::string& title) override {
+        dibujadoAlAbrir << (dibujos_.textos.isEmpty() ? QString() : dibujos_.textos.back());
+        return ScriptedOperator::MsgBox(prompt, style, title);
+    }
+    QStringList dibujadoAlAbrir;
+
+private:
+    const Dibujos& dibujos_;
+};
+
+enum class Pide { Texto, Cede, Caja };
+
+struct Momento {
+    int ms;             // on the operator's clock
+    Pide pide;          // a caption and a repaint, a yield, or a box
+    const char* texto;  // the caption
+    const char* dibujado;  // the label's last drawn text afterwards
+    bool atendida;      // whether the window handled an event posted before
+};
+
+// A run's captions and yields, closer together than the pause and farther
+// apart: the window is drawn and its events handled at most once a pause,
+// the latest text is the one drawn, and a box always shows the latest text.
+TEST(OperadorQt, DrawsAndHandlesEventsAtMostOncePerPauseAndBeforeEveryBox) {
+    testsupport::AplicacionQt();
+    QWidget ventana;
+    QLabel etiqueta(&ventana);
+    etiqueta.setMinimumWidth(400);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    QCoreApplication::processEvents();
+    Dibujos dibujos(etiqueta);
+    CajasQueMiran cajas(dibujos);
+    std::chrono::steady_clock::time_point ahora{};
+    OperadorQt operador(ventana, etiqueta, &cajas, [&] { return ahora; });
+    int sincronizaciones = 0;
+    operador.AntesDeMostrar([&] { ++sincronizaciones; });
+
+    const Momento momentos[] = {
+        {0, Pide::Texto, "Revisando estructura para versión 5.0...", "Revisando estructura para versión 5.0...", false},
+        {10, Pide::Texto, "Estructura modificada a versión 5.0", "Revisando estructura para versión 5.0...", false},
+        {20, Pide::Cede, nullptr, "Revisando estructura para versión 5.0...", false},
+        {39, Pide::Texto, "Revisando estructura para versión 5.1...", "Revisando estructura para versión 5.0...", false},
+        {40, Pide::Cede, nullptr, "Revisando estructura para versión 5.1...", true},
+        {41, Pide::Cede, nullptr, "Revisando estructura para versión 5.1...", false},
+        {90, Pide::Texto, "tblArticulos", "tblArticulos", false},
+        {95, Pide::Texto, "Base de datos generada...", "tblArticulos", false},
+        {96, Pide::Caja, nullptr, "Base de datos generada...", false},
+        {100, Pide::Cede, nullptr, "Base de datos generada...", false},
+        {136, Pide::Cede, nullptr, "Base de datos generada...", true},
+    };
+    bool pendiente = false;
+    for (const Momento& m : momentos) {
+        SCOPED_TRACE(m.ms);
+        if (!pendiente) {
+            pendiente = true;
+            QMetaObject::invokeMethod(&ventana, [&] { pendiente = false; }, Qt::QueuedConnection);
+        }
+        ahora = std::chrono::steady_clock::time_point(std::chrono::milliseconds(m.ms));
+        switch (m.pide) {
+            case Pide::Texto:
+                operador.SetProgress(m.texto);
+                EXPECT_EQ(operador.Progress(), m.texto);  // at once, drawn or not
+                operador.Refresh();
+                break;
+            case Pide::Cede: operador.DoEvents(); break;
+            case Pide::Caja:
+                cajas.answerNextBox(vbOK);
+                operador.MsgBox("La base de datos fue actualizada", vbInformation, "Actualizador");
+                break;
+        }
+        ASSERT_FALSE(dibujos.textos.isEmpty());
+        EXPECT_EQ(dibujos.textos.back().toStdString(), m.dibujado);
+        EXPECT_EQ(!pendiente, m.atendida);
+    }
+    ASSERT_EQ(cajas.dibujadoAlAbrir.size(), 1);
+    EXPECT_EQ(cajas.dibujadoAlAbrir[0].toStdString(), "Base de datos generada...");
+    EXPECT_EQ(sincronizaciones, static_cast<int>(std::size(momentos)));
 }
 
 }  // namespace
