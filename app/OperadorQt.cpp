@@ -97,18 +97,17 @@ std::string OperadorQt::Progress() const { return lblMensaje_.text().toStdString
 
 void OperadorQt::Refresh() {
     Sincroniza();
-    if (TocaDibujar()) DibujaLoCambiado();
+    DibujaLoCambiado();
 }
 
 void OperadorQt::DoEvents() {
     Sincroniza();
-    if (TocaDibujar()) QCoreApplication::processEvents();
+    if (TocaAtender()) QCoreApplication::processEvents();
 }
 
 int OperadorQt::MsgBox(const std::string& prompt, int style, const std::string& title) {
     Sincroniza();
     DibujaLoCambiado();
-    ultimoDibujo_ = reloj_();
     if (cajas_ != nullptr) return cajas_->MsgBox(prompt, style, title);
     return MuestraCajaQt(&ventana_, prompt, style, title);
 }
@@ -117,15 +116,16 @@ void OperadorQt::Sincroniza() {
     if (sincroniza_) sincroniza_();
 }
 
-bool OperadorQt::TocaDibujar() {
+bool OperadorQt::TocaAtender() {
     const auto ahora = reloj_();
-    if (ultimoDibujo_ && ahora - *ultimoDibujo_ < kPausaDeDibujo) return false;
-    ultimoDibujo_ = ahora;
+    if (ultimaAtencion_ && ahora - *ultimaAtencion_ < kPausaEntreAtenciones) return false;
+    ultimaAtencion_ = ahora;
     return true;
 }
 
 // Every change to a widget (a new text, a control enabled) asks Qt to draw it
-// later; drawing those requests now draws what changed and nothing else.
+// later; drawing those requests now draws what changed and nothing else: a
+// new caption costs the drawing of the label, not of the whole window.
 void OperadorQt::DibujaLoCambiado() { QCoreApplication::sendPostedEvents(&ventana_, QEvent::UpdateRequest); }
 
 void OperadorQt::SetMousePointer(MousePointer pointer) {

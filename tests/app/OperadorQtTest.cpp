@@ -138,20 +138,22 @@ private:
     const Dibujos& dibujos_;
 };
 
-enum class Pide { Texto, Cede, Caja };
+enum class Pide { Repinta, Cede, Caja };
 
 struct Momento {
-    int ms;             // on the operator's clock
-    Pide pide;          // a caption and a repaint, a yield, or a box
-    const char* texto;  // the caption
+    int ms;                // on the operator's clock
+    const char* texto;     // the progress text set first, if any
+    Pide pide;             // a repaint, a yield or a box
     const char* dibujado;  // the label's last drawn text afterwards
-    bool atendida;      // whether the window handled an event posted before
+    bool atendida;         // whether the window handled an event posted before
 };
 
-// A run's captions and yields, closer together than the pause and farther
-// apart: the window is drawn and its events handled at most once a pause,
-// the latest text is the one drawn, and a box always shows the latest text.
-TEST(OperadorQt, DrawsAndHandlesEventsAtMostOncePerPauseAndBeforeEveryBox) {
+// A run's captions (each with its repaint), a catalog pass's texts and
+// yields, closer together than the pause and farther apart, and a box after
+// a text set without a repaint: a caption is drawn at once, the window handles
+// its events at most once a pause and then draws the pass's latest text, and
+// a box always opens over the latest text.
+TEST(OperadorQt, CaptionsDrawAtOnceYieldsAtMostOncePerPauseAndBoxesOverTheLatestText) {
     testsupport::AplicacionQt();
     QWidget ventana;
     QLabel etiqueta(&ventana);
@@ -166,18 +168,17 @@ TEST(OperadorQt, DrawsAndHandlesEventsAtMostOncePerPauseAndBeforeEveryBox) {
     int sincronizaciones = 0;
     operador.AntesDeMostrar([&] { ++sincronizaciones; });
 
+    const char* const revisando = "Revisando estructura para versión 5.0...";
+    const char* const concluido = "Estructura modificada a versión 5.0";
     const Momento momentos[] = {
-        {0, Pide::Texto, "Revisando estructura para versión 5.0...", "Revisando estructura para versión 5.0...", false},
-        {10, Pide::Texto, "Estructura modificada a versión 5.0", "Revisando estructura para versión 5.0...", false},
-        {20, Pide::Cede, nullptr, "Revisando estructura para versión 5.0...", false},
-        {39, Pide::Texto, "Revisando estructura para versión 5.1...", "Revisando estructura para versión 5.0...", false},
-        {40, Pide::Cede, nullptr, "Revisando estructura para versión 5.1...", true},
-        {41, Pide::Cede, nullptr, "Revisando estructura para versión 5.1...", false},
-        {90, Pide::Texto, "tblArticulos", "tblArticulos", false},
-        {95, Pide::Texto, "Base de datos generada...", "tblArticulos", false},
-        {96, Pide::Caja, nullptr, "Base de datos generada...", false},
-        {100, Pide::Cede, nullptr, "Base de datos generada...", false},
-        {136, Pide::Cede, nullptr, "Base de datos generada...", true},
+        {0, revisando, Pide::Repinta, revisando, false},
+        {2, "tblArticulos", Pide::Cede, "tblArticulos", true},
+        {20, "tblCajas", Pide::Cede, "tblArticulos", false},
+        {41, "tblClientes", Pide::Cede, "tblArticulos", false},
+        {41, concluido, Pide::Repinta, concluido, false},
+        {42, nullptr, Pide::Cede, concluido, true},
+        {50, "", Pide::Caja, "", false},
+        {81, nullptr, Pide::Cede, "", false},
     };
     bool pendiente = false;
     for (const Momento& m : momentos) {
@@ -187,12 +188,12 @@ TEST(OperadorQt, DrawsAndHandlesEventsAtMostOncePerPauseAndBeforeEveryBox) {
             QMetaObject::invokeMethod(&ventana, [&] { pendiente = false; }, Qt::QueuedConnection);
         }
         ahora = std::chrono::steady_clock::time_point(std::chrono::milliseconds(m.ms));
+        if (m.texto != nullptr) {
+            operador.SetProgress(m.texto);
+            EXPECT_EQ(operador.Progress(), m.texto);  // at once, drawn or not
+        }
         switch (m.pide) {
-            case Pide::Texto:
-                operador.SetProgress(m.texto);
-                EXPECT_EQ(operador.Progress(), m.texto);  // at once, drawn or not
-                operador.Refresh();
-                break;
+            case Pide::Repinta: operador.Refresh(); break;
             case Pide::Cede: operador.DoEvents(); break;
             case Pide::Caja:
                 cajas.answerNextBox(vbOK);
@@ -204,7 +205,7 @@ TEST(OperadorQt, DrawsAndHandlesEventsAtMostOncePerPauseAndBeforeEveryBox) {
         EXPECT_EQ(!pendiente, m.atendida);
     }
     ASSERT_EQ(cajas.dibujadoAlAbrir.size(), 1);
-    EXPECT_EQ(cajas.dibujadoAlAbrir[0].toStdString(), "Base de datos generada...");
+    EXPECT_EQ(cajas.dibujadoAlAbrir[0].toStdString(), "");
     EXPECT_EQ(sincronizaciones, static_cast<int>(std::size(momentos)));
 }
 
