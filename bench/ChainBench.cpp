@@ -270,8 +270,16 @@ double clientStartupOnce() {
     return startup;
 }
 
-// Each pair's chain and replay times, in seconds, by benchmark and scale.
-std::map<std::string, std::map<long, std::vector<std::pair<double, double>>>> pairs;
+// One pair's chain and replay times, in seconds, and the machine's load
+// average over the last minute when the pair ended.
+struct Pair {
+    double chain = 0;
+    double floor = 0;
+    double load = 0;
+};
+
+// Each pair, by benchmark and scale.
+std::map<std::string, std::map<long, std::vector<Pair>>> pairs;
 
 // How a pair's chain is run: through the dispatcher with a quiet operator, or
 // as the operator starts it in the real window. Returns the seconds the run took.
@@ -312,7 +320,9 @@ void BM_Pairs(benchmark::State& state, const std::string& name, ChainRun chainRu
         }
         auto database = settledCopy(scale);
         const double floor = replay(script, database->name()) - startup;
-        pairs[name][scale].emplace_back(chain, floor);
+        double load = 0;
+        getloadavg(&load, 1);
+        pairs[name][scale].push_back({chain, floor, load});
         state.SetIterationTime(chain);
     }
     fs::remove(log);
@@ -388,9 +398,10 @@ public:
             for (const auto& [scale, runs] : byScale) {
                 std::printf("  %s, scale %.2f, chain then replay, pair by pair:", name.c_str(), scale / 100.0);
                 std::vector<double> ratios;
-                for (const auto& [chain, floor] : runs) {
-                    ratios.push_back(floor > 0 ? chain / floor : 0.0);
-                    std::printf(" %.1f/%.1f ms = %.2fx", chain * 1000, floor * 1000, ratios.back());
+                for (const Pair& pair : runs) {
+                    ratios.push_back(pair.floor > 0 ? pair.chain / pair.floor : 0.0);
+                    std::printf("\n    %.1f/%.1f ms = %.2fx (load %.2f)", pair.chain * 1000, pair.floor * 1000,
+                                ratios.back(), pair.load);
                 }
                 const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
                 std::printf("\n    median %.2fx (%zu pairs, %.2fx to %.2fx)\n", median(ratios), ratios.size(), *least,
