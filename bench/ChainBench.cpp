@@ -270,11 +270,14 @@ double clientStartupOnce() {
     return startup;
 }
 
-// One pair's chain and replay times, in seconds, and the machine's load
-// average over the last minute when the pair ended.
+// One pair's chain and replay times, in seconds, the part of the chain's time
+// spent outside the server's calls (the updater's own work, the window's
+// included), and the machine's load average over the last minute when the
+// pair ended.
 struct Pair {
     double chain = 0;
     double floor = 0;
+    double clientSide = 0;
     double load = 0;
 };
 
@@ -308,6 +311,7 @@ void BM_Pairs(benchmark::State& state, const std::string& name, ChainRun chainRu
     for (auto _ : state) {
         fs::remove(log);
         double chain = 0;
+        double clientSide = 0;
         std::string script;
         {
             auto database = settledCopy(scale);
@@ -315,6 +319,8 @@ void BM_Pairs(benchmark::State& state, const std::string& name, ChainRun chainRu
             Outcome outcome;
             chain = chainRun(*database, log, outcome);
             script = sent.script();
+            const bench::ConnectionTimes& times = sent.times();
+            clientSide = chain - times.opening - times.calls - times.closing;
             outcome.version = database->query("SELECT VER FROM tblVersion;");
             pairOutcomes[name][scale] = outcome;
         }
@@ -322,7 +328,7 @@ void BM_Pairs(benchmark::State& state, const std::string& name, ChainRun chainRu
         const double floor = replay(script, database->name()) - startup;
         double load = 0;
         getloadavg(&load, 1);
-        pairs[name][scale].push_back({chain, floor, load});
+        pairs[name][scale].push_back({chain, floor, clientSide, load});
         state.SetIterationTime(chain);
     }
     fs::remove(log);
@@ -400,8 +406,8 @@ public:
                 std::vector<double> ratios;
                 for (const Pair& pair : runs) {
                     ratios.push_back(pair.floor > 0 ? pair.chain / pair.floor : 0.0);
-                    std::printf("\n    %.1f/%.1f ms = %.2fx (load %.2f)", pair.chain * 1000, pair.floor * 1000,
-                                ratios.back(), pair.load);
+                    std::printf("\n    %.1f/%.1f ms = %.2fx (outside the server's calls %.1f ms, load %.2f)",
+                                pair.chain * 1000, pair.floor * 1000, ratios.back(), pair.clientSide * 1000, pair.load);
                 }
                 const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
                 std::printf("\n    median %.2fx (%zu pairs, %.2fx to %.2fx)\n", median(ratios), ratios.size(), *least,
