@@ -83,32 +83,50 @@ int MuestraCajaQt(QWidget* padre, const std::string& prompt, int style, const st
     return RespuestaDeEscape(style);
 }
 
-OperadorQt::OperadorQt(QWidget& ventana, QLabel& lblMensaje, Operator* cajas)
-    : ventana_(ventana), lblMensaje_(lblMensaje), cajas_(cajas) {}
+OperadorQt::OperadorQt(QWidget& ventana, QLabel& lblMensaje, Operator* cajas, Reloj reloj)
+    : ventana_(ventana), lblMensaje_(lblMensaje), cajas_(cajas), reloj_(std::move(reloj)) {}
 
 OperadorQt::~OperadorQt() {
     if (relojDeArena_) QApplication::restoreOverrideCursor();
 }
 
+// The label keeps the text at once (Progress reads it back); it is drawn with the window.
 void OperadorQt::SetProgress(const std::string& text) { lblMensaje_.setText(QString::fromStdString(text)); }
 
 std::string OperadorQt::Progress() const { return lblMensaje_.text().toStdString(); }
 
 void OperadorQt::Refresh() {
-    if (sincroniza_) sincroniza_();
-    ventana_.repaint();
+    Sincroniza();
+    DibujaLoCambiado();
 }
 
 void OperadorQt::DoEvents() {
-    if (sincroniza_) sincroniza_();
-    QCoreApplication::processEvents();
+    Sincroniza();
+    if (TocaAtender()) QCoreApplication::processEvents();
 }
 
 int OperadorQt::MsgBox(const std::string& prompt, int style, const std::string& title) {
-    if (sincroniza_) sincroniza_();
+    Sincroniza();
+    DibujaLoCambiado();
     if (cajas_ != nullptr) return cajas_->MsgBox(prompt, style, title);
     return MuestraCajaQt(&ventana_, prompt, style, title);
 }
+
+void OperadorQt::Sincroniza() {
+    if (sincroniza_) sincroniza_();
+}
+
+bool OperadorQt::TocaAtender() {
+    const auto ahora = reloj_();
+    if (ultimaAtencion_ && ahora - *ultimaAtencion_ < kPausaEntreAtenciones) return false;
+    ultimaAtencion_ = ahora;
+    return true;
+}
+
+// Every change to a widget (a new text, a control enabled) asks Qt to draw it
+// later; drawing those requests now draws what changed and nothing else: a
+// new caption costs the drawing of the label, not of the whole window.
+void OperadorQt::DibujaLoCambiado() { QCoreApplication::sendPostedEvents(&ventana_, QEvent::UpdateRequest); }
 
 void OperadorQt::SetMousePointer(MousePointer pointer) {
     bool relojDeArena = pointer == vbHourglass;

@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "app/Accesibilidad.h"
 #include "app/VentanaDirectorios.h"
 #include "database/modPrincipal.h"
@@ -88,6 +90,18 @@ void Refleja(QLabel* etiqueta, const controles::Label& control) {
     etiqueta->setToolTip(Q(control.ToolTipText));
 }
 
+// Shows a control of the model in its widget, then again only when the
+// control has changed since: the run asks for the window thousands of times
+// while its controls stay as the run's start left them.
+template <typename W, typename C>
+std::function<void()> Espejo(W* widget, const C& control) {
+    return [widget, &control, mostrado = std::optional<C>()]() mutable {
+        if (mostrado == control) return;
+        Refleja(widget, control);
+        mostrado = control;
+    };
+}
+
 }  // namespace
 
 VentanaActIngreso::VentanaActIngreso(platform::Operator* cajas, const TablaPasos& pasos)
@@ -111,6 +125,7 @@ VentanaActIngreso::VentanaActIngreso(platform::Operator* cajas, const TablaPasos
     CreaControles();
     AplicaColores();
     Conecta();
+    CreaEspejos();
     Sincroniza();
     setFixedSize(sizeHint());
 }
@@ -342,31 +357,35 @@ void VentanaActIngreso::Maneja(const std::function<void()>& manejador) {
 }
 
 void VentanaActIngreso::Sincroniza() {
+    for (const std::function<void()>& espejo : espejos_) espejo();
+}
+
+void VentanaActIngreso::CreaEspejos() {
     const frmActIngreso& m = *modelo_;
-    for (int i = 0; i < 3; ++i) Refleja(optTipoBD_[i], m.optTipoBD[i]);
-    Refleja(fmeProyecto_, m.fmeProyecto);
-    for (int i = 0; i < 4; ++i) Refleja(chkProyecto_[i], m.chkProyecto[i]);
-    for (int i = 0; i < 2; ++i) Refleja(cmdOpc_[i], m.cmdOpc[i]);
-    for (int i = 0; i < 2; ++i) Refleja(static_cast<QWidget*>(Label1_[i]), m.Label1[i]);
-    Refleja(cmbDSNList_, m.cmbDSNList);
-    Refleja(lblRuta_, m.lblRuta);
-    Refleja(cmdBusMdb_, m.cmdBusMdb);
-    Refleja(txtNomBD_, m.txtNomBD);
-    Refleja(lblEmp_, m.lblEmp);
-    Refleja(fmeSqlServer_, m.fmeSqlServer);
-    Refleja(txtServerName_, m.txtServerName);
-    Refleja(txtDBName_, m.txtDBName);
-    Refleja(txtInstanceNameSql_, m.txtInstanceNameSql);
-    Refleja(txtUserNameSql_, m.txtUserNameSql);
-    Refleja(txtUserPasswordSql_, m.txtUserPasswordSql);
-    Refleja(static_cast<QWidget*>(Label3_), m.Label3);
-    Refleja(cmbRegimen_, m.cmbRegimen);
-    Refleja(chkRegDef_, m.chkRegDef);
-    Refleja(chkPolizas_, m.chkPolizas);
-    Refleja(chkCA_, m.chkCA);
-    Refleja(static_cast<QWidget*>(Label2_), m.Label2);
-    Refleja(cmdRutaImg_, m.cmdRutaImg);
-    Refleja(txtRutaImagenes_, m.txtRutaImagenes);
+    for (int i = 0; i < 3; ++i) espejos_.push_back(Espejo(optTipoBD_[i], m.optTipoBD[i]));
+    espejos_.push_back(Espejo(fmeProyecto_, m.fmeProyecto));
+    for (int i = 0; i < 4; ++i) espejos_.push_back(Espejo(chkProyecto_[i], m.chkProyecto[i]));
+    for (int i = 0; i < 2; ++i) espejos_.push_back(Espejo(cmdOpc_[i], m.cmdOpc[i]));
+    for (int i = 0; i < 2; ++i) espejos_.push_back(Espejo<QWidget, controles::Control>(Label1_[i], m.Label1[i]));
+    espejos_.push_back(Espejo(cmbDSNList_, m.cmbDSNList));
+    espejos_.push_back(Espejo(lblRuta_, m.lblRuta));
+    espejos_.push_back(Espejo(cmdBusMdb_, m.cmdBusMdb));
+    espejos_.push_back(Espejo(txtNomBD_, m.txtNomBD));
+    espejos_.push_back(Espejo(lblEmp_, m.lblEmp));
+    espejos_.push_back(Espejo(fmeSqlServer_, m.fmeSqlServer));
+    espejos_.push_back(Espejo(txtServerName_, m.txtServerName));
+    espejos_.push_back(Espejo(txtDBName_, m.txtDBName));
+    espejos_.push_back(Espejo(txtInstanceNameSql_, m.txtInstanceNameSql));
+    espejos_.push_back(Espejo(txtUserNameSql_, m.txtUserNameSql));
+    espejos_.push_back(Espejo(txtUserPasswordSql_, m.txtUserPasswordSql));
+    espejos_.push_back(Espejo<QWidget, controles::Control>(Label3_, m.Label3));
+    espejos_.push_back(Espejo(cmbRegimen_, m.cmbRegimen));
+    espejos_.push_back(Espejo(chkRegDef_, m.chkRegDef));
+    espejos_.push_back(Espejo(chkPolizas_, m.chkPolizas));
+    espejos_.push_back(Espejo(chkCA_, m.chkCA));
+    espejos_.push_back(Espejo<QWidget, controles::Control>(Label2_, m.Label2));
+    espejos_.push_back(Espejo(cmdRutaImg_, m.cmdRutaImg));
+    espejos_.push_back(Espejo(txtRutaImagenes_, m.txtRutaImagenes));
 }
 
 void VentanaActIngreso::Muestra() {

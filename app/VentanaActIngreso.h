@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/OperadorQt.h"
 #include "console/frmActIngreso.h"
@@ -31,7 +32,7 @@ public:
     ~VentanaActIngreso() override;
 
     frmActIngreso& Modelo() { return *modelo_; }
-    // Shows the model's state in the widgets.
+    // Shows the model's state in the widgets: each control that changed since it was last shown.
     void Sincroniza();
     // Centres the window on the screen and shows it.
     void Muestra();
@@ -43,12 +44,14 @@ private:
     void CreaControles();
     void Conecta();
     void AplicaColores();
+    void CreaEspejos();
     // Runs an event handler; an error nobody handled is shown, and the window shows the new state.
     void Maneja(const std::function<void()>& manejador);
 
     QLabel* lblMensaje_;
     std::unique_ptr<OperadorQt> operador_;
     std::unique_ptr<frmActIngreso> modelo_;
+    std::vector<std::function<void()>> espejos_;
 
     QRadioButton* optTipoBD_[3];
     QGroupBox* fmeProyecto_;

@@ -1,6 +1,8 @@
 #include "BenchSupport.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <thread>
 #include <utility>
 
 #include "database/modPrincipal.h"
@@ -96,6 +98,36 @@ std::string SentStatements::script() const {
     std::string text;
     for (const std::string& sql : *sent_) text += sql + (sql.ends_with(";") ? "\n" : ";\n");
     return text;
+}
+
+namespace {
+
+// Dirty pages of the buffer pool and the length of the purge's history list.
+std::pair<long, long> pendingServerWork() {
+    const std::string row = testsupport::querySql(
+        "SELECT (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS"
+        " WHERE VARIABLE_NAME='INNODB_BUFFER_POOL_PAGES_DIRTY'),"
+        " (SELECT COUNT FROM information_schema.INNODB_METRICS WHERE NAME='trx_rseg_history_len');");
+    long dirty = -1, history = -1;
+    std::sscanf(row.c_str(), "%ld %ld", &dirty, &history);
+    return {dirty, history};
+}
+
+}  // namespace
+
+bool settleServer(std::chrono::seconds limit) {
+    std::string flushing = testsupport::querySql("SELECT @@GLOBAL.innodb_max_dirty_pages_pct;");
+    while (!flushing.empty() && flushing.back() == '\n') flushing.pop_back();
+    testsupport::runSql("SET GLOBAL innodb_max_dirty_pages_pct=0;");
+    const Clock::time_point until = Clock::now() + limit;
+    bool settled = false;
+    while (!settled && Clock::now() < until) {
+        const auto [dirty, history] = pendingServerWork();
+        settled = dirty == 0 && history == 0;
+        if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    testsupport::runSql("SET GLOBAL innodb_max_dirty_pages_pct=" + flushing + ";");
+    return settled;
 }
 
 double clientStartup(const std::function<double(const std::string& sql)>& timedRun) {

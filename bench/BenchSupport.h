@@ -68,6 +68,12 @@ private:
     std::shared_ptr<ConnectionTimes> times_ = std::make_shared<ConnectionTimes>();
 };
 
+// Waits until the test server has written its dirty pages and its purge has
+// caught up with the history of earlier work (loading a seed, dropping a
+// database), so that no run pays for what the one before left; at most
+// `limit`. False when the limit came first.
+bool settleServer(std::chrono::seconds limit = std::chrono::seconds(60));
+
 // The client's start-up and connection: the median of seven timed runs of "SELECT 1;".
 double clientStartup(const std::function<double(const std::string& sql)>& timedRun);
 

@@ -13,20 +13,28 @@ struct Control {
     bool Visible = true;
     bool Enabled = true;
     std::string ToolTipText;
+
+    bool operator==(const Control&) const = default;
 };
 
 struct Label : Control {
     std::string Caption;
     std::string Tag;
+
+    bool operator==(const Label&) const = default;
 };
 
 struct TextBox : Control {
     std::string Text;
+
+    bool operator==(const TextBox&) const = default;
 };
 
 // A check box or an option button: ticked or not.
 struct CheckBox : Control {
     bool Value = false;
+
+    bool operator==(const CheckBox&) const = default;
 };
 using OptionButton = CheckBox;
 
@@ -37,6 +45,8 @@ using Frame = Control;
 struct ComboBox : Control {
     std::vector<std::string> Items;
     int ListIndex = -1;  // -1: nothing selected
+
+    bool operator==(const ComboBox&) const = default;
 
     void Clear() {
         Items.clear();

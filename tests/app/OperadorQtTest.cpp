@@ -1,5 +1,6 @@
 // The operator interface on Qt: boxes in VB's styles with Spanish buttons,
-// the busy cursor, the caption and the progress label.
+// the busy cursor, the caption, the progress label and how often the window
+// is drawn and its events handled during a run.
 
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "QtPrueba.h"
 #include "app/OperadorQt.h"
+#include "support/ScriptedOperator.h"
 
 using namespace platform;
 
@@ -106,6 +108,105 @@ TEST(OperadorQt, PointerCaptionAndProgress) {
     operador.Refresh();
     operador.DoEvents();
     EXPECT_EQ(sincronizaciones, 2);
+}
+
+// Keeps the label's text each time the label is drawn.
+class Dibujos : public QObject {
+public:
+    explicit Dibujos(QLabel& etiqueta) : etiqueta_(etiqueta) { etiqueta.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint) textos << etiqueta_.text();
+        return false;
+    }
+    QStringList textos;
+
+private:
+    QLabel& etiqueta_;
+};
+
+// Boxes answered with OK, each remembering what the label had drawn when it opened.
+class CajasQueMiran : public testsupport::ScriptedOperator {
+public:
+    explicit CajasQueMiran(const Dibujos& dibujos) : dibujos_(dibujos) {}
+    int MsgBox(const std::string& prompt, int style, const std::string& title) override {
+        dibujadoAlAbrir << (dibujos_.textos.isEmpty() ? QString() : dibujos_.textos.back());
+        return ScriptedOperator::MsgBox(prompt, style, title);
+    }
+    QStringList dibujadoAlAbrir;
+
+private:
+    const Dibujos& dibujos_;
+};
+
+enum class Pide { Repinta, Cede, Caja };
+
+struct Momento {
+    int ms;                // on the operator's clock
+    const char* texto;     // the progress text set first, if any
+    Pide pide;             // a repaint, a yield or a box
+    const char* dibujado;  // the label's last drawn text afterwards
+    bool atendida;         // whether the window handled an event posted before
+};
+
+// A run's captions (each with its repaint), a catalog pass's texts and
+// yields, closer together than the pause and farther apart, and a box after
+// a text set without a repaint: a caption is drawn at once, the window handles
+// its events at most once a pause and then draws the pass's latest text, and
+// a box always opens over the latest text.
+TEST(OperadorQt, CaptionsDrawAtOnceYieldsAtMostOncePerPauseAndBoxesOverTheLatestText) {
+    testsupport::AplicacionQt();
+    QWidget ventana;
+    QLabel etiqueta(&ventana);
+    etiqueta.setMinimumWidth(400);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    QCoreApplication::processEvents();
+    Dibujos dibujos(etiqueta);
+    CajasQueMiran cajas(dibujos);
+    std::chrono::steady_clock::time_point ahora{};
+    OperadorQt operador(ventana, etiqueta, &cajas, [&] { return ahora; });
+    int sincronizaciones = 0;
+    operador.AntesDeMostrar([&] { ++sincronizaciones; });
+
+    const char* const revisando = "Revisando estructura para versión 5.0...";
+    const char* const concluido = "Estructura modificada a versión 5.0";
+    const Momento momentos[] = {
+        {0, revisando, Pide::Repinta, revisando, false},
+        {2, "tblArticulos", Pide::Cede, "tblArticulos", true},
+        {20, "tblCajas", Pide::Cede, "tblArticulos", false},
+        {41, "tblClientes", Pide::Cede, "tblArticulos", false},
+        {41, concluido, Pide::Repinta, concluido, false},
+        {42, nullptr, Pide::Cede, concluido, true},
+        {50, "", Pide::Caja, "", false},
+        {81, nullptr, Pide::Cede, "", false},
+    };
+    bool pendiente = false;
+    for (const Momento& m : momentos) {
+        SCOPED_TRACE(m.ms);
+        if (!pendiente) {
+            pendiente = true;
+            QMetaObject::invokeMethod(&ventana, [&] { pendiente = false; }, Qt::QueuedConnection);
+        }
+        ahora = std::chrono::steady_clock::time_point(std::chrono::milliseconds(m.ms));
+        if (m.texto != nullptr) {
+            operador.SetProgress(m.texto);
+            EXPECT_EQ(operador.Progress(), m.texto);  // at once, drawn or not
+        }
+        switch (m.pide) {
+            case Pide::Repinta: operador.Refresh(); break;
+            case Pide::Cede: operador.DoEvents(); break;
+            case Pide::Caja:
+                cajas.answerNextBox(vbOK);
+                operador.MsgBox("La base de datos fue actualizada", vbInformation, "Actualizador");
+                break;
+        }
+        ASSERT_FALSE(dibujos.textos.isEmpty());
+        EXPECT_EQ(dibujos.textos.back().toStdString(), m.dibujado);
+        EXPECT_EQ(!pendiente, m.atendida);
+    }
+    ASSERT_EQ(cajas.dibujadoAlAbrir.size(), 1);
+    EXPECT_EQ(cajas.dibujadoAlAbrir[0].toStdString(), "");
+    EXPECT_EQ(sincronizaciones, static_cast<int>(std::size(momentos)));
 }
 
 }  // namespace
