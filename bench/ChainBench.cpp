@@ -340,25 +340,19 @@ int pairCount() {
     return count > 0 ? count : 3;
 }
 
-BENCHMARK_CAPTURE(BM_Pairs, quiet, "pairs", quietChain)
-    ->Name("pairs")
-    ->ArgName("scale_pct")
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(400)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(pairCount());
+// Pairs at three scales, as many as CHAIN_BENCH_PAIRS asks.
+void pairsAtEachScale(benchmark::internal::Benchmark* registered) {
+    registered->ArgName("scale_pct")
+        ->Arg(50)
+        ->Arg(100)
+        ->Arg(400)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(pairCount());
+}
 
-BENCHMARK_CAPTURE(BM_Pairs, window, "window_pairs", windowChain)
-    ->Name("window_pairs")
-    ->ArgName("scale_pct")
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(400)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(pairCount());
+BENCHMARK_CAPTURE(BM_Pairs, quiet, "pairs", quietChain)->Name("pairs")->Apply(pairsAtEachScale);
+BENCHMARK_CAPTURE(BM_Pairs, window, "window_pairs", windowChain)->Name("window_pairs")->Apply(pairsAtEachScale);
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
