@@ -40,4 +40,7 @@ private:
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
+// The text without the blanks (spaces, tabs, line ends) around it.
+std::string_view trimmed(std::string_view s);
+
 }  // namespace platform

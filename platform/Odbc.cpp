@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string_view>
@@ -79,7 +79,10 @@ void disconnect(SQLHDBC dbc) {
 // would have without the pool.
 class SessionPool {
 public:
-    ~SessionPool() { closeAll(); }
+    ~SessionPool() {
+        std::lock_guard guard(lock_);
+        closeIdle();
+    }
 
     // A live session of the connection string, or SQL_NULL_HDBC.
     SQLHDBC take(const std::string& connectionString) {
@@ -142,11 +145,6 @@ private:
         SQLHDBC dbc;
         std::chrono::steady_clock::time_point since;
     };
-
-    void closeAll() {
-        std::lock_guard guard(lock_);
-        closeIdle();
-    }
 
     void closeIdle() {
         for (const Idle& idle : idle_) disconnect(idle.dbc);
@@ -518,10 +516,6 @@ private:
     bool inTransaction_ = false;
 };
 
-}  // namespace
-
-namespace {
-
 SQLHDBC newSession(const std::string& connectionString, const ConnectOptions& options) {
     SQLHDBC dbc = SQL_NULL_HDBC;
     check(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc), SQL_HANDLE_ENV, environment(), options.source);
@@ -577,17 +571,6 @@ std::vector<std::string> listing(Call call) {
         direction = SQL_FETCH_NEXT;
     }
     return names;
-}
-
-}  // namespace
-
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-    const char* blanks = " \t\r\n";
-    size_t first = s.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
 // The files unixODBC reads data sources from, the user's before the system's.
