@@ -1,6 +1,9 @@
 #include "console/ActualizaVersiones.h"
 
 #include "console/CodigoVersion.h"
+#include "console/FormaPaso.h"
+#include "console/PasosVersion.h"
+#include "migrations/Migracion.h"
 #include "platform/Connection.h"
 #include "platform/Error.h"
 #include "platform/Operator.h"
@@ -91,6 +94,21 @@ void AvisaParo(ContextoPaso& ventana, const std::string& donde) {
     ventana.Operador.MsgBox(texto, platform::vbExclamation, "Actualizador");
 }
 
+// Runs one version step and then writes the version row its procedures
+// asked for, on a connection of its own: the row is the last thing the step
+// writes, so a step that stops anywhere leaves the database at its previous
+// version and the next run does it again.
+bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatch& d) {
+    migraciones::VersionDelPaso version;
+    if (!fila.Paso(ventana, d.CadenaConexion, d.VerActual, d.VerDestino, d.TipoBD)) return false;
+    if (!version.pendiente()) return true;
+    platform::Connection cn;
+    AbreConexionPaso(cn, d.CadenaConexion);
+    version.escribe(cn);
+    CierraConexionPaso(cn);
+    return true;
+}
+
 }  // namespace
 
 const TablaPasos& PasosActualizador() {
@@ -130,7 +148,7 @@ bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Di
             if (!fila.Corre(d.VerActual, d.VerDestino)) continue;
             ventana.MotivoParo.clear();
             try {
-                resultado = fila.Paso(ventana, d.CadenaConexion, d.VerActual, d.VerDestino, d.TipoBD);
+                resultado = CorrePasoVersion(ventana, fila, d);
             } catch (const platform::Error& error) {
                 MuestraErrorPaso(ventana, error, TituloErrorPaso(fila, d.VerActual, d.VerDestino, d.VersionLeida));
                 return false;

@@ -50,7 +50,9 @@ struct Dispatch {
 };
 
 // Runs the dispatch and returns True when the last step that ran succeeded
-// (False when none ran). Before any step runs it sets bRegistrosDefault from
+// (False when none ran). A version step's version row is held back while the
+// step runs and written, on a connection of its own, once the step returned
+// True: it is the last thing the step writes. Before any step runs it sets bRegistrosDefault from
 // chkRegDef. A step that returns False ends the dispatch there: no later step
 // or ticked kind runs, and a box says before which version the update stopped
 // and why (the step's MotivoParo). An error that escapes a step is shown in a

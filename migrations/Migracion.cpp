@@ -205,11 +205,16 @@ std::optional<platform::Error> Migracion::recortaria(const std::string& tabla, c
 }
 
 void Migracion::cambiaAnchoTexto(const std::string& tabla, const std::string& columna, int ancho) const {
+    cambiaAnchoTexto(tabla, columna, ancho, TextoDeAncho(ancho));
+}
+
+void Migracion::cambiaAnchoTexto(const std::string& tabla, const std::string& columna, int ancho,
+                                 const TipoPorMotor& tipo) const {
     if (auto error = recortaria(tabla, columna, ancho)) {
         anota(*error);
         return;
     }
-    cambiaColumna(tabla, columna, TextoDeAncho(ancho));
+    cambiaColumna(tabla, columna, tipo);
 }
 
 void Migracion::cambiaAnchoTextoSinControl(const std::string& tabla, const std::string& columna, int ancho) const {
@@ -281,9 +286,10 @@ void Migracion::otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_
     if (nadie) {
         // All the users or none: a run stopped among the grants leaves nobody
         // holding the option, so the next run grants it again to everyone.
-        const bool enTransaccion = platform::silent([&] { cn_.BeginTrans(); });
-        agregaUsuarios("SELECT COD_USU FROM tblUsuarios WHERE TIP_USU IN (" + lista + ");", opcion);
-        if (enTransaccion) registra([&] { cn_.CommitTrans(); });
+        todoONada([&] {
+            agregaUsuarios("SELECT COD_USU FROM tblUsuarios WHERE TIP_USU IN (" + lista + ");", opcion);
+            return true;
+        });
     }
     cuenta.cierra();
 }
@@ -294,34 +300,70 @@ std::string InsercionVersion(int codigo) {
     return "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (" + std::to_string(codigo) + ",0);";
 }
 
-}  // namespace
-
-void Migracion::escribeVersion(int codigo) const { escribeFilaVersion(InsercionVersion(codigo)); }
-
-void Migracion::escribeVersionSinControl(int codigo) const {
-    const bool enTransaccion = platform::silent([&] { cn_.BeginTrans(); });
-    try {
-        ejecutaSinControl("DELETE FROM tblVersion;");
-        ejecutaSinControl(InsercionVersion(codigo));
-    } catch (const platform::Error&) {
-        if (enTransaccion) platform::silent([&] { cn_.RollbackTrans(); });
-        throw;
-    }
-    if (enTransaccion) cn_.CommitTrans();
+// Whether a row of tblVersion holds the code, read without a record: a table
+// that cannot be read leaves the insert to report it.
+bool TieneVersion(platform::Connection& cn, int codigo) {
+    bool tiene = false;
+    platform::silent([&] {
+        platform::Recordset filas;
+        filas.Open("SELECT VER FROM tblVersion;", cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
+        for (; !filas.EOF() && !tiene; filas.MoveNext()) {
+            const platform::Variant ver = filas.Fields("VER").Value();
+            tiene = !platform::isNull(ver) && platform::CStr(ver) == std::to_string(codigo);
+        }
+        filas.Close();
+    });
+    return tiene;
 }
 
-void Migracion::escribeFilaVersion(const std::string& insercion) const {
-    // A connection that cannot start a transaction (a closed one) still sends
-    // both statements, whose own failures are logged.
-    const bool enTransaccion = platform::silent([&] { cn_.BeginTrans(); });
-    const bool borrada = ejecuta("DELETE FROM tblVersion;");
-    const bool escrita = ejecuta(insercion);
-    if (!enTransaccion) return;
-    if (borrada && escrita) {
-        registra([&] { cn_.CommitTrans(); });
-    } else {
-        registra([&] { cn_.RollbackTrans(); });
+thread_local VersionDelPaso* versionEnCurso = nullptr;
+
+}  // namespace
+
+void Migracion::escribeVersion(int codigo) const { pideFilaVersion({codigo, InsercionVersion(codigo), false}); }
+
+void Migracion::escribeFilaVersion(int codigo, const std::string& insercion) const {
+    pideFilaVersion({codigo, insercion, false});
+}
+
+void Migracion::escribeVersionSinControl(int codigo) const { pideFilaVersion({codigo, InsercionVersion(codigo), true}); }
+
+void Migracion::pideFilaVersion(const FilaVersion& fila) const {
+    if (VersionDelPaso* paso = VersionDelPaso::enCurso()) {
+        paso->fila_ = VersionDelPaso::Pedida{fila, TipoBD_, manejador_};
+        return;
     }
+    escribeVersionAhora(fila);
+}
+
+void Migracion::escribeVersionAhora(const FilaVersion& fila) const {
+    // A statement in the row's regime: logged (false when it failed) or untrapped.
+    const auto envia = [&](const std::string& sql) {
+        if (!fila.sinControl) return ejecuta(sql);
+        ejecutaSinControl(sql);
+        return true;
+    };
+    // A connection that cannot start a transaction (a closed one) still sends
+    // its statements, whose own failures are logged.
+    todoONada([&] {
+        if (!TieneVersion(cn_, fila.codigo) && !envia(fila.insercion)) return false;
+        return envia("DELETE FROM tblVersion WHERE VER<>" + std::to_string(fila.codigo) + " OR VER IS NULL;");
+    });
+}
+
+VersionDelPaso::VersionDelPaso() : anterior_(versionEnCurso) { versionEnCurso = this; }
+
+VersionDelPaso::~VersionDelPaso() { versionEnCurso = anterior_; }
+
+VersionDelPaso* VersionDelPaso::enCurso() { return versionEnCurso; }
+
+void VersionDelPaso::escribe(platform::Connection& cn) {
+    if (!fila_) return;
+    const Pedida pedida = std::move(*fila_);
+    fila_.reset();
+    const Migracion m = pedida.manejador ? Migracion(cn, pedida.TipoBD, *pedida.manejador)
+                                         : Migracion(cn, pedida.TipoBD, std::nullopt);
+    m.escribeVersionAhora(pedida.fila);
 }
 
 std::string Migracion::textoSql(const std::string& valor) const { return TextoSql(valor, TipoBD_); }

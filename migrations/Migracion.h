@@ -141,6 +141,29 @@ public:
         if (!manejador_) return platform::silent(std::forward<Paso>(paso));
         return manejador_->logged(std::forward<Paso>(paso));
     }
+    // Runs `cuerpo` (which says whether it did all it should) in one
+    // transaction where the connection can start one: committed when it
+    // returns true, rolled back when it returns false or a platform::Error
+    // escapes it (the error then rises). So a block stopped part-way, by a
+    // refused statement or a kill, leaves nothing of itself behind.
+    template <std::invocable Cuerpo>
+    bool todoONada(Cuerpo&& cuerpo) const {
+        const bool enTransaccion = platform::silent([&] { cn_.BeginTrans(); });
+        bool completo = false;
+        try {
+            completo = std::forward<Cuerpo>(cuerpo)();
+        } catch (const platform::Error&) {
+            if (enTransaccion) platform::silent([&] { cn_.RollbackTrans(); });
+            throw;
+        }
+        if (enTransaccion) {
+            registra([&] {
+                if (completo) cn_.CommitTrans();
+                else cn_.RollbackTrans();
+            });
+        }
+        return completo;
+    }
     // Appends a record of the procedure's own making.
     void anota(const platform::Error& error) const {
         if (manejador_) manejador_->record(error);
@@ -175,6 +198,9 @@ public:
     // MySQL, whose permissive mode would cut silently, the change is skipped and
     // logged when the column holds a longer value (SQL Server refuses it itself).
     void cambiaAnchoTexto(const std::string& tabla, const std::string& columna, int ancho) const;
+    // The same with the type given whole in each engine's words (a width of `ancho`).
+    void cambiaAnchoTexto(const std::string& tabla, const std::string& columna, int ancho,
+                          const TipoPorMotor& tipo) const;
     // The template row of the option for each profile given, each when missing.
     void agregaPlantilla(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const;
     // The option's row for every user the query returns (its COD_USU), without a test.
@@ -200,15 +226,20 @@ public:
     // rises as kErrCambioRecortaria instead of being made (SQL Server refuses it itself).
     void cambiaColumnaSinControl(const std::string& tabla, const std::string& columna, const TipoPorMotor& tipo) const;
     void cambiaAnchoTextoSinControl(const std::string& tabla, const std::string& columna, int ancho) const;
-    // Leaves one row in tblVersion: "DELETE FROM tblVersion;" and
-    // "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (<codigo>,0);" in one
-    // transaction, so a failed insert never leaves the table empty.
+    // Leaves one row in tblVersion, the new row in place before the older ones
+    // go, in one transaction where the table has them: "SELECT VER FROM
+    // tblVersion;", then "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES
+    // (<codigo>,0);" unless a row holds the code already, then
+    // "DELETE FROM tblVersion WHERE VER<><codigo> OR VER IS NULL;" once the new
+    // row is there. A refused or interrupted write (a table no transaction
+    // protects included) leaves the database at a version it really has.
+    // While a VersionDelPaso lives the row is held back for the step to write.
     void escribeVersion(int codigo) const;
     // The same with the INSERT given whole, for a row that names other columns
     // ("INSERT INTO tblVersion (VER) VALUES (580);").
-    void escribeFilaVersion(const std::string& insercion) const;
-    // escribeVersion with both statements untrapped: the first failure rises
-    // to the step, after a failed insert has been rolled back.
+    void escribeFilaVersion(int codigo, const std::string& insercion) const;
+    // escribeVersion with its statements untrapped: the first failure rises
+    // to the step, after the transaction has been rolled back.
     void escribeVersionSinControl(int codigo) const;
 
     // TextoSql in this procedure's engine: a read text ready to go between quotes unchanged.
@@ -216,6 +247,15 @@ public:
 
 private:
     friend class Consulta;
+    friend class VersionDelPaso;
+
+    struct FilaVersion {
+        int codigo;
+        std::string insercion;
+        bool sinControl;
+    };
+    void escribeVersionAhora(const FilaVersion& fila) const;
+    void pideFilaVersion(const FilaVersion& fila) const;
 
     Migracion(platform::Connection& cn, MotorBD TipoBD, std::nullopt_t sinManejador);
     std::string cambioColumna(const std::string& tabla, const std::string& columna, const TipoPorMotor& tipo) const;
@@ -225,6 +265,40 @@ private:
     platform::Connection& cn_;
     MotorBD TipoBD_;
     std::optional<platform::LoggingHandler> manejador_;  // none: silent
+};
+
+// The version row of one version step. While one lives (the dispatcher holds
+// one around each step), the rows the step's procedures write to tblVersion
+// are held back, and escribe() writes the last of them once the step has done
+// all its work: a run stopped anywhere in the step (a kill, a refused
+// statement, a box) leaves the database at its previous version, so the next
+// run does the whole step again instead of skipping what was left undone.
+class VersionDelPaso {
+public:
+    VersionDelPaso();
+    ~VersionDelPaso();
+    VersionDelPaso(const VersionDelPaso&) = delete;
+    VersionDelPaso& operator=(const VersionDelPaso&) = delete;
+
+    // Whether a procedure of the step asked for a version row.
+    bool pendiente() const { return fila_.has_value(); }
+    // The code of that row; 0 when none was asked for.
+    int codigo() const { return fila_ ? fila_->fila.codigo : 0; }
+    // Writes the row held back on cn, in the regime and under the label of
+    // the procedure that asked for it; nothing when none was asked for.
+    void escribe(platform::Connection& cn);
+
+private:
+    friend class Migracion;
+    struct Pedida {
+        Migracion::FilaVersion fila;
+        MotorBD TipoBD;
+        std::optional<platform::LoggingHandler> manejador;
+    };
+    static VersionDelPaso* enCurso();
+
+    std::optional<Pedida> fila_;
+    VersionDelPaso* anterior_;
 };
 
 // The recordset of one query under its procedure's handler.

@@ -25,11 +25,17 @@ void AbreSinControl(platform::Recordset& rs, platform::Connection& cn, const std
 // A small catalogue seeded when empty: its query is logged, the emptiness
 // test, the seeds (or the refresh of a filled one) and the close are not.
 // A query that failed leaves the recordset closed, so the test raises 3704.
+// The seeds go in all or none: a seed refused part-way leaves the catalogue
+// empty, so the next run seeds it whole.
 void SiembraCatalogo(const Migracion& m, const std::string& consulta, const std::vector<std::string>& siembra,
                      const std::vector<std::string>& siHayFilas = {}) {
     platform::Recordset rs;
     m.registra([&] { AbreSinControl(rs, m.cn(), consulta); });
-    for (const std::string& sql : platform::noRows(rs) ? siembra : siHayFilas) m.ejecutaSinControl(sql);
+    const std::vector<std::string>& sentencias = platform::noRows(rs) ? siembra : siHayFilas;
+    m.todoONada([&] {
+        for (const std::string& sql : sentencias) m.ejecutaSinControl(sql);
+        return true;
+    });
     rs.Close();
 }
 

@@ -79,5 +79,5 @@ void ActualizaCamposVersion58(platform::Connection& cn, MotorBD TipoBD, const st
     m.retiraColumna("tblBitacoraComanda", "PRE_INI");
     m.retiraColumna("tblBitacoraComanda", "PRE_FIN");
     CopiaAlmacenARenglones(m);
-    m.escribeFilaVersion("INSERT INTO tblVersion (VER) VALUES (580);");
+    m.escribeFilaVersion(580, "INSERT INTO tblVersion (VER) VALUES (580);");
 }

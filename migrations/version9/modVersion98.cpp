@@ -51,13 +51,23 @@ void AseguraProveedorNetPay(const Migracion& m) {
     proveedor.cierra();
 }
 
+// The headings' description at 120 characters with the empty default the
+// catalog gives it: MySQL's MODIFY drops a default it does not name, and a
+// run that starts at 9.7 or 9.9.x makes the table again from the catalog, so
+// every road ends with the same column.
+migraciones::TipoPorMotor DescripcionRubro() {
+    migraciones::TipoPorMotor tipo = migraciones::TextoDeAncho(120);
+    tipo.mySql = "VARCHAR(120) NOT NULL DEFAULT '';";
+    return tipo;
+}
+
 }  // namespace
 
 void ModificarEstructura98(platform::Connection& cn, MotorBD TipoBD, short VerActual, short VerDestino,
                            const std::string& RutaLog) {
     (void)VerDestino;
     const Migracion m(cn, TipoBD, "ModificarEstructura98", RutaLog);
-    m.cambiaAnchoTexto("tblCatRubros", "DES_RUBRO", 120);
+    m.cambiaAnchoTexto("tblCatRubros", "DES_RUBRO", 120, DescripcionRubro());
     m.llenaNulos("tblCatRubros", "VARIABLE", "''");
     m.ejecuta("UPDATE tblCatRubros SET VARIABLE='' WHERE VARIABLE='-';");
     if (VerActual < 980) m.ejecuta("UPDATE tblCatRubros SET CUENTA_RUBRO='';");

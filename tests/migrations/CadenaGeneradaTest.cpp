@@ -109,12 +109,14 @@ private:
 };
 
 // Where a run is stopped: after the statement numbered a fraction of the whole
-// uninterrupted run's, or after the n-th statement that holds a text.
+// uninterrupted run's, or after the n-th statement that holds a text (counted
+// from the first statement that holds `tras`, when given).
 struct PuntoDeCorte {
     const char* nombre;
     double fraccion;      // used when texto is null
     const char* texto;
     int vez;
+    const char* tras = nullptr;
 };
 
 void PrintTo(const PuntoDeCorte& punto, std::ostream* os) { *os << punto.nombre; }
@@ -146,9 +148,11 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
     {
         const long k = static_cast<long>(punto.fraccion * static_cast<double>(referencia.sentencias));
         int vistas = 0;
+        bool contando = punto.tras == nullptr;
         Detencion detencion([&](long numero, const std::string& sql) {
             if (!punto.texto) return numero == std::max(1L, k);
-            return sql.find(punto.texto) != std::string::npos && ++vistas == punto.vez;
+            if (!contando) contando = sql.find(punto.tras) != std::string::npos;
+            return contando && sql.find(punto.texto) != std::string::npos && ++vistas == punto.vez;
         });
         pruebas::Corrida primera(db);
         EXPECT_THROW(primera.corre(500, 993), RunStopped);
@@ -164,15 +168,23 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
 // A sample of points along the chain and the points where a stop used to lose
 // data: among the grants of a menu option to its users, in the middle of the
 // warehouse menu's reorder, among the drops of the company's settings columns,
-// and at the end of the 5.0 step (the database stays at 500, so the next run
-// repeats 5.0). Each point costs two whole runs; a wider sample runs on demand
+// at the end of the 5.0 step (the database stays at 500, so the next run
+// repeats 5.0), within 5.6's seeds, within 7.4's airtime refresh, in 9.5.2
+// after the work that used to follow its version row, and within 9.9.3
+// (the next run starts at 9.9.2 and makes the headings table again). Each
+// point costs two whole runs; a wider sample runs on demand
 // (--gtest_also_run_disabled_tests).
 INSTANTIATE_TEST_SUITE_P(
     Puntos, CadenaInterrumpida,
     testing::Values(PuntoDeCorte{"at_50pc", 0.50, nullptr, 0}, PuntoDeCorte{"grant_993", 0, "VALUES ('ADMIN2',201,", 1},
                     PuntoDeCorte{"reorder_993", 0, "UPDATE tblMenusPV SET ORDEN_MENU=66", 1},
                     PuntoDeCorte{"drops_500", 0, "ALTER TABLE tblEmpresa DROP COLUMN COD_SUCU;", 1},
-                    PuntoDeCorte{"end_of_500", 0, "UPDATE tblCajas SET TA_EQUIPO='' WHERE TA_EQUIPO IS NULL;", 2}),
+                    PuntoDeCorte{"end_of_500", 0, "UPDATE tblCajas SET TA_EQUIPO='' WHERE TA_EQUIPO IS NULL;", 2},
+                    PuntoDeCorte{"seeds_560", 0, "VALUES (2,'CARTA 2',2);", 1},
+                    PuntoDeCorte{"refresh_740", 0, "INSERT INTO tblEmpresasTA", 3,
+                                 "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
+                    PuntoDeCorte{"inside_952", 0, "UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP='';", 1},
+                    PuntoDeCorte{"inside_993", 0, "UPDATE tblCatOperaciones SET DES_OPER='ABONO A CLIENTE' WHERE COD_OPER=6;", 1}),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 INSTANTIATE_TEST_SUITE_P(

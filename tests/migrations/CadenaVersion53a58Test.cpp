@@ -123,6 +123,42 @@ TEST_F(CadenaVersion53a58, ASecondRunChangesNothingAndAddsNoRow) {
     EXPECT_EQ(pruebas::Contenido(db), antes);
 }
 
+// 5.6 stopped by its refused seed of the menu cards: the database still
+// reads as 5.5, a run with the cause still there stops alike and changes
+// nothing, and once the cause is gone 5.6 ends as on a sound database.
+TEST_F(CadenaVersion53a58, AStepStoppedByARefusedStatementIsDoneWholeByTheNextRun) {
+    pruebas::RelojFijo reloj;
+    const auto corre = [](testsupport::ScratchDatabase& base, short F, short T) {
+        pruebas::Corrida corrida(base);
+        EligeRegimen(corrida);
+        return corrida.corre(F, T);
+    };
+    testsupport::ScratchDatabase sana(pruebas::SemillaV50Con53a58());
+    ASSERT_TRUE(corre(sana, 500, 540));
+    ASSERT_TRUE(corre(sana, 540, 580));
+
+    ASSERT_TRUE(corre(db, 500, 540));
+    db.exec("ALTER TABLE tblCartas ADD CONSTRAINT sinCarta2 CHECK (COD_CARTA <> 2);");
+    const auto detenida = [&] {
+        pruebas::Corrida corrida(db);
+        EligeRegimen(corrida);
+        corrida.operador.answerNextBox(platform::vbOK, "CONSTRAINT");
+        EXPECT_FALSE(corrida.corre(540, 580));
+        ASSERT_EQ(corrida.operador.boxes().size(), 1u);
+        EXPECT_EQ(corrida.operador.boxes()[0].title, "Error al actualizar a v.5.8.0  a partir de v.5.5.0");
+        EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "550\n");
+        EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblCartas;"), "0\n");
+    };
+    detenida();
+    const std::string antes = pruebas::Contenido(db);
+    detenida();
+    EXPECT_EQ(pruebas::Contenido(db), antes);
+
+    db.exec("ALTER TABLE tblCartas DROP CONSTRAINT sinCarta2;");
+    ASSERT_TRUE(corre(db, 550, 580));
+    EXPECT_EQ(pruebas::Contenido(db), pruebas::Contenido(sana));
+}
+
 struct Tramo {
     short F, T;
     std::vector<std::string> pasos;

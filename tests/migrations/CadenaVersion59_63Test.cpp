@@ -160,19 +160,26 @@ TEST_F(CadenaVersion59_63, RunningAgainChangesNothingAndAddsNoDuplicate) {
                           en597 + duplicado}));
 }
 
-TEST_F(CadenaVersion59_63, AMissingEncryptionComponentEndsTheRunAfterVersion605) {
+TEST_F(CadenaVersion59_63, AMissingEncryptionComponentLeavesSixZeroWholeToTheNextRun) {
     platform::RegistraEncriptador(false);
-    Corrida corrida(db);
-    corrida.operador.answerNextBox(platform::vbOK, "Error 429");
-    EXPECT_FALSE(corrida.corre(599, 630));
+    {
+        Corrida corrida(db);
+        corrida.operador.answerNextBox(platform::vbOK, "Error 429");
+        EXPECT_FALSE(corrida.corre(599, 630));
+        EXPECT_THAT(corrida.pasos(), ElementsAre("5.9.9", "6.0"));
+        ASSERT_EQ(corrida.operador.boxes().size(), 1u);
+        EXPECT_EQ(corrida.operador.boxes()[0].text, "Error 429\r\nActiveX component can't create object");
+        EXPECT_EQ(corrida.operador.boxes()[0].title, "Error al actualizar a v.6.3.0  a partir de v.5.9.9");
+    }
     platform::RegistraEncriptador(true);
-
-    EXPECT_THAT(corrida.pasos(), ElementsAre("5.9.9", "6.0"));
-    ASSERT_EQ(corrida.operador.boxes().size(), 1u);
-    EXPECT_EQ(corrida.operador.boxes()[0].text, "Error 429\r\nActiveX component can't create object");
-    EXPECT_EQ(corrida.operador.boxes()[0].title, "Error al actualizar a v.6.3.0  a partir de v.5.9.9");
-    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "605\n");
+    // 6.0 never wrote its version row, so the next run does the step again, encryption included.
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "599\n");
     EXPECT_EQ(db.query("SELECT TA_PASSWORD FROM tblCajas WHERE COD_CAJ=1;"), "secreta\n");
+
+    Corrida otra(db);
+    ASSERT_TRUE(otra.corre(599, 630));
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "630\n");
+    EXPECT_EQ(db.query("SELECT CHAR_LENGTH(TA_PASSWORD) > 10 FROM tblCajas WHERE COD_CAJ=1;"), "1\n");
 }
 
 TEST_F(CadenaVersion59_63, APassThatSetsItsErrorFlagEndsItsStepBeforeTheMigration) {

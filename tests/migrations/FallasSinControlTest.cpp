@@ -103,15 +103,15 @@ TEST(FallasSinControl, TheNineSevenProceduresAfterTheFirstLogAFailureAndWriteThe
         {"ActualizaCamposVersion971",
          [](auto& cn, auto& log) { ActualizaCamposVersion971(cn, MotorBD::SqlServer, 960, 993, log); },
          "UPDATE tblFtpAgrupArt SET POR_DES=0 WHERE POR_DES IS NULL;",
-         "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (971,0);"},
+         "DELETE FROM tblVersion WHERE VER<>971 OR VER IS NULL;"},
         {"ActualizaCamposVersion972",
          [](auto& cn, auto& log) { ActualizaCamposVersion972(cn, MotorBD::SqlServer, 960, 993, log); },
          "UPDATE tblRenDevolucion SET IMP_RETIVA=0 WHERE IMP_RETIVA IS NULL;",
-         "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (972,0);"},
+         "DELETE FROM tblVersion WHERE VER<>972 OR VER IS NULL;"},
         {"ActualizaCamposVersion97x",
          [](auto& cn, auto& log) { ActualizaCamposVersion97x(cn, MotorBD::SqlServer, 960, 993, log); },
          "UPDATE tblCatUnidades SET DES_UND='PAQUETE (RESERVADA)' WHERE COD_UND='PAQ';",
-         "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (975,0);"},
+         "DELETE FROM tblVersion WHERE VER<>975 OR VER IS NULL;"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -182,19 +182,78 @@ TEST_F(MigracionMariaDB, TheVersionRowIsReplacedInOneTransaction) {
 
 TEST_F(MigracionMariaDB, AVersionRowOfItsOwnOrUntrappedIsAlsoReplacedInOneTransaction) {
     Migracion m = migracion();
-    m.escribeFilaVersion("INSERT INTO tblVersion (VER) VALUES (580);");
+    m.escribeFilaVersion(580, "INSERT INTO tblVersion (VER) VALUES (580);");
     EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "580\tNULL\n");
     m.escribeVersionSinControl(550);
     EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "550\t0\n");
     EXPECT_TRUE(log.registros().empty());
 
-    // The untrapped row's failure rises, after the delete has been undone, and is not logged.
+    // The untrapped row's failure rises, nothing has been deleted, and it is not logged.
     db.exec("ALTER TABLE tblVersion DROP COLUMN CXC_CENTRAL;");
     EXPECT_THROW(m.escribeVersionSinControl(560), platform::Error);
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "550\n");
     EXPECT_TRUE(log.registros().empty());
     m.ejecuta("INSERT INTO tblVersion (VER) VALUES (1);");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblVersion;"), "2\n");
+}
+
+// What a kill right after a statement leaves: the statement ran, nothing after it.
+struct Detenida {};
+
+TEST_F(MigracionMariaDB, ATableNoTransactionProtectsIsNeverLeftWithoutItsVersion) {
+    // Databases first made on old servers hold MyISAM tables, where a
+    // rollback undoes nothing.
+    db.exec("ALTER TABLE tblVersion ENGINE=MyISAM;");
+    db.exec("CREATE TRIGGER tblVersion_rechaza BEFORE INSERT ON tblVersion FOR EACH ROW "
+            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='Versión rechazada';");
+    Migracion m = migracion();
+    m.escribeVersion(510);
+    EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "500\t0\n");
+    ASSERT_EQ(log.registros().size(), 1u);
+    EXPECT_THAT(log.registros()[0].descripcion, HasSubstr("Versión rechazada"));
+    db.exec("DROP TRIGGER tblVersion_rechaza;");
+
+    // Stopped between the new row and the removal of the old one: the
+    // database reads as the new version, which the next write keeps alone.
+    platform::Connection::SetAfterStatementHook([](const std::string& sql) {
+        if (sql.starts_with("INSERT INTO tblVersion")) throw Detenida{};
+    });
+    EXPECT_THROW(m.escribeVersion(510), Detenida);
+    platform::Connection::SetAfterStatementHook({});
+    cn.Close();
+    cn.Open(db.connectionString());
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion ORDER BY VER DESC;"), "510\n500\n");
+    m.escribeVersion(510);
+    EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "510\t0\n");
+
+    // A row of the code already there is kept alone, and so is a NULL row removed.
+    db.exec("INSERT INTO tblVersion VALUES (NULL, 0), (440, 0);");
+    m.escribeVersion(510);
+    EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion;"), "510\t0\n");
+    EXPECT_EQ(log.registros().size(), 1u);
+}
+
+TEST_F(MigracionMariaDB, WithinAStepTheVersionRowWaitsForTheStepAndTheLastOneIsWritten) {
+    Migracion m = migracion("ModificarEstructura97");
+    {
+        migraciones::VersionDelPaso paso;
+        m.escribeVersion(970);
+        m.escribeVersion(975);
+        EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
+        EXPECT_EQ(paso.codigo(), 975);
+    }
+    // A step that never got to its end writes nothing.
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
+
+    migraciones::VersionDelPaso paso;
+    m.escribeVersion(975);
+    db.exec("ALTER TABLE tblVersion DROP COLUMN CXC_CENTRAL;");
+    paso.escribe(cn);
+    // Written in its procedure's regime, under its label.
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
+    ASSERT_EQ(log.registros().size(), 1u);
+    EXPECT_EQ(log.registros()[0].encabezado, "Error en ModificarEstructura97 :");
+    EXPECT_FALSE(paso.pendiente());
 }
 
 TEST_F(MigracionMariaDB, OnAClosedConnectionEveryStatementIsLoggedAndNothingRises) {
@@ -207,7 +266,7 @@ TEST_F(MigracionMariaDB, OnAClosedConnectionEveryStatementIsLoggedAndNothingRise
     const long invalida = platform::ado::adErrInvalidConnection;
     EXPECT_THAT(log.numeros(), ElementsAre(invalida, cerrada, cerrada, cerrada,  // query, test, insert, close
                                            invalida, cerrada, cerrada,           // user query, walk, close
-                                           cerrada, cerrada));          // the version row's two statements
+                                           cerrada));                   // the version row's insert
 }
 
 // The same shapes as SQL Server and Access receive them.
@@ -252,7 +311,7 @@ TEST_F(MigracionTextos, TestThenInsertAndTheVersionRow) {
                             "ES_RAMA_DE,MODULO_EDICION) VALUES (0,178,'mnuTabAreaSurt','Áreas de Surtido',160,10);",
                             "SELECT * FROM tblPlantillaMenus WHERE (ORDEN_MENU=178) AND (COD_PERFIL=1) AND "
                             "(MODULO_EDICION=10);",
-                            "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (510,0);"));
+                            "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (510,0);", "DELETE FROM tblVersion WHERE VER<>510 OR VER IS NULL;"));
     EXPECT_TRUE(log.registros().empty());
 }
 

@@ -258,8 +258,9 @@ protected:
                  "UPDATE tblCajas SET TA_PASSWORD='' WHERE TA_PASSWORD IS NULL;",
                  "UPDATE tblCajas SET TA_EQUIPO='' WHERE TA_EQUIPO IS NULL;",
                  "UPDATE tblArtiProveedor SET ART_PROV='' WHERE ART_PROV IS NULL;",
-                 "DELETE FROM tblVersion;",
+                 "SELECT VER FROM tblVersion;",
                  "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (500,0);",
+                 "DELETE FROM tblVersion WHERE VER<>500 OR VER IS NULL;",
              }) {
             cola.push_back(sql);
         }

@@ -142,7 +142,7 @@ TEST(ModVersion51Textos, SqlServerReceivesTheSameStatements) {
     for (const char* sql : {"SELECT COD_USU FROM tblUsuarios WHERE TIP_USU<2;",
                             "INSERT INTO tblMenusPV (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES ('ANA',178,'mnuTabAreaSurt');",
                             "INSERT INTO tblMenusPV (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES ('B\\2',178,'mnuTabAreaSurt');",
-                            "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (510,0);"}) {
+                            "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (510,0);", "DELETE FROM tblVersion WHERE VER<>510 OR VER IS NULL;"}) {
         esperadas.push_back(sql);
     }
     EXPECT_THAT(servidor.statements(), testing::ElementsAreArray(esperadas));

@@ -81,14 +81,16 @@ TEST(ModVersion52Textos, EachEngineGetsItsDropsAndColumnChanges) {
          {"DROP TABLE tblListasSeleccionables;", "DROP TABLE tblModificadores;",
           "ALTER TABLE tblFacturaElectronica DROP COLUMN RUTA_PDF;",
           "ALTER TABLE tblFacturaElectronica ALTER COLUMN FOLIO_FISCAL VARCHAR(17) NOT NULL;",
-          "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(10) NOT NULL;", "DELETE FROM tblVersion;",
-          "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (520,0);"}},
+          "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(10) NOT NULL;", "SELECT VER FROM tblVersion;",
+          "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (520,0);",
+          "DELETE FROM tblVersion WHERE VER<>520 OR VER IS NULL;"}},
         {MotorBD::Access,
          {"DROP TABLE tblListasSeleccionables;", "DROP TABLE tblModificadores;",
           "ALTER TABLE tblFacturaElectronica DROP COLUMN RUTA_PDF;",
           "ALTER TABLE tblFacturaElectronica ALTER COLUMN FOLIO_FISCAL TEXT(17);",
-          "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD TEXT(10);", "DELETE FROM tblVersion;",
-          "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (520,0);"}},
+          "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD TEXT(10);", "SELECT VER FROM tblVersion;",
+          "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (520,0);",
+          "DELETE FROM tblVersion WHERE VER<>520 OR VER IS NULL;"}},
     };
     const std::vector<std::string> valores = {
         "UPDATE tblParametrosGenerales SET ACT_PRECOM=0 WHERE ACT_PRECOM IS NULL;",
@@ -100,8 +102,9 @@ TEST(ModVersion52Textos, EachEngineGetsItsDropsAndColumnChanges) {
         "UPDATE tblRenPaquetes SET MODIF_OPC=0 WHERE MODIF_OPC IS NULL;",
         "UPDATE tblRenPaquetes SET MODIF_INT=0 WHERE MODIF_INT IS NULL;",
         "UPDATE tblRenPaquetes SET MODIF_LISTA=0 WHERE MODIF_LISTA IS NULL;",
-        "DELETE FROM tblVersion;",
+        "SELECT VER FROM tblVersion;",
         "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (520,0);",
+        "DELETE FROM tblVersion WHERE VER<>520 OR VER IS NULL;",
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);

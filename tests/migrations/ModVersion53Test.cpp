@@ -258,8 +258,9 @@ TEST(ModVersion53Textos, EachEngineGetsItsDropsAndTheOptionItsChecks) {
                           "(NOMBRE_OPCION='mnuCatModif') ;"),
               std::string("SELECT COD_USUARIO FROM tblMenusFF WHERE COD_USUARIO='LUIS' AND (ORDEN_MENU=146) AND "
                           "(NOMBRE_OPCION='mnuCatModif') ;"),
-              std::string("DELETE FROM tblVersion;"),
-              std::string("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (530,0);")}) {
+              std::string("SELECT VER FROM tblVersion;"),
+              std::string("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (530,0);"),
+              std::string("DELETE FROM tblVersion WHERE VER<>530 OR VER IS NULL;")}) {
             esperadas.push_back(sql);
         }
         EXPECT_THAT(servidor.statements(), ElementsAreArray(esperadas));
@@ -295,7 +296,7 @@ TEST(ModVersion53Textos, TheBranchConditionIsLenExceptOnMySql) {
                         "UPDATE tblParametrosGenerales SET ACT_CIN=0 WHERE ACT_CIN IS NULL;",
                         "UPDATE tblParametrosGenerales SET CONX_CIN='' WHERE CONX_CIN IS NULL;",
                         "UPDATE tblParametrosGenerales SET OBLIGA_BASC=0 WHERE OBLIGA_BASC IS NULL;",
-                        "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (530,0);"));
+                        "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (530,0);", "DELETE FROM tblVersion WHERE VER<>530 OR VER IS NULL;"));
     }
 }
 

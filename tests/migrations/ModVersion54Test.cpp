@@ -170,8 +170,9 @@ TEST(ModVersion54Textos, EachEngineGetsItsAddressChange) {
         // MySQL first measures the longest address (the recording server has none).
         if (caso.TipoBD == MotorBD::MySql) sql.erase(sql.begin());
         EXPECT_THAT(sql,
-                    ElementsAre(caso.cambio, "ALTER TABLE tblEmpresa DROP COLUMN DIR2_EMP;", "DELETE FROM tblVersion;",
-                                "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (540,0);"));
+                    ElementsAre(caso.cambio, "ALTER TABLE tblEmpresa DROP COLUMN DIR2_EMP;", "SELECT VER FROM tblVersion;",
+                                "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (540,0);",
+                                "DELETE FROM tblVersion WHERE VER<>540 OR VER IS NULL;"));
     }
 }
 
@@ -235,7 +236,7 @@ TEST(ModVersion54Textos, TheValueProcedureSendsTheSameStatementsOnSqlServer) {
           "SELECT * FROM tblMenusPV WHERE (COD_USUARIO='ANA') AND (ORDEN_MENU=68);",
           "SELECT * FROM tblMenusPV WHERE (COD_USUARIO='B\\2') AND (ORDEN_MENU=68);",
           "INSERT INTO tblMenusPV (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES ('B\\2',68,'mnuAlmSeg');",
-          "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (540,0);"}) {
+          "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (540,0);", "DELETE FROM tblVersion WHERE VER<>540 OR VER IS NULL;"}) {
         esperadas.push_back(sql);
     }
     EXPECT_THAT(servidor.statements(), ElementsAreArray(esperadas));

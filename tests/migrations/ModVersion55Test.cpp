@@ -182,8 +182,9 @@ TEST(ModVersion55Textos, EachEngineGetsItsPasswordChange) {
             esperadas.push_back(std::string("ALTER TABLE tblEmpresa DROP COLUMN ") + columna + ";");
         }
         for (const char* resto : {"UPDATE tblCiudad SET MUN_CID=DES_CID WHERE MUN_CID='';",
-                                  "UPDATE tblParametrosGenerales SET FE_PAC=0;", "DELETE FROM tblVersion;",
-                                  "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"}) {
+                                  "UPDATE tblParametrosGenerales SET FE_PAC=0;", "SELECT VER FROM tblVersion;",
+                                  "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);",
+                                  "DELETE FROM tblVersion WHERE VER<>550 OR VER IS NULL;"}) {
             esperadas.push_back(resto);
         }
         EXPECT_THAT(sql, testing::ElementsAreArray(esperadas));
@@ -252,8 +253,9 @@ TEST_F(OrdenDelPrimerPaso, WhenTheHeldPackageComesFirstBothLoseTheirMark) {
     corre({"B", "A"}, {});
     EXPECT_THAT(servidor.statements(),
                 ElementsAre(kColecta, Renglones("B"), Encabezado("LECHE1L"), Desmarca("B"), Renglones("A"),
-                            Encabezado("B"), Desmarca("A"), kColecta, kColectaRenglones, "DELETE FROM tblVersion;",
-                            "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"));
+                            Encabezado("B"), Desmarca("A"), kColecta, kColectaRenglones, "SELECT VER FROM tblVersion;",
+                            "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);",
+                            "DELETE FROM tblVersion WHERE VER<>550 OR VER IS NULL;"));
     EXPECT_TRUE(log.registros().empty());
 }
 
@@ -263,7 +265,7 @@ TEST_F(OrdenDelPrimerPaso, WhenTheHoldingPackageComesFirstItKeepsItsMarkAndIsUnl
         servidor.statements(),
         ElementsAre(kColecta, Renglones("A"), Encabezado("B"), Renglones("B"), Encabezado("LECHE1L"), Desmarca("B"),
                     kColecta, "DELETE FROM tblModificadores WHERE COD_ART='A';", kColectaRenglones,
-                    "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"));
+                    "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);", "DELETE FROM tblVersion WHERE VER<>550 OR VER IS NULL;"));
     EXPECT_TRUE(log.registros().empty());
 }
 
@@ -281,8 +283,9 @@ TEST(ModVersion55Fallas, AFailedExaminationKeepsTheMarkAndAFailedCollectionChang
     Bitacora log;
     ActualizaCamposVersion55(cn, MotorBD::SqlServer, log.ruta());
     EXPECT_THAT(servidor.statements(),
-                ElementsAre(kColecta, Renglones("A"), kColecta, kColectaRenglones, "DELETE FROM tblVersion;",
-                            "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"));
+                ElementsAre(kColecta, Renglones("A"), kColecta, kColectaRenglones, "SELECT VER FROM tblVersion;",
+                            "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);",
+                            "DELETE FROM tblVersion WHERE VER<>550 OR VER IS NULL;"));
     const long cerrada = platform::ado::adErrObjectClosed;
     EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla, cerrada, cerrada,    // A's lines: query, walk, close
                                            pruebas::kSinTabla, pruebas::kSinTabla));  // passes 2 and 3
@@ -298,7 +301,7 @@ TEST(ModVersion55Fallas, AfterAFailedFirstCollectionTheVersionRowIsUntrapped) {
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
     EXPECT_THROW(ActualizaCamposVersion55(cn, MotorBD::SqlServer, log.ruta()), platform::Error);
-    EXPECT_THAT(servidor.statements(), ElementsAre(kColecta, "DELETE FROM tblVersion;",
+    EXPECT_THAT(servidor.statements(), ElementsAre(kColecta, "SELECT VER FROM tblVersion;",
                                                    "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (550,0);"));
     EXPECT_TRUE(log.registros().empty());
 }

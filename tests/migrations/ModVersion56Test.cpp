@@ -219,8 +219,9 @@ TEST(ModVersion56Textos, EachEngineGetsItsPasswordChange) {
         cn.Open(pruebas::kCadenaSqlServer);
         Bitacora log;
         ModificarEstructura56(cn, caso.TipoBD, log.ruta());
-        EXPECT_THAT(servidor.statements(), ElementsAre(caso.cambio, "DELETE FROM tblVersion;",
-                                                       "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (560,0);"));
+        EXPECT_THAT(servidor.statements(), ElementsAre(caso.cambio, "SELECT VER FROM tblVersion;",
+                                                       "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (560,0);",
+                                                       "DELETE FROM tblVersion WHERE VER<>560 OR VER IS NULL;"));
     }
 }
 
@@ -288,8 +289,9 @@ std::vector<std::string> ValoresEsperados(const std::string& fecha, const std::s
     opcion("179", "10", ",'mnuTabReg','Regímenes Fiscales',160,");
     opcion("181", "11", ",'mnuTabReg','Regímenes Fiscales',160,");
     usuarios("179,'mnuTabReg');", "181,'mnuTabReg');");
-    sql.push_back("DELETE FROM tblVersion;");
+    sql.push_back("SELECT VER FROM tblVersion;");
     sql.push_back("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (560,0);");
+    sql.push_back("DELETE FROM tblVersion WHERE VER<>560 OR VER IS NULL;");
     return sql;
 }
 

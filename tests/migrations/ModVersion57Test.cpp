@@ -98,8 +98,9 @@ TEST(ModVersion57Textos, SqlServerKeepsLenAndMySqlGetsLength) {
                                 "UPDATE tblParametrosGenerales SET FE_PFX='' WHERE (FE_PFX IS NULL);",
                                 "UPDATE tblFacturaElectronica SET CONCILIADA=0 WHERE (CONCILIADA IS NULL);",
                                 "SELECT COD_SUCU FROM tblParametrosGenerales;", "UPDATE tblAuxCaja" + asigna,
-                                "UPDATE tblCortes" + asigna, "DELETE FROM tblVersion;",
-                                "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (570,0);"));
+                                "UPDATE tblCortes" + asigna, "SELECT VER FROM tblVersion;",
+                                "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (570,0);",
+                                "DELETE FROM tblVersion WHERE VER<>570 OR VER IS NULL;"));
         EXPECT_TRUE(log.registros().empty());
     }
 }

@@ -228,8 +228,9 @@ TEST(ModVersion58Textos, SqlServerKeepsLenAndMySqlGetsLength) {
             for (const std::string& lectura : columnas.enviadas()) esperadas.push_back(lectura);
             esperadas.push_back(std::string("ALTER TABLE tblBitacoraComanda DROP COLUMN ") + columna + ";");
         }
-        for (const std::string& resto : {caso.copia, std::string("DELETE FROM tblVersion;"),
-                                         std::string("INSERT INTO tblVersion (VER) VALUES (580);")}) {
+        for (const std::string& resto : {caso.copia, std::string("SELECT VER FROM tblVersion;"),
+                                         std::string("INSERT INTO tblVersion (VER) VALUES (580);"),
+                                         std::string("DELETE FROM tblVersion WHERE VER<>580 OR VER IS NULL;")}) {
             esperadas.push_back(resto);
         }
         EXPECT_THAT(servidor.statements(), ElementsAreArray(esperadas));

@@ -76,8 +76,9 @@ TEST(ModVersion59Textos, EachEngineGetsItsMoneyTypeAndTheSameMenuStatements) {
             ElementsAreArray({
                 std::string("ALTER TABLE tblCatArticulos ") + caso.tipo,
                 std::string("ALTER TABLE tblPrecios ") + caso.tipo,
-                std::string("DELETE FROM tblVersion;"),
+                std::string("SELECT VER FROM tblVersion;"),
                 std::string("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (590,0);"),
+                std::string("DELETE FROM tblVersion WHERE VER<>590 OR VER IS NULL;"),
                 std::string("SELECT * FROM tblPlantillaMenus WHERE (ORDEN_MENU=47) AND (COD_PERFIL=0) AND "
                             "(MODULO_EDICION=10);"),
                 std::string(
@@ -94,8 +95,9 @@ TEST(ModVersion59Textos, EachEngineGetsItsMoneyTypeAndTheSameMenuStatements) {
                             "('CAJA\\1',47,'mnuCarFacServ');"),
                 std::string("INSERT INTO tblMenusFF (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES "
                             "('CAJA\\1',47,'mnuCarFacServ');"),
-                std::string("DELETE FROM tblVersion;"),
+                std::string("SELECT VER FROM tblVersion;"),
                 std::string("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (590,0);"),
+                std::string("DELETE FROM tblVersion WHERE VER<>590 OR VER IS NULL;"),
             }));
         EXPECT_TRUE(log.registros().empty());
     }

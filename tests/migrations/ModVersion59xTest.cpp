@@ -20,8 +20,9 @@ using testing::ElementsAreArray;
 const char* const kVersion = "SELECT VER, CXC_CENTRAL FROM tblVersion;";
 
 std::vector<std::string> FilaVersion(int codigo) {
-    return {"DELETE FROM tblVersion;",
-            "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (" + std::to_string(codigo) + ",0);"};
+    return {"SELECT VER FROM tblVersion;",
+            "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (" + std::to_string(codigo) + ",0);",
+            "DELETE FROM tblVersion WHERE VER<>" + std::to_string(codigo) + " OR VER IS NULL;"};
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {

@@ -143,8 +143,9 @@ TEST(ModVersion60Textos, SqlServerReceivesEveryStatementInItsOrder) {
                                            nulos("tblTemporalesTC", "COD_TCPROMO", "0"),
                                            columnas.sql,
                                            "ALTER TABLE tblRenMesas DROP COLUMN COD2_ART;",
-                                           "DELETE FROM tblVersion;",
-                                           "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (605,0);"}));
+                                           "SELECT VER FROM tblVersion;",
+                                           "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (605,0);",
+                                           "DELETE FROM tblVersion WHERE VER<>605 OR VER IS NULL;"}));
     // The absent table's drop is logged and the procedure goes on.
     EXPECT_THAT(log.numeros(), ElementsAre(pruebas::kSinTabla));
 }
@@ -156,7 +157,7 @@ TEST(ModVersion60Textos, AccessGetsItsTypesAndDateLiterals) {
     Bitacora log;
     ModificarEstructura60(cn, MotorBD::Access, log.ruta());
     const auto& sql = servidor.statements();
-    ASSERT_EQ(sql.size(), 58u);
+    ASSERT_EQ(sql.size(), 59u);
     EXPECT_EQ(sql[0], "ALTER TABLE tblEmpresa ALTER COLUMN DIR1_EMP TEXT(70);");
     EXPECT_EQ(sql[3], "ALTER TABLE tblUsuarios ALTER COLUMN PASS2_USU TEXT(40);");
     EXPECT_EQ(sql[4], "DROP TABLE MGW10008;");

@@ -162,8 +162,9 @@ TEST(ModVersion61Textos, SqlServerReceivesEveryStatementInItsOrder) {
                     "DELETE FROM tblProveedoresTC WHERE (COD_PROVTC=3);",
                     "DELETE FROM tblTcPromociones;",
                     "UPDATE tblRenInvFisico SET FEC_CAD='1800-01-01' WHERE (FEC_CAD IS NULL);",
-                    "DELETE FROM tblVersion;",
+                    "SELECT VER FROM tblVersion;",
                     "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (614,0);",
+                    "DELETE FROM tblVersion WHERE VER<>614 OR VER IS NULL;",
                 }));
     EXPECT_TRUE(log.registros().empty());
 }

@@ -131,8 +131,9 @@ TEST(ModVersion62_63Textos, TheProviderRowsFollowTheTargetVersion) {
                 "UPDATE tblTCTerminales SET ID_CLIENTE='' WHERE (ID_CLIENTE IS NULL);",
                 "UPDATE tblCajas SET PRINT_TC='' WHERE (PRINT_TC IS NULL);",
                 "UPDATE tblAuxCaja SET CON_CEP=COD_CON WHERE (COD_CON IN('IEFE','RCAJ')) AND (CON_CEP='');",
-                "UPDATE tblRenInvFisico SET FEC_CAD='1800-01-01' WHERE (FEC_CAD IS NULL);", "DELETE FROM tblVersion;",
-                "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (620,0);"}));
+                "UPDATE tblRenInvFisico SET FEC_CAD='1800-01-01' WHERE (FEC_CAD IS NULL);", "SELECT VER FROM tblVersion;",
+                "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (620,0);",
+                "DELETE FROM tblVersion WHERE VER<>620 OR VER IS NULL;"}));
 
         char proveedor4[200];
         std::snprintf(proveedor4, sizeof proveedor4, caso.proveedor4, kSitio.c_str());
@@ -152,7 +153,7 @@ TEST(ModVersion62_63Textos, TheProviderRowsFollowTheTargetVersion) {
                         "UPDATE tblProveedoresTC SET SITIO_PROVTC='' WHERE (SITIO_PROVTC IS NULL);",
                         "SELECT COD_PROVTC FROM tblProveedoresTC WHERE COD_PROVTC=4;", proveedor4,
                         "UPDATE tblRenInvFisico SET FEC_CAD=#1800/01/01# WHERE (FEC_CAD IS NULL);",
-                        "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (630,0);"}));
+                        "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (630,0);", "DELETE FROM tblVersion WHERE VER<>630 OR VER IS NULL;"}));
         EXPECT_TRUE(log.registros().empty());
     }
 }

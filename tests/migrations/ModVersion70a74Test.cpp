@@ -179,22 +179,22 @@ protected:
 TEST_F(Textos70a74, SevenZeroOnSqlServerAndAccess) {
     ModificarEstructura70(cn, MotorBD::SqlServer, log.ruta());
     const auto& sql = servidor.statements();
-    ASSERT_EQ(sql.size(), 41u);
+    ASSERT_EQ(sql.size(), 42u);
     EXPECT_EQ(sql[0], "UPDATE tblAuxCaja SET COD_TERMINAL=0 WHERE (COD_TERMINAL IS NULL);");
     EXPECT_EQ(sql[3], "INSERT INTO tblProveedoresTC (COD_PROVTC,DES_PROVTC,SITIO_PROVTC,RESP_PROVTC) VALUES "
                       "(2,'ProsePago®','','');");
     EXPECT_EQ(sql[17], "INSERT INTO tblTcPromociones (COD_TCPROMO,DES_TCPROMO,MIN_TCPROMO,NUM_PARCIAL,ACTIVA_PROMO) "
                        "VALUES (7,'21 MESES SIN INTERESES',0,21,0);");
     EXPECT_EQ(sql[23], "ALTER TABLE tblEncPaquetes ALTER COLUMN DES1_PAQ VARCHAR(60) NOT NULL;");
-    EXPECT_THAT(std::vector<std::string>(sql.end() - 6, sql.end()),
+    EXPECT_THAT(std::vector<std::string>(sql.end() - 7, sql.end()),
                 ElementsAre("UPDATE tblProveedoresTC SET RESP_PROVTC='' WHERE (RESP_PROVTC IS NULL);",
                             "UPDATE tblFormasPago SET SAT_MPAGO=DES_FRP WHERE (SAT_MPAGO IS NULL);",
                             "UPDATE tblFormasPago SET SAT_MPAGO=DES_FRP WHERE (SAT_MPAGO='');",
                             "UPDATE tblRenInvFisico SET FEC_CAD='1800-01-01' WHERE (FEC_CAD IS NULL);",
-                            "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (700,0);"));
+                            "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (700,0);", "DELETE FROM tblVersion WHERE VER<>700 OR VER IS NULL;"));
 
     ModificarEstructura71(cn, MotorBD::Access, log.ruta());
-    EXPECT_THAT(std::vector<std::string>(sql.end() - 8, sql.end() - 6),
+    EXPECT_THAT(std::vector<std::string>(sql.end() - 9, sql.end() - 7),
                 ElementsAre("UPDATE tblNotasPorFactura SET TOTAL_NV=0 WHERE (TOTAL_NV IS NULL);",
                             "UPDATE tblRenInvFisico SET FEC_CAD=#1800/01/01# WHERE (FEC_CAD IS NULL);"));
     EXPECT_TRUE(log.registros().empty());
@@ -217,7 +217,7 @@ TEST_F(Textos70a74, SevenTwoChecksItsProvidersWithoutAHandler) {
                             "INSERT INTO tblProveedoresTC (COD_PROVTC,DES_PROVTC,SITIO_PROVTC,RESP_PROVTC) VALUES "
                             "(4,'Moneris®','" +
                                 std::string(migraciones::kSitioPruebasProveedor4) + "','');"));
-    EXPECT_EQ(sql.back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (720,0);");
+    EXPECT_EQ(sql.back(), "DELETE FROM tblVersion WHERE VER<>720 OR VER IS NULL;");
 
     // Without the providers' table the procedure ends at once: nothing else is sent.
     testsupport::RecordingServer sinTabla;

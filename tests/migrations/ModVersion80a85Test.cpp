@@ -190,7 +190,7 @@ TEST_F(Textos80a85, EightZeroWritesTheGlobalSaleArticleWithTheEnginesDates) {
     EXPECT_THAT(sql, Contains("UPDATE tblParametrosGenerales SET FE_ACTUAL=1,FE_VERSION=33 ;"));
     EXPECT_THAT(sql, Contains("INSERT INTO tblCatUnidades (COD_UND,DES_UND,ENT_UND,PESA_UND,CVE_CFDI) VALUES "
                               "('ACT','ACTIVIDAD',1,0,'ACT');"));
-    EXPECT_EQ(sql.back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (800,0);");
+    EXPECT_EQ(sql.back(), "DELETE FROM tblVersion WHERE VER<>800 OR VER IS NULL;");
     EXPECT_TRUE(log.registros().empty());
 }
 

@@ -198,14 +198,15 @@ struct Textos {
 using pruebas::Enviados;
 
 TEST(ModVersion86a89Textos, EightSixToEightEight) {
-    const std::vector<std::string> version = {"DELETE FROM tblVersion;"};
     const Textos casos86[] = {
         {MotorBD::SqlServer, {"ALTER TABLE tblFEPendientes ALTER COLUMN LISTAEMAIL TEXT;",
-             "UPDATE tblCatClientes SET ID_CTAPAGO=0 WHERE (ID_CTAPAGO IS NULL);", "DELETE FROM tblVersion;",
-             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (860,0);"}},
+             "UPDATE tblCatClientes SET ID_CTAPAGO=0 WHERE (ID_CTAPAGO IS NULL);", "SELECT VER FROM tblVersion;",
+             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (860,0);",
+             "DELETE FROM tblVersion WHERE VER<>860 OR VER IS NULL;"}},
         {MotorBD::Access, {"ALTER TABLE tblFEPendientes ALTER COLUMN LISTAEMAIL MEMO;",
-             "UPDATE tblCatClientes SET ID_CTAPAGO=0 WHERE (ID_CTAPAGO IS NULL);", "DELETE FROM tblVersion;",
-             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (860,0);"}},
+             "UPDATE tblCatClientes SET ID_CTAPAGO=0 WHERE (ID_CTAPAGO IS NULL);", "SELECT VER FROM tblVersion;",
+             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (860,0);",
+             "DELETE FROM tblVersion WHERE VER<>860 OR VER IS NULL;"}},
     };
     for (const Textos& caso : casos86) {
         SCOPED_TRACE(caso.TipoBD);
@@ -215,12 +216,14 @@ TEST(ModVersion86a89Textos, EightSixToEightEight) {
     const Textos casos863[] = {
         {MotorBD::SqlServer, {"ALTER TABLE tblCierres ALTER COLUMN XML_CIERRE nvarchar(max);",
              "UPDATE tblParametrosGenerales SET FE_ACTIEPS=1 WHERE (FE_ACTIEPS IS NULL);",
-             "UPDATE tblParametrosGenerales SET FE_ACTIEPS=1 WHERE (FE_ACTIEPS=0);", "DELETE FROM tblVersion;",
-             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (863,0);"}},
+             "UPDATE tblParametrosGenerales SET FE_ACTIEPS=1 WHERE (FE_ACTIEPS=0);", "SELECT VER FROM tblVersion;",
+             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (863,0);",
+             "DELETE FROM tblVersion WHERE VER<>863 OR VER IS NULL;"}},
         {MotorBD::Access, {"ALTER TABLE tblCierres ALTER COLUMN XML_CIERRE MEMO;",
              "UPDATE tblParametrosGenerales SET FE_ACTIEPS=1 WHERE (FE_ACTIEPS IS NULL);",
-             "UPDATE tblParametrosGenerales SET FE_ACTIEPS=1 WHERE (FE_ACTIEPS=0);", "DELETE FROM tblVersion;",
-             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (863,0);"}},
+             "UPDATE tblParametrosGenerales SET FE_ACTIEPS=1 WHERE (FE_ACTIEPS=0);", "SELECT VER FROM tblVersion;",
+             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (863,0);",
+             "DELETE FROM tblVersion WHERE VER<>863 OR VER IS NULL;"}},
     };
     for (const Textos& caso : casos863) {
         SCOPED_TRACE(caso.TipoBD);
@@ -229,7 +232,7 @@ TEST(ModVersion86a89Textos, EightSixToEightEight) {
     }
     EXPECT_THAT(Enviados([](auto& cn, auto& log) { ModificarEstructura87(cn, MotorBD::SqlServer, 860, 993, log); }),
                 ElementsAre("UPDATE tblConceptos SET CON_AJUSTE=0 WHERE (CON_AJUSTE IS NULL);",
-                            "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (870,0);"));
+                            "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (870,0);", "DELETE FROM tblVersion WHERE VER<>870 OR VER IS NULL;"));
 
     const std::string sqlServer88 =
         "UPDATE tblEncCargosAbonos SET tblEncCargosAbonos.FOL_FACT=tblNotasPorFactura.FOLIO_FACT FROM "
@@ -243,13 +246,15 @@ TEST(ModVersion86a89Textos, EightSixToEightEight) {
         {MotorBD::SqlServer, {"ALTER TABLE tblSveTransacciones ALTER COLUMN FECHA DATETIME;",
              "ALTER TABLE tblSveTransacciones ALTER COLUMN FECHA_REG DATETIME;",
              "UPDATE tblEncCargosAbonos SET FOL_FACT='' WHERE FOL_FACT IS NULL;", sqlServer88,
-             "UPDATE tblEncCargosAbonos SET FOL_FACT='' WHERE COD_STS=2;", "DELETE FROM tblVersion;",
-             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (880,0);"}},
+             "UPDATE tblEncCargosAbonos SET FOL_FACT='' WHERE COD_STS=2;", "SELECT VER FROM tblVersion;",
+             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (880,0);",
+             "DELETE FROM tblVersion WHERE VER<>880 OR VER IS NULL;"}},
         {MotorBD::Access, {"ALTER TABLE tblSveTransacciones ALTER COLUMN FECHA DATETIME;",
              "ALTER TABLE tblSveTransacciones ALTER COLUMN FECHA_REG DATETIME;",
              "UPDATE tblEncCargosAbonos SET FOL_FACT='' WHERE FOL_FACT IS NULL;", jet88,
-             "UPDATE tblEncCargosAbonos SET FOL_FACT='' WHERE COD_STS=2;", "DELETE FROM tblVersion;",
-             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (880,0);"}},
+             "UPDATE tblEncCargosAbonos SET FOL_FACT='' WHERE COD_STS=2;", "SELECT VER FROM tblVersion;",
+             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (880,0);",
+             "DELETE FROM tblVersion WHERE VER<>880 OR VER IS NULL;"}},
     };
     for (const Textos& caso : casos88) {
         SCOPED_TRACE(caso.TipoBD);
@@ -292,8 +297,9 @@ TEST(ModVersion86a89Textos, EightNineAndEightNineFour) {
                      "tblNotasPorFactura.FOLIO_NV SET tblGralVentas.FACTWEB_STS=3;"
                    : "UPDATE tblGralVentas SET tblGralVentas.FACTWEB_STS=3 FROM tblGralVentas INNER JOIN "
                      "tblNotasPorFactura ON tblGralVentas.REF_DOC=tblNotasPorFactura.FOLIO_NV;",
-            "DELETE FROM tblVersion;",
+            "SELECT VER FROM tblVersion;",
             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (890,0);",
+            "DELETE FROM tblVersion WHERE VER<>890 OR VER IS NULL;",
             "ALTER TABLE tblCDSOConfig" + cambio + "CDSO_CADENA " + (access ? "TEXT(10);" : "VARCHAR(10) NOT NULL;"),
             "ALTER TABLE tblCDSOConfig" + cambio + "CDSO_SUCU " + (access ? "TEXT(10);" : "VARCHAR(10) NOT NULL;"),
             "ALTER TABLE tblBitacoraAntibioticos" + cambio + "NOTAS " +

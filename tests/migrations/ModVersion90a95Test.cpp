@@ -302,20 +302,22 @@ TEST(ModVersion95, WhatCountsAsADateText) {
 using pruebas::Enviados;
 
 std::vector<std::string> ConVersion(std::vector<std::string> sql, int codigo) {
-    sql.push_back("DELETE FROM tblVersion;");
+    sql.push_back("SELECT VER FROM tblVersion;");
     sql.push_back("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (" + std::to_string(codigo) + ",0);");
+    sql.push_back("DELETE FROM tblVersion WHERE VER<>" + std::to_string(codigo) + " OR VER IS NULL;");
     return sql;
 }
 
 // SQL Server and MySQL: tests/fixtures/textos (TextosCompletosTest).
 TEST(ModVersion90a95Textos, NineZeroOnAccess) {
     const auto sql = Enviados([&](auto& cn, auto& log) { ModificarEstructura90(cn, MotorBD::Access, 890, 993, log); });
-    ASSERT_EQ(sql.size(), 20u);
+    ASSERT_EQ(sql.size(), 21u);
     EXPECT_EQ(sql[0], "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN MED_RECETA TEXT(70);");
     EXPECT_EQ(sql[13], "UPDATE tblGralVentas SET COD_CLI='PUBLIC' WHERE (COD_CLI IS NULL);");
     EXPECT_EQ(sql[16], "UPDATE tblCajas SET TIPO_ESQUEMA=1 WHERE VEN_CAJ=0 AND TIPO_ESQUEMA=0;");
     EXPECT_EQ(sql[17], "UPDATE tblServiciosElec SET FACTWEB_URL='" + kUrl + "';");
     EXPECT_EQ(sql[19], "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (900,0);");
+    EXPECT_EQ(sql[20], "DELETE FROM tblVersion WHERE VER<>900 OR VER IS NULL;");
 }
 
 TEST(ModVersion90a95Textos, NineTwoOnAccess) {
@@ -335,7 +337,7 @@ TEST(ModVersion90a95Textos, NineThreeToNineFiveTwo) {
                           "UPDATE tblEncPedidosRest SET COD_MESA='' WHERE COD_MESA IS NULL;"},
                          930));
     const auto sql94 = Enviados([](auto& cn, auto& log) { ModificarEstructura94(cn, MotorBD::Access, 930, 993, log); });
-    ASSERT_EQ(sql94.size(), 16u);
+    ASSERT_EQ(sql94.size(), 17u);
     EXPECT_THAT(std::vector<std::string>(sql94.begin() + 6, sql94.begin() + 14),
                 ElementsAre("UPDATE tblImpuestos SET EN_IMPORTE=9 WHERE (TIPO_IMP=0) OR (EN_IMPORTE=3);",
                             "UPDATE tblImpuestos SET EN_IMPORTE=0 WHERE (TIPO_IMP IN (1,2,4)) AND (EN_IMPORTE=1);",
@@ -343,7 +345,7 @@ TEST(ModVersion90a95Textos, NineThreeToNineFiveTwo) {
                             "DROP TABLE MGW10038;", "DROP TABLE MGW10039;", "DROP TABLE POLIZASVERIFICADAS;",
                             "DROP TABLE SINCPOLIZAS;"));
     const auto sql95 = Enviados([](auto& cn, auto& log) { ModificarEstructura95(cn, MotorBD::SqlServer, 950, 993, log); });
-    ASSERT_EQ(sql95.size(), 3u + 23u + 2u);
+    ASSERT_EQ(sql95.size(), 3u + 23u + 3u);
     EXPECT_EQ(std::vector<std::string>(sql95.begin(), sql95.begin() + 3),
               std::vector<std::string>(sql94.begin() + 6, sql94.begin() + 9));
     // The same second pass from any start.

@@ -131,8 +131,9 @@ TEST(ModVersion96Textos, OtherEnginesGetTheirDateLiteralAndNoZeroDateComparison)
         esperadas.push_back(std::string("UPDATE ") + tabla + " SET GPS_COORD='' WHERE GPS_COORD IS NULL;");
     }
     esperadas.insert(esperadas.end(),
-                     {"UPDATE tblGralAlmacen SET TIP_CAM=1 WHERE TIP_CAM=0;", "DELETE FROM tblVersion;",
-                      "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (960,0);"});
+                     {"UPDATE tblGralAlmacen SET TIP_CAM=1 WHERE TIP_CAM=0;", "SELECT VER FROM tblVersion;",
+                      "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (960,0);",
+                      "DELETE FROM tblVersion WHERE VER<>960 OR VER IS NULL;"});
     EXPECT_EQ(SentenciasPara(MotorBD::SqlServer), esperadas);
 
     const std::vector<std::string> access = SentenciasPara(MotorBD::Access);

@@ -160,7 +160,7 @@ TEST(ModVersion97Textos, TheDerivationAsSqlServerReceivesIt) {
                             "UPDATE tblFacturasEnc SET IMP_RETISR=0 WHERE IMP_RETISR IS NULL;",
                             "UPDATE tblFacturasRen SET IMP_RETIVA=0 WHERE IMP_RETIVA IS NULL;",
                             "UPDATE tblFacturasRen SET IMP_RETISR=0 WHERE IMP_RETISR IS NULL;",
-                            "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (970,0);"));
+                            "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (970,0);", "DELETE FROM tblVersion WHERE VER<>970 OR VER IS NULL;"));
 }
 
 // ---- 9.7.1, 9.7.2, 9.7.5 ----
@@ -306,13 +306,14 @@ std::vector<std::string> Sentencias97x(MotorBD TipoBD) {
 TEST(ModVersion97xTextos, EachEngineGetsItsColumnChangeJoinOfFoliosAndEmptyDate) {
     pruebas::RelojFijo reloj;
     const std::vector<std::string> sqlServer = Sentencias97x(MotorBD::SqlServer);
-    ASSERT_EQ(sqlServer.size(), 3u + 15u + 19u);
-    EXPECT_THAT(std::vector<std::string>(sqlServer.begin(), sqlServer.begin() + 4),
-                ElementsAre("UPDATE tblFtpAgrupArt SET POR_DES=0 WHERE POR_DES IS NULL;", "DELETE FROM tblVersion;",
+    ASSERT_EQ(sqlServer.size(), 4u + 16u + 20u);
+    EXPECT_THAT(std::vector<std::string>(sqlServer.begin(), sqlServer.begin() + 5),
+                ElementsAre("UPDATE tblFtpAgrupArt SET POR_DES=0 WHERE POR_DES IS NULL;", "SELECT VER FROM tblVersion;",
                             "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (971,0);",
+                            "DELETE FROM tblVersion WHERE VER<>971 OR VER IS NULL;",
                             "ALTER TABLE tblFacturasEnc ALTER COLUMN USO_CFDI VARCHAR(4) NOT NULL;"));
-    EXPECT_EQ(sqlServer[15], "UPDATE tblServiciosElec SET XML_AVISOSSMTP='' WHERE XML_AVISOSSMTP IS NULL;");
-    EXPECT_THAT(std::vector<std::string>(sqlServer.begin() + 26, sqlServer.end()),
+    EXPECT_EQ(sqlServer[16], "UPDATE tblServiciosElec SET XML_AVISOSSMTP='' WHERE XML_AVISOSSMTP IS NULL;");
+    EXPECT_THAT(std::vector<std::string>(sqlServer.begin() + 28, sqlServer.end()),
                 ElementsAre("UPDATE tblBitacora SET FILTRO_INI = (COALESCE(CAST(FOL_CON AS VARCHAR),'') + "
                             "COALESCE(CAST(FOL_GRL AS VARCHAR),'')) WHERE (CON_CEP='CMCA') AND (FILTRO_INI='');",
                             "UPDATE tblBitacora SET FOL_CON ='' WHERE CON_CEP='CMCA';",
@@ -325,15 +326,15 @@ TEST(ModVersion97xTextos, EachEngineGetsItsColumnChangeJoinOfFoliosAndEmptyDate)
                             "FECHA_CANCELA='';",
                             "UPDATE tblFacturasEnc SET FEC_CANC='18000101' WHERE FEC_CANC IS NULL;",
                             "UPDATE tblCatUnidades SET DES_UND='PAQUETE (RESERVADA)' WHERE COD_UND='PAQ';",
-                            "DELETE FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (975,0);"));
+                            "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (975,0);", "DELETE FROM tblVersion WHERE VER<>975 OR VER IS NULL;"));
 
     const std::vector<std::string> access = Sentencias97x(MotorBD::Access);
     ASSERT_EQ(access.size(), sqlServer.size());
-    EXPECT_EQ(access[3], "ALTER TABLE tblFacturasEnc ALTER COLUMN USO_CFDI TEXT(4);");
-    EXPECT_EQ(access[26],
+    EXPECT_EQ(access[4], "ALTER TABLE tblFacturasEnc ALTER COLUMN USO_CFDI TEXT(4);");
+    EXPECT_EQ(access[28],
               "UPDATE tblBitacora SET FILTRO_INI = FOL_CON & FOL_GRL WHERE (CON_CEP='CMCA') AND "
               "(FILTRO_INI='');");
-    EXPECT_EQ(access[33], "UPDATE tblFacturasEnc SET FEC_CANC=#1800/01/01# WHERE FEC_CANC IS NULL;");
+    EXPECT_EQ(access[35], "UPDATE tblFacturasEnc SET FEC_CANC=#1800/01/01# WHERE FEC_CANC IS NULL;");
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST(ModVersion98Textos, EnginesDifferOnlyInTheColumnChange) {
         Bitacora log;
         ModificarEstructura98(cn, TipoBD, 980, 993, log.ruta());
         const auto& sql = servidor.statements();
-        ASSERT_EQ(sql.size(), 1u + 2u + 18u + 8u + 3u + 5u + 2u + 1u + 4u + 2u + 2u);
+        ASSERT_EQ(sql.size(), 1u + 2u + 18u + 8u + 3u + 5u + 2u + 1u + 4u + 2u + 3u);
         primeras.push_back(sql[0]);
         EXPECT_EQ(sql[3],
                   "UPDATE tblCatRubros SET DES_RUBRO='Cuentas y documentos por cobrar a corto plazo nacional' "
@@ -293,8 +293,9 @@ TEST(ModVersion983Textos, TheTimeTheWindowAndTheLinesAsSqlServerReceivesThem) {
                     "UPDATE tblVisitasRuta SET COD_VEND='' WHERE COD_VEND IS NULL;",
                     "UPDATE tblVisitasRuta SET COD_RUTA='' WHERE COD_RUTA IS NULL;",
                     "UPDATE tblVisitasRuta SET HORA='10:20:30' WHERE HORA IS NULL;",
-                    "UPDATE tblCajas SET BLOQ_CAJ=0 WHERE BLOQ_CAJ IS NULL;", "DELETE FROM tblVersion;",
-                    "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (983,0);", lista,
+                    "UPDATE tblCajas SET BLOQ_CAJ=0 WHERE BLOQ_CAJ IS NULL;", "SELECT VER FROM tblVersion;",
+                    "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (983,0);",
+                    "DELETE FROM tblVersion WHERE VER<>983 OR VER IS NULL;", lista,
                     "SELECT * FROM tblRenPedidos WHERE FOL_PED='P1';", "DELETE FROM tblRenPedidos WHERE FOL_PED='P1';",
                     "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,COD_UND,PCIO_UNI,CAN_HNH,CAN_PRE,CAN_CAR,"
                     "CAN_ENT,IMP1_ART,IMP2_ART,COD_RUTA,STS_PED,CAN_BACK,PRE_ART,POR_DES,IMPTO_IMP,IMP0_ART,"
@@ -338,9 +339,9 @@ TEST(ModVersion983Textos, AccessGetsTheTimeAndTheWindowBetweenHashSigns) {
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
     ModificarEstructura983(cn, MotorBD::Access, 980, 993, log.ruta());
-    ASSERT_EQ(servidor.statements().size(), 9u);
+    ASSERT_EQ(servidor.statements().size(), 10u);
     EXPECT_EQ(servidor.statements()[4], "UPDATE tblVisitasRuta SET HORA=#10:20:30# WHERE HORA IS NULL;");
-    EXPECT_THAT(servidor.statements()[8], testing::HasSubstr("(FEC_PED>=#2023/12/16#)"));
+    EXPECT_THAT(servidor.statements()[9], testing::HasSubstr("(FEC_PED>=#2023/12/16#)"));
 }
 
 }  // namespace

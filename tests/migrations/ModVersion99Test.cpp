@@ -219,7 +219,7 @@ std::vector<std::string> Sentencias(void (*procedimiento)(platform::Connection&,
 
 TEST(ModVersion99Textos, NineNineZeroForSqlServerAndAccess) {
     const auto sqlServer = Sentencias(ModificarEstructura99, MotorBD::SqlServer);
-    ASSERT_EQ(sqlServer.size(), 2u + 1u + 6u + 3u + 1u + 5u + 2u);
+    ASSERT_EQ(sqlServer.size(), 2u + 1u + 6u + 3u + 1u + 5u + 3u);
     EXPECT_THAT(std::vector<std::string>(sqlServer.begin(), sqlServer.begin() + 4),
                 ElementsAre("DROP TABLE tblDefAsientos;", "DROP TABLE tblSegmentos;",
                             "ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN ACCION VARCHAR(4) NOT NULL;",
@@ -240,7 +240,7 @@ TEST(ModVersion99Textos, NineNineZeroForSqlServerAndAccess) {
 
 TEST(ModVersion99Textos, NineNineTwoDefinesTheCreationOrderOnEachEngine) {
     const auto sqlServer = Sentencias(ModificarEstructura992, MotorBD::SqlServer);
-    ASSERT_EQ(sqlServer.size(), 2u + 4u + 3u + 3u + 6u + 4u + 20u + 8u + 4u + 5u + 2u);
+    ASSERT_EQ(sqlServer.size(), 2u + 4u + 3u + 3u + 6u + 4u + 20u + 8u + 4u + 5u + 3u);
     EXPECT_THAT(std::vector<std::string>(sqlServer.begin() + 6, sqlServer.begin() + 12),
                 ElementsAre("ALTER TABLE tblBitacoraAntibioticos ALTER COLUMN ACCION VARCHAR(4) NOT NULL;",
                             "ALTER TABLE tblOperacionxConcep ALTER COLUMN CONCEP_POL VARCHAR(60) NOT NULL;",
@@ -251,7 +251,7 @@ TEST(ModVersion99Textos, NineNineTwoDefinesTheCreationOrderOnEachEngine) {
                             "IF NOT EXISTS (SELECT * FROM sys.default_constraints WHERE parent_object_id=OBJECT_ID("
                             "'tblRubrosxOperacion') AND COL_NAME(parent_object_id,parent_column_id)='ORDEN_CREA') "
                             "ALTER TABLE tblRubrosxOperacion ADD DEFAULT 0 FOR ORDEN_CREA;"));
-    EXPECT_EQ(sqlServer.back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (992,0);");
+    EXPECT_EQ(sqlServer.back(), "DELETE FROM tblVersion WHERE VER<>992 OR VER IS NULL;");
 
     const auto access = Sentencias(ModificarEstructura992, MotorBD::Access);
     ASSERT_EQ(access.size(), sqlServer.size() - 2);
@@ -261,7 +261,7 @@ TEST(ModVersion99Textos, NineNineTwoDefinesTheCreationOrderOnEachEngine) {
 TEST(ModVersion99Textos, NineNineThreeSendsTheSameStatementsToEveryEngine) {
     const auto sqlServer = Sentencias(ModificarEstructura993, MotorBD::SqlServer);
     EXPECT_EQ(sqlServer, Sentencias(ModificarEstructura993, MotorBD::Access));
-    ASSERT_EQ(sqlServer.size(), 8u + 1u + 3u + 3u + 4u + 26u + 8u + 4u + 1u + 7u + 1u + 2u);
+    ASSERT_EQ(sqlServer.size(), 8u + 1u + 3u + 3u + 4u + 26u + 8u + 4u + 1u + 7u + 1u + 3u);
     EXPECT_EQ(sqlServer[19],
               "UPDATE tblCatRubros SET DES_RUBRO='Cuentas y documentos por cobrar a corto plazo "
               "nacional' WHERE COD_RUBRO='106.01';");

@@ -45,7 +45,7 @@ TEST_F(PasosVersion5, FiveOneDropsTheAirtimeBalanceQuietlyFirst) {
     EXPECT_TRUE(Actualiza51(ventana, pruebas::kCadenaSqlServer, 460, 510, MotorBD::SqlServer));
     ASSERT_FALSE(servidor.statements().empty());
     EXPECT_EQ(servidor.statements().front(), "ALTER TABLE tblParametrosGenerales DROP COLUMN TA_SALDO;");
-    EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (510,0);");
+    EXPECT_EQ(servidor.statements().back(), "DELETE FROM tblVersion WHERE VER<>510 OR VER IS NULL;");
     EXPECT_TRUE(log.registros().empty());
     EXPECT_THAT(textos(), ElementsAre("Revisando estructura para versión 5.1...", "Estructura modificada a versión 5.1"));
 }
@@ -53,9 +53,9 @@ TEST_F(PasosVersion5, FiveOneDropsTheAirtimeBalanceQuietlyFirst) {
 TEST_F(PasosVersion5, FiveTwoRunsItsStructureProcedureOnAConnectionOfItsOwnFirst) {
     EXPECT_TRUE(Actualiza52(ventana, pruebas::kCadenaSqlServer, 500, 520, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
-    ASSERT_EQ(sql.size(), 7u + 11u);
+    ASSERT_EQ(sql.size(), 8u + 12u);
     EXPECT_EQ(sql[0], "DROP TABLE tblListasSeleccionables;");
-    EXPECT_EQ(sql[7], "UPDATE tblParametrosGenerales SET ACT_PRECOM=0 WHERE ACT_PRECOM IS NULL;");
+    EXPECT_EQ(sql[8], "UPDATE tblParametrosGenerales SET ACT_PRECOM=0 WHERE ACT_PRECOM IS NULL;");
     EXPECT_EQ(servidor.connections().size(), 2u);
     EXPECT_THAT(textos(), ElementsAre("Revisando estructura para versión 5.2...", "Estructura modificada a versión 5.2"));
 }

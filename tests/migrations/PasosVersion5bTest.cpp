@@ -85,7 +85,7 @@ TEST_F(PasosVersion5b, FiveThreeDropsWhatEscapesItsStructureProcedureAndGoesOn) 
     EXPECT_EQ(servidor.connections().size(), 2u);
     EXPECT_EQ(cuenta("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (530,0);"), 1)
         << "only the value procedure wrote the version row";
-    EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (530,0);");
+    EXPECT_EQ(servidor.statements().back(), "DELETE FROM tblVersion WHERE VER<>530 OR VER IS NULL;");
     EXPECT_TRUE(log.registros().empty());
     EXPECT_THAT(textos(),
                 ElementsAre("Revisando estructura para versión 5.3...", "Estructura modificada a versión 5.3"));
@@ -117,7 +117,7 @@ TEST_F(PasosVersion5b, FiveSevenCopiesTheFirstCredentialsIntoTheSecondAfterItsPr
     const auto& sql = servidor.statements();
     ASSERT_GE(sql.size(), 3u);
     EXPECT_THAT(std::vector<std::string>(sql.end() - 3, sql.end()),
-                ElementsAre("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (570,0);",
+                ElementsAre("DELETE FROM tblVersion WHERE VER<>570 OR VER IS NULL;",
                             "UPDATE tblCajas SET TA_USUARIO2 = TA_USUARIO;",
                             "UPDATE tblCajas SET TA_PASSWORD2 = TA_PASSWORD;"));
 }

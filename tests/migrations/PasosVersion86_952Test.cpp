@@ -23,7 +23,7 @@ class PasosVersion86_952 : public testing::Test, protected pruebas::PasosGrabado
 
 TEST_F(PasosVersion86_952, EightSixRunsEightSixThreeLastOnlyForThatTarget) {
     EXPECT_TRUE(Actualiza86(ventana, pruebas::kCadenaSqlServer, 840, 863, MotorBD::SqlServer));
-    EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (863,0);");
+    EXPECT_EQ(servidor.statements().back(), "DELETE FROM tblVersion WHERE VER<>863 OR VER IS NULL;");
     EXPECT_TRUE(envio("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (860,0);"));
     // Below 8.5 there is no airtime refresh.
     EXPECT_THAT(textos(), ElementsAre("Revisando estructura para versión 8.6...", "Estructura modificada a versión 8.6"));
@@ -32,7 +32,7 @@ TEST_F(PasosVersion86_952, EightSixRunsEightSixThreeLastOnlyForThatTarget) {
 
 TEST_F(PasosVersion86_952, EightSixWithAnyOtherTargetLeavesEightSix) {
     EXPECT_TRUE(Actualiza86(ventana, pruebas::kCadenaSqlServer, 840, 870, MotorBD::SqlServer));
-    EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (860,0);");
+    EXPECT_EQ(servidor.statements().back(), "DELETE FROM tblVersion WHERE VER<>860 OR VER IS NULL;");
 }
 
 TEST_F(PasosVersion86_952, EightSevenAtItsOwnVersionChecksTheDefaultsAndRefreshesTheAirtime) {
@@ -53,7 +53,7 @@ TEST_F(PasosVersion86_952, EightNineNeverReadsTheSettingsAndPassesTheCentralAdmi
     // 8.9, then 8.9.4 (no version row of its own), then the central-administration pass.
     const auto version = std::find(sql.begin(), sql.end(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (890,0);");
     ASSERT_NE(version, sql.end());
-    EXPECT_EQ(*(version + 1), "ALTER TABLE tblCDSOConfig ALTER COLUMN CDSO_CADENA VARCHAR(10) NOT NULL;");
+    EXPECT_EQ(*(version + 2), "ALTER TABLE tblCDSOConfig ALTER COLUMN CDSO_CADENA VARCHAR(10) NOT NULL;");
     EXPECT_EQ(sql.back(), "UPDATE tblAC_Paquetes SET XML_Contenido='' WHERE XML_Contenido IS NULL;");
     EXPECT_THAT(textos(), ElementsAre("Revisando estructura para versión 8.9...", "Estructura modificada a versión 8.9"));
 }

@@ -45,17 +45,17 @@ TEST_F(PasosVersion96_993, OutsideTheirWindowsTheStepsRunOnlyTheirProceduresOnOn
         const char* ultima;  // the step's last statement
     };
     const Caso casos[] = {
-        {Actualiza96, 940, "9.6", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (960,0);"},
-        {Actualiza98, 981, "9.8", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (980,0);"},
+        {Actualiza96, 940, "9.6", "DELETE FROM tblVersion WHERE VER<>960 OR VER IS NULL;"},
+        {Actualiza98, 981, "9.8", "DELETE FROM tblVersion WHERE VER<>980 OR VER IS NULL;"},
         {Actualiza983, 984, "9.8.3",
          "SELECT DISTINCT tblEncPedidos.FOL_PED FROM tblEncPedidos INNER JOIN tblRenPedidos ON "
          "tblEncPedidos.FOL_PED=tblRenPedidos.FOL_PED WHERE (tblEncPedidos.STS_PED NOT "
          "IN(2,4)) AND (FEC_PED>='20231216') AND (NUM_REN=0) ORDER BY FOL_PED;"},
-        {Actualiza99, 991, "9.9.0", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (990,0);"},
+        {Actualiza99, 991, "9.9.0", "DELETE FROM tblVersion WHERE VER<>990 OR VER IS NULL;"},
         {Actualiza992, 989, "9.9.2",
          "SELECT COUNT(COD_USUARIO) AS TOT_REGS FROM tblMenusPol WHERE (ORDEN_MENU=60) AND "
          "(NOMBRE_OPCION='mnuConfigura');"},
-        {Actualiza993, 989, "9.9.3", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (993,0);"},
+        {Actualiza993, 989, "9.9.3", "DELETE FROM tblVersion WHERE VER<>993 OR VER IS NULL;"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.version);
@@ -173,7 +173,7 @@ protected:
 TEST_F(LimpiezasVersion9, NineEightDropsTheHeadingsBeforeItsPass) {
     EXPECT_TRUE(Actualiza98(ventana, pruebas::kCadenaSqlServer, 975, 993, MotorBD::SqlServer));
     EXPECT_THAT(limpieza(), ElementsAre("DROP TABLE tblCatRubros;"));
-    EXPECT_EQ(servidor.statements().back(), "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (980,0);");
+    EXPECT_EQ(servidor.statements().back(), "DELETE FROM tblVersion WHERE VER<>980 OR VER IS NULL;");
     EXPECT_EQ(servidor.connections().front(), pruebas::kCadenaSqlServer);
 }
 
