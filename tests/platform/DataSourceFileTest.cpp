@@ -53,7 +53,7 @@ private:
 // an empty one that was not there before is removed again.
 class AccountDataSourceFile {
 public:
-    AccountDataSourceFile() : path_(fs::path(getpwuid(getuid())->pw_dir) / ".odbc.ini"), existed_(fs::exists(path_)) {}
+    AccountDataSourceFile() : path_(home() / ".odbc.ini"), existed_(fs::exists(path_)) {}
     ~AccountDataSourceFile() {
         std::error_code ignored;
         if (!existed_ && fs::is_regular_file(path_, ignored) && fs::file_size(path_, ignored) == 0) {
@@ -64,6 +64,11 @@ public:
     AccountDataSourceFile& operator=(const AccountDataSourceFile&) = delete;
 
 private:
+    static fs::path home() {
+        const passwd* account = getpwuid(getuid());
+        return account != nullptr ? account->pw_dir : "/home";
+    }
+
     fs::path path_;
     bool existed_;
 };
