@@ -34,11 +34,12 @@ std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, 
 void beginKeepingSessions();
 void endKeepingSessions();
 
-// The keywords of a data source as its file holds them now (the user's
-// odbc.ini first, then the system's, where unixODBC looks), "Driver" among
-// them; nothing when neither file defines it. The driver manager and the
-// driver keep what they once read of a data source for the life of the
-// process; these are read afresh on each call.
+// The keywords of a data source as its file holds them now, read as unixODBC
+// reads them: the section from the user's file when that defines it, else from
+// the system's; each key once, its first line, "Driver" among them; nothing
+// when neither file defines it. The driver manager and the driver keep what
+// they once read of a data source for the life of the process; these are read
+// afresh on each call.
 using Keywords = std::vector<std::pair<std::string, std::string>>;
 std::optional<Keywords> dataSourceKeywords(const std::string& name);
 
