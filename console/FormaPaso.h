@@ -12,6 +12,10 @@
 //   CierraConexionPaso(cn);
 //   ConcluyePaso(contexto, "5.5");                       // "Estructura modificada a versión 5.5"
 //   return true;
+//
+// The version row the procedures write is held back while the step runs and
+// written by the dispatcher once the step has returned True, so anything a
+// step does after its procedures still comes before its row.
 
 #include <string>
 

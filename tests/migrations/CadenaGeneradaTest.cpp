@@ -187,6 +187,19 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"inside_993", 0, "UPDATE tblCatOperaciones SET DES_OPER='ABONO A CLIENTE' WHERE COD_OPER=6;", 1}),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
+// Every step stopped as its version row goes in: the step has done all its
+// work, and the next run, which starts from the version before, does it all
+// again. On demand, as the sample above.
+std::vector<PuntoDeCorte> FilasDeVersion() {
+    std::vector<PuntoDeCorte> puntos;
+    for (int paso = 1; paso <= 49; ++paso) puntos.push_back(PuntoDeCorte{"row", 0, "INSERT INTO tblVersion", paso});
+    return puntos;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_FilasDeVersion, CadenaInterrumpida, testing::ValuesIn(FilasDeVersion()),
+    [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return "row_" + std::to_string(punto.param.vez); });
+
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Muestra, CadenaInterrumpida,
     testing::Values(PuntoDeCorte{"first", 0.0, nullptr, 0}, PuntoDeCorte{"at_12pc", 0.12, nullptr, 0},
