@@ -61,9 +61,26 @@ TEST(CadenaGenerada, FromFiveZeroToNineNineThreeOnRealisticData) {
     pruebas::RelojFijo reloj;
     const std::string cuentasAntes = Cuentas(db);
     pruebas::Corrida corrida(db);
+    std::vector<std::string> filasVersion;
+    platform::Connection::SetAfterStatementHook([&](const std::string& sql) {
+        if (sql.starts_with("INSERT INTO tblVersion")) filasVersion.push_back(sql);
+    });
+    const bool corrio = corrida.corre(500, 993);
+    platform::Connection::SetAfterStatementHook({});
 
-    ASSERT_TRUE(corrida.corre(500, 993));
+    ASSERT_TRUE(corrio);
     EXPECT_TRUE(corrida.operador.boxes().empty());
+    // One row a step, each step's own code, in the order of the steps (the
+    // database holds 5.0's row already, which 5.0 keeps instead of adding again).
+    std::vector<std::string> esperadas;
+    for (int codigo : {510, 520, 530, 540, 550, 560, 570, 580, 590, 593, 595, 596, 597, 598, 599, 605, 614,
+                       620, 630, 700, 720, 730, 740, 800, 810, 820, 830, 840, 850, 860, 870, 880, 890, 900,
+                       910, 920, 930, 940, 950, 951, 952, 960, 975, 980, 983, 990, 992, 993}) {
+        esperadas.push_back(codigo == 580 ? "INSERT INTO tblVersion (VER) VALUES (580);"
+                                          : "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (" +
+                                                std::to_string(codigo) + ",0);");
+    }
+    EXPECT_EQ(filasVersion, esperadas);
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "993\n");
     EXPECT_EQ(corrida.pasos().front(), "5.0");
     EXPECT_EQ(corrida.pasos().back(), "9.9.3");
@@ -187,12 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"inside_993", 0, "UPDATE tblCatOperaciones SET DES_OPER='ABONO A CLIENTE' WHERE COD_OPER=6;", 1}),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
-// Every step stopped as its version row goes in: the step has done all its
-// work, and the next run, which starts from the version before, does it all
-// again. On demand, as the sample above.
+// Every step from 5.1 on stopped as its version row goes in (5.0 finds its
+// row there already): the step has done all its work, and the next run, which
+// starts from the version before, does it all again. On demand, as the sample above.
 std::vector<PuntoDeCorte> FilasDeVersion() {
     std::vector<PuntoDeCorte> puntos;
-    for (int paso = 1; paso <= 49; ++paso) puntos.push_back(PuntoDeCorte{"row", 0, "INSERT INTO tblVersion", paso});
+    for (int paso = 1; paso <= 48; ++paso) puntos.push_back(PuntoDeCorte{"row", 0, "INSERT INTO tblVersion", paso});
     return puntos;
 }
 
