@@ -139,10 +139,10 @@ TEST_F(CadenaVersion5, AnIncompleteCopyEndsTheRunAndTheNextRunCompletesIt) {
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "520\n");
 }
 
-// An existing parameters row lacking setting columns that no pass has added
-// yet: 5.0 carries what it can and ends incomplete; the next run's catalog pass
-// adds the columns, and they take the company's settings.
-TEST_F(CadenaVersion5, AnIncompleteCopyIsCompletedOnceThePassAddsTheMissingColumns) {
+// An existing parameters row lacking setting columns: 5.0 alone carries what
+// it can and ends incomplete; the next run's 5.0 step adds the columns before
+// its catalog pass, holding the company's settings.
+TEST_F(CadenaVersion5, AnIncompleteCopyIsCompletedOnceTheStepAddsTheMissingColumns) {
     db.exec("ALTER TABLE tblParametrosGenerales DROP COLUMN DIAS_CAD, DROP COLUMN TA_FTP;"
             "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('NTE');");
     {
