@@ -389,7 +389,7 @@ Valor DeTexto(const Migracion& m, const char* columna, const std::string& valor,
 std::vector<Valor> ValoresAjustes(const Migracion& m, const Ajustes& a) {
     const std::string url = a.TA_URL.empty() ? std::string(migraciones::kDireccionTiempoAire) : a.TA_URL;
     return {
-        Valor{"COD_SUCU", Texto(m, a.COD_SUCU), false, {}, a.COD_SUCU},
+        Valor{"COD_SUCU", Texto(m, a.COD_SUCU), true, {}, a.COD_SUCU},
         DeNumero("FACT_MOSTRA", a.FACT_MOSTRA),
         DeNumero("FACT_POREMP", a.FACT_POREMP),
         DeNumero("NOTA_FACTURA", a.NOTA_FACTURA),
@@ -546,7 +546,11 @@ bool Iguales(const std::optional<std::string>& a, const std::optional<std::strin
     return !a->empty() && !b->empty() && *finA == '\0' && *finB == '\0' && x == y;
 }
 
-std::string Mostrado(const std::optional<std::string>& valor) { return valor ? EntreComillas(*valor) : "Null"; }
+// A value read back as the log shows it: texts between quotes, numbers bare, Null by name.
+std::string Mostrado(const std::optional<std::string>& valor, bool texto) {
+    if (!valor) return "Null";
+    return texto ? EntreComillas(*valor) : *valor;
+}
 
 // Reads the parameters rows back and checks that each carried setting holds
 // what the copy wrote. A setting that does not (a trigger changed it, the
@@ -568,8 +572,9 @@ void CompruebaParametros(const Migracion& m, const std::vector<Valor>& llevados,
             const std::optional<std::string> esperada = f < esperadas.size() ? esperadas[f][c] : std::nullopt;
             if (f < leidas.size() && f < esperadas.size() && Iguales(leida, esperada)) continue;
             m.anota(platform::Error(migraciones::kErrCopiaIncompleta,
-                                    "tblParametrosGenerales." + columna + " guarda " + Mostrado(leida) +
-                                        " donde se llevó " + Mostrado(esperada) + " de tblEmpresa." + columna +
+                                    "tblParametrosGenerales." + columna + " guarda " +
+                                        Mostrado(leida, llevados[c].texto) + " donde se llevó " +
+                                        Mostrado(esperada, llevados[c].texto) + " de tblEmpresa." + columna +
                                         "; se conservan las columnas de tblEmpresa.",
                                     "Actualizador"));
             copia.registra(columna, false);

@@ -144,6 +144,11 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
          "DELIMITER //\nCREATE TRIGGER trgSinSitio BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW "
          "IF NOT (NEW.TC_IDSITIO <=> OLD.TC_IDSITIO) THEN SIGNAL SQLSTATE '45000'; END IF//\nDELIMITER ;\n",
          1, "TC_IDSITIO"},
+        // The write goes through but the row does not keep the value: only reading it back shows it.
+        {"a value the row does not keep",
+         "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');"
+         "CREATE TRIGGER trgOtroValor BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW SET NEW.DIAS_CAD=7;",
+         1, "DIAS_CAD"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -165,6 +170,11 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
         ASSERT_EQ(numeros.size(), caso.fallas + 2);
         EXPECT_EQ(numeros.front(), migraciones::kErrCambioRecortaria);
         EXPECT_EQ(numeros.back(), migraciones::kErrCopiaIncompleta);
+        if (std::string(caso.nombre) == "a value the row does not keep") {
+            EXPECT_EQ(bitacora.registros()[1].descripcion,
+                      "tblParametrosGenerales.DIAS_CAD guarda 7 donde se llevó 30 de tblEmpresa.DIAS_CAD; se "
+                      "conservan las columnas de tblEmpresa.");
+        }
         EXPECT_EQ(base.query("SELECT COUNT(*) FROM tblImpuestos WHERE TIPO_IMP IS NULL;"), "0\n");
         EXPECT_EQ(base.query("SELECT VER FROM tblVersion;"), "450\n");
     }
