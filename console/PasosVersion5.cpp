@@ -11,7 +11,6 @@
 #include "migrations/version5/modVersion51.h"
 #include "migrations/version5/modVersion52.h"
 #include "platform/Connection.h"
-#include "platform/Recordset.h"
 
 namespace {
 
@@ -26,41 +25,13 @@ void AmpliaNombresYLlenaCajas(platform::Connection& cn, MotorBD TipoBD, const st
     m.llenaNulos("tblCajas", "TA_EQUIPO", "''");
 }
 
-// The catalog's definition of each column of the general parameters, as the
-// catalog pass writes it on this engine; none when the catalog cannot be read.
-DefinicionesCatalogo DefinicionesParametros(ContextoPaso& contexto, MotorBD TipoBD) {
-    DefinicionesCatalogo definiciones;
-    if (TipoBD != MotorBD::MySql && TipoBD != MotorBD::SqlServer) return definiciones;
-    platform::silent([&] {
-        platform::Connection catalogo;
-        contexto.objBaseDatos().AbreEstBDs(catalogo);
-        platform::Recordset tabla;
-        tabla.Open("SELECT NUMERO FROM tblTablas WHERE NOMBRE='tblParametrosGenerales';", catalogo,
-                   platform::adOpenForwardOnly, platform::adLockReadOnly);
-        const std::string numero = tabla.EOF() ? "" : platform::CStr(tabla.Fields("NUMERO").Value());
-        tabla.Close();
-        if (numero.empty()) return;
-        platform::Recordset campos;
-        campos.Open("SELECT NOMBRE,TIPO,VALOR FROM tblCamposTabla WHERE TABLA=" + numero + " ORDER BY NUMERO;",
-                    catalogo, platform::adOpenForwardOnly, platform::adLockReadOnly);
-        for (; !campos.EOF(); campos.MoveNext()) {
-            const short tipo = platform::CInt(campos.Fields("TIPO").Value());
-            const short largo = platform::CInt(campos.Fields("VALOR").Value());
-            definiciones[platform::CStr(campos.Fields("NOMBRE").Value())] =
-                TipoBD == MotorBD::MySql ? clsBaseDatos::TipoCampoMySQL(tipo, largo)
-                                         : clsBaseDatos::TipoCampoSQLServer(tipo, largo);
-        }
-        campos.Close();
-    });
-    return definiciones;
-}
-
 // Before the catalog pass: the setting columns the general parameters lack
 // are added holding the company's values (the pass would add them holding its
 // own default, which a later run could not tell from a value of the row).
 void AgregaAjustesAntesDelCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual,
                                    MotorBD TipoBD) {
-    const DefinicionesCatalogo definiciones = DefinicionesParametros(contexto, TipoBD);
+    const DefinicionesCatalogo definiciones =
+        contexto.objBaseDatos().DefinicionesColumnas("tblParametrosGenerales", TipoBD);
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
     AgregaAjustesConValorDeEmpresa(cn, TipoBD, VerActual, contexto.RutaLog, definiciones);

@@ -80,7 +80,7 @@ std::vector<ColumnaParametros> LeeColumnasParametros(const Migracion& lectura) {
     if (lectura.esAccess()) return columnas;
     const std::string donde = lectura.esMySql()
                                   ? "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
-                                    "LOWER(TABLE_NAME) = 'tblparametrosgenerales';"
+                                    "LOWER(TABLE_NAME) = LOWER('tblParametrosGenerales');"
                                   : "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'tblParametrosGenerales';";
     Consulta listado =
         lectura.consulta("SELECT COLUMN_NAME, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, COLUMN_DEFAULT FROM " + donde);
