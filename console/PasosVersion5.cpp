@@ -5,6 +5,7 @@
 #include "airtime/TiempoAire.h"
 #include "console/FormaPaso.h"
 #include "console/PasosVersion.h"
+#include "database/clsBaseDatos.h"
 #include "migrations/Migracion.h"
 #include "migrations/version5/modVersion50.h"
 #include "migrations/version5/modVersion51.h"
@@ -24,14 +25,17 @@ void AmpliaNombresYLlenaCajas(platform::Connection& cn, MotorBD TipoBD, const st
     m.llenaNulos("tblCajas", "TA_EQUIPO", "''");
 }
 
-// The settings columns the general parameters lack before the catalog pass
-// adds them, read on a connection of their own.
-std::vector<std::string> AjustesQueAgregaraElCatalogo(const std::string& CadenaConexion, MotorBD TipoBD) {
+// Before the catalog pass: the setting columns the general parameters lack
+// are added holding the company's values (the pass would add them holding its
+// own default, which a later run could not tell from a value of the row).
+void AgregaAjustesAntesDelCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual,
+                                   MotorBD TipoBD) {
+    const DefinicionesCatalogo definiciones =
+        contexto.objBaseDatos().DefinicionesColumnas("tblParametrosGenerales", TipoBD);
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
-    std::vector<std::string> faltan = AjustesSinColumna(cn, TipoBD);
+    AgregaAjustesConValorDeEmpresa(cn, TipoBD, VerActual, contexto.RutaLog, definiciones);
     CierraConexionPaso(cn);
-    return faltan;
 }
 
 }  // namespace
@@ -39,15 +43,14 @@ std::vector<std::string> AjustesQueAgregaraElCatalogo(const std::string& CadenaC
 bool Actualiza50(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual, short VerDestino,
                  MotorBD TipoBD) {
     AnunciaPaso(contexto, "5.0");
-    std::vector<std::string> agregadas;
     if (VerActual > 450) {
         if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
-        agregadas = AjustesQueAgregaraElCatalogo(CadenaConexion, TipoBD);
+        AgregaAjustesAntesDelCatalogo(contexto, CadenaConexion, VerActual, TipoBD);
         if (!PasaCatalogo(contexto, CadenaConexion, TipoBD)) return false;
     }
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
-    ModificarEstructura50(cn, TipoBD, VerActual, contexto.RutaLog, agregadas);
+    ModificarEstructura50(cn, TipoBD, VerActual, contexto.RutaLog);
     ActualizaTiempoAire(cn, contexto.RutaImagenes(), TipoBD, VerDestino);
     AmpliaNombresYLlenaCajas(cn, TipoBD, contexto.RutaLog);
     CierraConexionPaso(cn);

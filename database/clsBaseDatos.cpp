@@ -1,9 +1,13 @@
 #include "database/clsBaseDatos.h"
 
+#include <map>
+#include <string>
+
 #include "database/modPrincipal.h"
 #include "platform/Connection.h"
 #include "platform/Error.h"
 #include "platform/Recordset.h"
+#include "platform/RunLog.h"
 
 clsBaseDatos::clsBaseDatos() { ManejadorDatos(0); }
 
@@ -23,4 +27,31 @@ void clsBaseDatos::AbreEstBDs(platform::Connection& catalogo) {
     catalogo.CursorLocation = platform::adUseClient;
     catalogo.ConnectionString = CadenaEstBDs();
     catalogo.Open();
+}
+
+std::map<std::string, std::string> clsBaseDatos::DefinicionesColumnas(const std::string& tabla, MotorBD TipoBD) {
+    std::map<std::string, std::string> definiciones;
+    if (TipoBD != MotorBD::MySql && TipoBD != MotorBD::SqlServer) return definiciones;
+    platform::silent([&] {
+        platform::Connection catalogo;
+        AbreEstBDs(catalogo);
+        platform::Recordset tablas;
+        tablas.Open("SELECT NUMERO FROM tblTablas WHERE NOMBRE='" + tabla + "';", catalogo,
+                    platform::adOpenForwardOnly, platform::adLockReadOnly);
+        const std::string numero = tablas.EOF() ? "" : platform::CStr(tablas.Fields("NUMERO").Value());
+        tablas.Close();
+        if (numero.empty()) return;
+        platform::Recordset campos;
+        campos.Open("SELECT NOMBRE,TIPO,VALOR FROM tblCamposTabla WHERE TABLA=" + numero + " ORDER BY NUMERO;",
+                    catalogo, platform::adOpenForwardOnly, platform::adLockReadOnly);
+        for (; !campos.EOF(); campos.MoveNext()) {
+            const short tipo = platform::CInt(campos.Fields("TIPO").Value());
+            const short largo = platform::CInt(campos.Fields("VALOR").Value());
+            definiciones[platform::CStr(campos.Fields("NOMBRE").Value())] =
+                TipoBD == MotorBD::MySql ? TipoCampoMySQL(tipo, largo) : TipoCampoSQLServer(tipo, largo);
+        }
+        campos.Close();
+        catalogo.Close();
+    });
+    return definiciones;
 }

@@ -4,6 +4,7 @@
 // texts the rest of the updater uses.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,12 @@ public:
     // Opens the structure catalog "EstBDs.mdb" of the program folder on the
     // connection given. The provider's error rises to the caller.
     void AbreEstBDs(platform::Connection& catalogo);
+
+    // The catalog's definition of each column of one of its tables, by column
+    // name, as a catalog pass writes it on the engine given (MySQL or SQL
+    // Server; none for any other): "SMALLINT NOT NULL DEFAULT 0". None when
+    // the catalog cannot be read or does not hold the table.
+    std::map<std::string, std::string> DefinicionesColumnas(const std::string& tabla, MotorBD TipoBD);
 
     bool HayError() const { return hayError_; }
 

@@ -46,6 +46,7 @@ namespace migraciones {
 // Failures the migrations report themselves, numbered as VB's application errors (vbObjectError + n).
 constexpr long kErrCambioRecortaria = -2147221504 + 1;  // a column change would cut stored values
 constexpr long kErrCopiaIncompleta = -2147221504 + 2;   // data not copied, so its source is kept
+constexpr long kErrValorRecortado = -2147221504 + 3;    // a text longer than the column it would go to
 
 // The airtime service's address, written as the default of TA_URL: the scheme
 // and the host name only, no path and no trailing slash.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -15,6 +18,8 @@ namespace {
 
 using migraciones::Consulta;
 using migraciones::Migracion;
+
+const char* const kEtiqueta = "ModificarEstructura50 (Sin Tovrin.mdb)";
 
 // The settings of the company row, in the order they are read.
 const char* const kColumnasAjustes[] = {
@@ -32,6 +37,11 @@ const char* const kColumnasRetiradas[] = {
     "TA_IMPTO",    "TA_GRUPO",    "TA_CADENA",   "TA_TIENDA",    "TA_URL",       "TA_FTP",      "TA_SALDO",
     "CFD_FACT",    "CFD_NCRE",    "CFD_NCAR",
 };
+
+std::string Mayusculas(std::string texto) {
+    for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return texto;
+}
 
 // The columns a query's recordset lists, read once: what a table holds when
 // the step runs.
@@ -52,12 +62,92 @@ public:
     }
 
 private:
-    static std::string Mayusculas(std::string texto) {
-        for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return texto;
-    }
     std::vector<std::string> nombres_;
 };
+
+// A column of tblParametrosGenerales as the server describes it.
+struct ColumnaParametros {
+    std::string nombre;  // upper case
+    bool nula = true;
+    long ancho = 0;       // characters of a text column; 0 for any other
+    std::string defecto;  // the default as the server shows it; empty when none
+};
+
+// The columns of tblParametrosGenerales as the server lists them; none when
+// the listing cannot be read (Access has none).
+std::vector<ColumnaParametros> LeeColumnasParametros(const Migracion& lectura) {
+    std::vector<ColumnaParametros> columnas;
+    if (lectura.esAccess()) return columnas;
+    const std::string donde = lectura.esMySql()
+                                  ? "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                                    "LOWER(TABLE_NAME) = LOWER('tblParametrosGenerales');"
+                                  : "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'tblParametrosGenerales';";
+    Consulta listado =
+        lectura.consulta("SELECT COLUMN_NAME, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, COLUMN_DEFAULT FROM " + donde);
+    listado.paraCadaFila([&] {
+        ColumnaParametros columna;
+        platform::Variant ancho = platform::Null{};
+        platform::Variant defecto = platform::Null{};
+        std::string nula;
+        if (!listado.lee(columna.nombre, "COLUMN_NAME")) return;
+        listado.lee(nula, "IS_NULLABLE");
+        listado.lee(ancho, "CHARACTER_MAXIMUM_LENGTH");
+        listado.lee(defecto, "COLUMN_DEFAULT");
+        columna.nombre = Mayusculas(columna.nombre);
+        columna.nula = Mayusculas(nula) != "NO";
+        platform::silent([&] { columna.ancho = platform::isNull(ancho) ? 0 : platform::CLng(ancho); });
+        columna.defecto = migraciones::TextoONada(defecto);
+        columnas.push_back(columna);
+    });
+    listado.cierra();
+    return columnas;
+}
+
+const ColumnaParametros* Busca(const std::vector<ColumnaParametros>& columnas, const std::string& nombre) {
+    const auto it = std::find_if(columnas.begin(), columnas.end(),
+                                 [&](const ColumnaParametros& c) { return c.nombre == Mayusculas(nombre); });
+    return it == columnas.end() ? nullptr : &*it;
+}
+
+// A catalog definition split at its default: "SMALLINT NOT NULL" and "0" on
+// MySQL, "SMALLINT NOT NULL" and "(0)" on SQL Server.
+struct Definicion {
+    std::string tipo;
+    std::string defecto;
+};
+
+Definicion Separa(const std::string& definicion) {
+    const size_t pos = definicion.find(" DEFAULT");
+    if (pos == std::string::npos) return {definicion, ""};
+    std::string defecto = definicion.substr(pos + 8);
+    if (!defecto.empty() && defecto.front() == ' ') defecto.erase(0, 1);
+    return {definicion.substr(0, pos), defecto};
+}
+
+// The characters of a "VARCHAR(n)" definition; 0 for any other.
+long AnchoDe(const std::string& definicion) {
+    const std::string tipo = Mayusculas(definicion);
+    if (tipo.rfind("VARCHAR(", 0) != 0) return 0;
+    return std::atol(tipo.c_str() + 8);
+}
+
+// The width of each text column a setting goes to: the column's own where the
+// table holds it, else the catalog's (the column the step adds).
+using Anchos = std::map<std::string, long>;
+
+Anchos AnchosDe(const std::vector<ColumnaParametros>& columnas, const DefinicionesCatalogo& definiciones) {
+    Anchos anchos;
+    for (const auto& [nombre, definicion] : definiciones) anchos[Mayusculas(nombre)] = AnchoDe(definicion);
+    for (const ColumnaParametros& columna : columnas) anchos[columna.nombre] = columna.ancho;
+    return anchos;
+}
+
+// Characters of a UTF-8 text, as the server counts a column's width.
+long Caracteres(const std::string& texto) {
+    return static_cast<long>(std::count_if(texto.begin(), texto.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
 
 // The settings of the company row, with their starting values, each in the
 // type of the parameters column it goes to: every numeric setting goes to a
@@ -149,26 +239,43 @@ platform::Error NoAdmitido(const std::string& columna, const platform::Variant& 
                            "Actualizador");
 }
 
+// The cause of a text setting too long for its parameters column, which
+// would store it cut; none when it fits or the width is not known.
+std::optional<platform::Error> Excede(const std::int16_t&, long) { return std::nullopt; }
+std::optional<platform::Error> Excede(const std::string& ajuste, long ancho) {
+    if (ancho <= 0 || Caracteres(ajuste) <= ancho) return std::nullopt;
+    return platform::Error(migraciones::kErrValorRecortado, "más de " + std::to_string(ancho) + " caracteres",
+                           "Actualizador");
+}
+
 // Reads the settings from the company row. A column the company no longer
 // holds is not read. A value its parameters column cannot hold (a text where a
-// number goes, a number beyond a smallint, a NULL read without a test) is
-// logged with the column and the value, and the setting keeps its starting
-// value: nothing can carry it. A value that cannot be fetched at all leaves
-// the copy incomplete.
+// number goes, a number beyond a smallint, a NULL read without a test, a text
+// longer than the column) is logged with the column and the whole value, and
+// the setting keeps its starting value: nothing can carry it, and the log
+// keeps it for the operator to enter again. A value that cannot be fetched at
+// all leaves the copy incomplete.
 class LecturaEmpresa {
 public:
-    LecturaEmpresa(const Migracion& m, Consulta& empresa, const Columnas& columnas, Copia& copia)
-        : m_(m), empresa_(empresa), columnas_(columnas), copia_(copia) {}
+    LecturaEmpresa(const Migracion& m, Consulta& empresa, const Columnas& columnas, const Anchos& anchos,
+                   Copia& copia)
+        : m_(m), empresa_(empresa), columnas_(columnas), anchos_(anchos), copia_(copia) {}
 
     template <typename T>
     void lee(T& ajuste, const char* campo) {
         if (!columnas_.tiene(campo)) return;
         platform::Variant valor = platform::Null{};
         if (!empresa_.lee(valor, campo)) return copia_.sinLeer(campo);
+        const T inicial = ajuste;
         try {
             Asigna(ajuste, valor);
         } catch (const platform::Error& causa) {
-            m_.anota(NoAdmitido(campo, valor, Mostrado(ajuste), causa));
+            return m_.anota(NoAdmitido(campo, valor, Mostrado(ajuste), causa));
+        }
+        const auto ancho = anchos_.find(campo);
+        if (const auto causa = Excede(ajuste, ancho == anchos_.end() ? 0 : ancho->second)) {
+            ajuste = inicial;
+            m_.anota(NoAdmitido(campo, valor, Mostrado(inicial), *causa));
         }
     }
 
@@ -181,6 +288,7 @@ private:
     const Migracion& m_;
     Consulta& empresa_;
     const Columnas& columnas_;
+    const Anchos& anchos_;
     Copia& copia_;
 };
 
@@ -190,13 +298,13 @@ void CambiaAnchos(const Migracion& m) {
     m.cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);
 }
 
-Ajustes LeeAjustesEmpresa(const Migracion& m, short VerActual, Copia& copia) {
+Ajustes LeeAjustesEmpresa(const Migracion& m, short VerActual, const Anchos& anchos, Copia& copia) {
     Ajustes a;
     Consulta empresa = m.consulta("SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;");
     if (!empresa.abierta()) copia.sinLeer("tblEmpresa");
     a.enEmpresa = Columnas(empresa);
     if (empresa.tieneFilas()) {
-        LecturaEmpresa lee(m, empresa, a.enEmpresa, copia);
+        LecturaEmpresa lee(m, empresa, a.enEmpresa, anchos, copia);
         lee.lee(a.COD_SUCU, "COD_SUCU");
         lee.lee(a.FACT_MOSTRA, "FACT_MOSTRA");
         if (VerActual >= 330) {
@@ -263,24 +371,25 @@ struct Valor {
     std::string sql;
     bool texto;
     std::string deEmpresa;
+    std::string escrito;  // the value itself, as the column holds it once written
 };
 
 std::string Texto(const Migracion& m, const std::string& valor) { return EntreComillas(m.textoSql(valor)); }
 
-Valor Fijo(const char* columna, std::string sql) { return Valor{columna, std::move(sql), false, {}}; }
+Valor Fijo(const char* columna, std::string sql) { return Valor{columna, sql, false, {}, sql}; }
 
 Valor DeNumero(const char* columna, int valor) { return Fijo(columna, Numero(valor)); }
 
-// A text setting: `sql` is the value written, `deEmpresa` what the company row held.
+// A text setting: `valor` is the value written, `deEmpresa` what the company row held.
 Valor DeTexto(const Migracion& m, const char* columna, const std::string& valor, const std::string& deEmpresa) {
-    return Valor{columna, Texto(m, valor), true, deEmpresa};
+    return Valor{columna, Texto(m, valor), true, deEmpresa, valor};
 }
 
 // The settings in the order the parameters row lists them, the branch code first.
 std::vector<Valor> ValoresAjustes(const Migracion& m, const Ajustes& a) {
     const std::string url = a.TA_URL.empty() ? std::string(migraciones::kDireccionTiempoAire) : a.TA_URL;
     return {
-        Fijo("COD_SUCU", Texto(m, a.COD_SUCU)),
+        Valor{"COD_SUCU", Texto(m, a.COD_SUCU), true, {}, a.COD_SUCU},
         DeNumero("FACT_MOSTRA", a.FACT_MOSTRA),
         DeNumero("FACT_POREMP", a.FACT_POREMP),
         DeNumero("NOTA_FACTURA", a.NOTA_FACTURA),
@@ -320,20 +429,15 @@ std::vector<Valor> ValoresFijos() {
     return fijos;
 }
 
-bool Contiene(const std::vector<std::string>& lista, const std::string& nombre) {
-    return std::find(lista.begin(), lista.end(), nombre) != lista.end();
-}
-
 // Fills the settings of the existing general-parameters rows. The branch code
-// is written over whatever the rows held, and so is a setting whose column the
-// catalog pass has just added (its default is not a value of the row). Any
-// other setting fills a NULL, and a text setting an empty text when the
-// company holds one; a value the row holds stays.
-void LlenaParametros(const Migracion& m, const Columnas& columnas, const Ajustes& a,
-                     const std::vector<std::string>& agregadas, Copia& copia) {
+// is written over whatever the rows held. Any other setting fills a NULL, and
+// a text setting an empty text when the company holds one; a value the row
+// holds stays. (A setting column the 5.0 step added before its catalog pass
+// already holds the company's value in every row.)
+void LlenaParametros(const Migracion& m, const Columnas& columnas, const Ajustes& a, Copia& copia) {
     const auto llena = [&](const Valor& v) {
         const std::string columna = v.columna;
-        if (columna == "COD_SUCU" || Contiene(agregadas, columna)) {
+        if (columna == "COD_SUCU") {
             return copia.registra(columna, m.ejecuta("UPDATE tblParametrosGenerales SET " + columna + "=" + v.sql +
                                                      ";"));
         }
@@ -397,23 +501,116 @@ void InsertaParametros(const Migracion& m, const Columnas& columnas, const Ajust
     }
 }
 
-// Writes the settings into the general parameters. A setting whose column the
-// table lacks cannot arrive, and leaves the copy incomplete; the others are
-// written all the same, so that the next run, once the catalog pass has added
-// that column, has only it left to carry.
-void EscribeParametros(const Migracion& m, const Ajustes& a, const std::vector<std::string>& agregadas,
-                       Copia& copia) {
+// One parameters row: the carried settings' values as text, Null as none.
+using Fila = std::vector<std::optional<std::string>>;
+
+std::optional<std::string> ComoTexto(const platform::Variant& valor) {
+    if (platform::isNull(valor)) return std::nullopt;
+    std::string texto;
+    platform::silent([&] { texto = platform::CStr(valor); });
+    return texto;
+}
+
+// The settings' values of every row the recordset has left, in its order.
+std::vector<Fila> LeeFilas(Consulta& consulta, const std::vector<Valor>& llevados) {
+    std::vector<Fila> filas;
+    consulta.paraCadaFila([&] {
+        Fila fila;
+        for (const Valor& v : llevados) {
+            platform::Variant valor = platform::Null{};
+            consulta.lee(valor, v.columna);
+            fila.push_back(ComoTexto(valor));
+        }
+        filas.push_back(std::move(fila));
+    });
+    return filas;
+}
+
+// What a row holds after the copy: the value written where the copy writes
+// over (the branch code) or fills (a NULL, an empty text the company's
+// non-empty text replaces), the row's own value elsewhere.
+std::optional<std::string> Esperado(const Valor& v, const std::optional<std::string>& antes) {
+    const bool escribe = std::string(v.columna) == "COD_SUCU" || !antes ||
+                         (v.texto && !v.deEmpresa.empty() && antes->empty());
+    return escribe ? std::optional<std::string>(v.escrito) : antes;
+}
+
+// Two values as the same: the same text, or the same number written otherwise ("1" and "1.0000").
+bool Iguales(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (!a || !b) return !a && !b;
+    if (*a == *b) return true;
+    char* finA = nullptr;
+    char* finB = nullptr;
+    const double x = std::strtod(a->c_str(), &finA);
+    const double y = std::strtod(b->c_str(), &finB);
+    return !a->empty() && !b->empty() && *finA == '\0' && *finB == '\0' && x == y;
+}
+
+// A value read back as the log shows it: texts between quotes, numbers bare, Null by name.
+std::string Mostrado(const std::optional<std::string>& valor, bool texto) {
+    if (!valor) return "Null";
+    return texto ? EntreComillas(*valor) : *valor;
+}
+
+// Reads the parameters rows back and checks that each carried setting holds
+// what the copy wrote. A setting that does not (a trigger changed it, the
+// server cut or clamped it) is logged and leaves the copy incomplete, so the
+// company keeps its columns.
+void CompruebaParametros(const Migracion& m, const std::vector<Valor>& llevados, const std::vector<Fila>& esperadas,
+                         Copia& copia) {
+    std::string columnas;
+    for (const Valor& v : llevados) columnas += std::string(columnas.empty() ? "" : ",") + v.columna;
+    if (columnas.empty()) return;
+    Consulta consulta = m.consulta("SELECT " + columnas + " FROM tblParametrosGenerales;");
+    const std::vector<Fila> leidas = LeeFilas(consulta, llevados);
+    consulta.cierra();
+    for (size_t c = 0; c < llevados.size(); ++c) {
+        const std::string columna = llevados[c].columna;
+        if (std::find(copia.faltantes.begin(), copia.faltantes.end(), columna) != copia.faltantes.end()) continue;
+        for (size_t f = 0; f < std::max(leidas.size(), esperadas.size()); ++f) {
+            const std::optional<std::string> leida = f < leidas.size() ? leidas[f][c] : std::nullopt;
+            const std::optional<std::string> esperada = f < esperadas.size() ? esperadas[f][c] : std::nullopt;
+            if (f < leidas.size() && f < esperadas.size() && Iguales(leida, esperada)) continue;
+            m.anota(platform::Error(migraciones::kErrCopiaIncompleta,
+                                    "tblParametrosGenerales." + columna + " guarda " +
+                                        Mostrado(leida, llevados[c].texto) + " donde se llevó " +
+                                        Mostrado(esperada, llevados[c].texto) + " de tblEmpresa." + columna +
+                                        "; se conservan las columnas de tblEmpresa.",
+                                    "Actualizador"));
+            copia.registra(columna, false);
+            break;
+        }
+    }
+}
+
+// Writes the settings into the general parameters and reads them back. A
+// setting whose column the table lacks cannot arrive, and leaves the copy
+// incomplete; the others are written all the same.
+void EscribeParametros(const Migracion& m, const Ajustes& a, Copia& copia) {
     Consulta parametros = m.consulta("SELECT * FROM tblParametrosGenerales;");
     const Columnas columnas(parametros);
     for (const char* columna : kColumnasAjustes) {
         if (a.lleva(columna)) copia.registra(columna, columnas.tiene(columna));
     }
+    std::vector<Valor> llevados;
+    for (const Valor& v : ValoresAjustes(m, a)) {
+        if (a.lleva(v.columna) && columnas.tiene(v.columna)) llevados.push_back(v);
+    }
     if (copia.leida) {
+        std::vector<Fila> esperadas;
         if (parametros.tieneFilas()) {
-            LlenaParametros(m, columnas, a, agregadas, copia);
+            esperadas = LeeFilas(parametros, llevados);
+            for (Fila& fila : esperadas) {
+                for (size_t c = 0; c < llevados.size(); ++c) fila[c] = Esperado(llevados[c], fila[c]);
+            }
+            LlenaParametros(m, columnas, a, copia);
         } else {
+            Fila fila;
+            for (const Valor& v : llevados) fila.push_back(v.escrito);
+            esperadas.push_back(std::move(fila));
             InsertaParametros(m, columnas, a, copia);
         }
+        CompruebaParametros(m, llevados, esperadas, copia);
     }
     parametros.cierra();
 }
@@ -435,16 +632,26 @@ void CopiaTerminal(const Migracion& m) {
     empresa.cierra();
 }
 
+// The company's settings as the copy writes them: read from the company row,
+// the branch code chosen, CAMP_REDN at least 1. None when the company holds no
+// setting column any more (a repeat of 5.0 after its drops).
+std::optional<Ajustes> PreparaAjustes(const Migracion& m, short VerActual, const Anchos& anchos, Copia& copia) {
+    Ajustes ajustes = LeeAjustesEmpresa(m, VerActual, anchos, copia);
+    if (copia.leida && !ajustes.llevaAlguno()) return std::nullopt;
+    ajustes.COD_SUCU = EligeSucursal(m, ajustes.COD_SUCU);
+    if (ajustes.CAMP_REDN == 0) ajustes.CAMP_REDN = 1;
+    return ajustes;
+}
+
 // Carries the company's settings into the general parameters. A repeat of 5.0
 // after its drops (the database stays at 500 until 5.1 writes its version)
 // finds no setting left in the company row and leaves the parameters as the
 // first run wrote them.
-void CopiaAjustes(const Migracion& m, short VerActual, const std::vector<std::string>& agregadas, Copia& copia) {
-    Ajustes ajustes = LeeAjustesEmpresa(m, VerActual, copia);
-    if (copia.leida && !ajustes.llevaAlguno()) return;
-    ajustes.COD_SUCU = EligeSucursal(m, ajustes.COD_SUCU);
-    if (ajustes.CAMP_REDN == 0) ajustes.CAMP_REDN = 1;
-    EscribeParametros(m, ajustes, agregadas, copia);
+void CopiaAjustes(const Migracion& m, short VerActual, Copia& copia) {
+    const Anchos anchos = AnchosDe(LeeColumnasParametros(Migracion::Silenciosa(m.cn(), m.TipoBD())), {});
+    const std::optional<Ajustes> ajustes = PreparaAjustes(m, VerActual, anchos, copia);
+    if (!ajustes) return;
+    EscribeParametros(m, *ajustes, copia);
     if (VerActual >= 430) CopiaTerminal(m);
 }
 
@@ -463,6 +670,70 @@ platform::Error CopiaIncompleta(const Copia& copia) {
                                ". Se conservan las columnas de tblEmpresa; corrija la causa registrada en el "
                                "archivo de errores y vuelva a actualizar para completar la versión 5.0.",
                            "Actualizador");
+}
+
+// Logs the failure of an incomplete copy and raises it to the step.
+[[noreturn]] void FallaCopia(const Migracion& m, const Copia& copia) {
+    const platform::Error error = CopiaIncompleta(copia);
+    m.anota(error);
+    throw error;
+}
+
+bool EsAjuste(const std::string& columna) {
+    return std::any_of(std::begin(kColumnasAjustes), std::end(kColumnasAjustes),
+                       [&](const char* ajuste) { return Mayusculas(columna) == ajuste; });
+}
+
+// The statements that add a setting column holding `valorSql` in every row
+// and then give it the catalog's default. On SQL Server the default is a
+// named constraint (WITH VALUES fills the existing rows), replaced in the
+// same transaction; on MySQL the default changes afterwards (AlineaDefectos).
+std::vector<std::string> AgregaColumnaSql(const Migracion& m, const std::string& columna, const Definicion& definicion,
+                                          const std::string& valorSql) {
+    if (!m.esSqlServer()) {
+        return {"ALTER TABLE tblParametrosGenerales ADD COLUMN " + columna + " " + definicion.tipo + " DEFAULT " +
+                valorSql + ";"};
+    }
+    const std::string restriccion = "DF_tblParametrosGenerales_" + columna;
+    return {"ALTER TABLE tblParametrosGenerales ADD " + columna + " " + definicion.tipo + " CONSTRAINT " +
+                restriccion + " DEFAULT(" + valorSql + ") WITH VALUES;",
+            "ALTER TABLE tblParametrosGenerales DROP CONSTRAINT " + restriccion + ";",
+            "ALTER TABLE tblParametrosGenerales ADD CONSTRAINT " + restriccion + " DEFAULT" + definicion.defecto +
+                " FOR " + columna + ";"};
+}
+
+bool AgregaColumna(const Migracion& m, const std::string& columna, const Definicion& definicion,
+                   const std::string& valorSql) {
+    const std::vector<std::string> sentencias = AgregaColumnaSql(m, columna, definicion, valorSql);
+    const bool enTransaccion = sentencias.size() > 1 && platform::silent([&] { m.cn().BeginTrans(); });
+    bool hecho = true;
+    for (const std::string& sql : sentencias) hecho = hecho && m.ejecuta(sql);
+    if (enTransaccion) {
+        platform::silent([&] {
+            if (hecho) m.cn().CommitTrans();
+            else m.cn().RollbackTrans();
+        });
+    }
+    return hecho;
+}
+
+// On MySQL, a NOT NULL setting column whose default is not the catalog's (one
+// this step added, in this run or in a stopped one) takes the catalog's
+// default, as if the catalog pass had added it; its rows keep their values.
+void AlineaDefectos(const Migracion& m, const Migracion& lectura, const Ajustes& a,
+                    const DefinicionesCatalogo& definiciones) {
+    if (!m.esMySql()) return;
+    const std::vector<ColumnaParametros> columnas = LeeColumnasParametros(lectura);
+    for (const auto& [nombre, texto] : definiciones) {
+        const ColumnaParametros* columna = Busca(columnas, nombre);
+        const Definicion definicion = Separa(texto);
+        if (!columna || columna->nula || !EsAjuste(nombre) || !a.lleva(nombre) || definicion.defecto.empty() ||
+            columna->defecto == definicion.defecto) {
+            continue;
+        }
+        m.ejecuta("ALTER TABLE tblParametrosGenerales ALTER COLUMN " + nombre + " SET DEFAULT " + definicion.defecto +
+                  ";");
+    }
 }
 
 // The drops pass over what a former run already dropped.
@@ -509,31 +780,40 @@ void LlenaCajasYArticulos(const Migracion& m) {
 
 }  // namespace
 
-std::vector<std::string> AjustesSinColumna(platform::Connection& cn, MotorBD TipoBD) {
-    const Migracion m = Migracion::Silenciosa(cn, TipoBD);
-    std::vector<std::string> faltan;
-    for (const char* columna : kColumnasAjustes) {
-        if (!m.tieneColumna("tblParametrosGenerales", columna)) faltan.push_back(columna);
-    }
-    return faltan;
-}
-
-void ModificarEstructura50(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog,
-                           const std::vector<std::string>& ColumnasAgregadas) {
-    const Migracion m(cn, TipoBD, "ModificarEstructura50 (Sin Tovrin.mdb)", RutaLog);
+void ModificarEstructura50(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog) {
+    const Migracion m(cn, TipoBD, kEtiqueta, RutaLog);
     CambiaAnchos(m);
 
     Copia copia;
-    CopiaAjustes(m, VerActual, ColumnasAgregadas, copia);
+    CopiaAjustes(m, VerActual, copia);
 
     if (copia.completa()) RetiraColumnasEmpresa(m);
     LlenaCatalogos(m);
     ClasificaImpuestos(m);
     LlenaCajasYArticulos(m);
-    if (!copia.completa()) {
-        const platform::Error error = CopiaIncompleta(copia);
-        m.anota(error);
-        throw error;
-    }
+    if (!copia.completa()) FallaCopia(m, copia);
     m.escribeVersion(500);
+}
+
+void AgregaAjustesConValorDeEmpresa(platform::Connection& cn, MotorBD TipoBD, short VerActual,
+                                    const std::string& RutaLog, const DefinicionesCatalogo& definiciones) {
+    const Migracion m(cn, TipoBD, kEtiqueta, RutaLog);
+    const Migracion lectura = Migracion::Silenciosa(cn, TipoBD);
+    if (m.esAccess() || !lectura.tieneTabla("tblParametrosGenerales")) return;
+    // Reads are silent here: ModificarEstructura50 reads the company again
+    // after the pass and logs what it cannot carry.
+    const std::vector<ColumnaParametros> columnas = LeeColumnasParametros(lectura);
+    Copia copia;
+    if (columnas.empty()) copia.sinLeer("tblParametrosGenerales");
+    const std::optional<Ajustes> ajustes =
+        PreparaAjustes(lectura, VerActual, AnchosDe(columnas, definiciones), copia);
+    if (!copia.leida) FallaCopia(m, copia);
+    if (!ajustes) return;
+    for (const Valor& v : ValoresAjustes(m, *ajustes)) {
+        const auto definicion = definiciones.find(v.columna);
+        if (!ajustes->lleva(v.columna) || Busca(columnas, v.columna) || definicion == definiciones.end()) continue;
+        copia.registra(v.columna, AgregaColumna(m, v.columna, Separa(definicion->second), v.sql));
+    }
+    AlineaDefectos(m, lectura, *ajustes, definiciones);
+    if (!copia.completa()) FallaCopia(m, copia);
 }

@@ -89,9 +89,16 @@ TEST(CadenaGenerada, FromFiveZeroToNineNineThreeOnRealisticData) {
     // do not drop again, and what a step grants lands on free places.
     EXPECT_THAT(Registros(corrida.log, db.name()), ElementsAre());
 
-    // The company's 5.0 settings carried into the general parameters.
-    EXPECT_EQ(db.query("SELECT COD_SUCU, TC_EMPRESA, DIAS_CAD, HORAS_CAD FROM tblParametrosGenerales;"),
-              "SUR\tCafé Ñandú\t365\t12\n");
+    // The company's 5.0 settings carried into the shop's own parameters row,
+    // which keeps what it held (the legend, the purchase-price flag).
+    EXPECT_EQ(db.query("SELECT COD_SUCU, TC_EMPRESA, DIAS_CAD, HORAS_CAD, CAMP_REDN, LIM_RENVTA, MOD_FECPED, "
+                       "TC_IDSITIO, FE_MENSAJE, ACT_PRECOM FROM tblParametrosGenerales;"),
+              "SUR\tCafé Ñandú\t365\t12\t1\t25\t1\tsitio\\pruebas\tLeyenda de la tienda\t1\n");
+    // The setting columns 5.0 added end with the catalog's default, as the pass would give them.
+    EXPECT_EQ(db.query("SELECT COLUMN_DEFAULT FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                       "TABLE_NAME = 'tblParametrosGenerales' AND COLUMN_NAME IN ('DIAS_CAD', 'TC_IDSITIO') "
+                       "ORDER BY COLUMN_NAME;"),
+              "0\n''\n");
 }
 
 // ---- stopped and run again -------------------------------------------------------
@@ -188,8 +195,12 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
 // at the end of the 5.0 step (the database stays at 500, so the next run
 // repeats 5.0), within 5.6's seeds, within 7.4's airtime refresh, in 9.5.2
 // after the work that used to follow its version row, and within 9.9.3
-// (the next run starts at 9.9.2 and makes the headings table again). Each
-// point costs two whole runs; a wider sample runs on demand
+// (the next run starts at 9.9.2 and makes the headings table again). The
+// shop's parameters row lacks the settings columns: 5.0 adds them holding the
+// company's values, so a stop right after the adds (before the columns take
+// the catalog's default) or right after the catalog pass (before the copy)
+// leaves nothing for the next run to mistake. Each point costs two whole runs;
+// a wider sample runs on demand
 // (--gtest_also_run_disabled_tests).
 INSTANTIATE_TEST_SUITE_P(
     Puntos, CadenaInterrumpida,
@@ -197,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"reorder_993", 0, "UPDATE tblMenusPV SET ORDEN_MENU=66", 1},
                     PuntoDeCorte{"drops_500", 0, "ALTER TABLE tblEmpresa DROP COLUMN COD_SUCU;", 1},
                     PuntoDeCorte{"end_of_500", 0, "UPDATE tblCajas SET TA_EQUIPO='' WHERE TA_EQUIPO IS NULL;", 2},
+                    PuntoDeCorte{"settings_added_500", 0, "ALTER TABLE tblParametrosGenerales ADD COLUMN TA_FTP ", 1},
+                    PuntoDeCorte{"after_pass_500", 0, "FLUSH TABLES;", 1},
                     PuntoDeCorte{"seeds_560", 0, "VALUES (2,'CARTA 2',2);", 1},
                     PuntoDeCorte{"refresh_740", 0, "INSERT INTO tblEmpresasTA", 3,
                                  "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},

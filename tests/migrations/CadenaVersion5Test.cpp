@@ -139,10 +139,10 @@ TEST_F(CadenaVersion5, AnIncompleteCopyEndsTheRunAndTheNextRunCompletesIt) {
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "520\n");
 }
 
-// An existing parameters row lacking setting columns that no pass has added
-// yet: 5.0 carries what it can and ends incomplete; the next run's catalog pass
-// adds the columns, and they take the company's settings.
-TEST_F(CadenaVersion5, AnIncompleteCopyIsCompletedOnceThePassAddsTheMissingColumns) {
+// An existing parameters row lacking setting columns: 5.0 alone carries what
+// it can and ends incomplete; the next run's 5.0 step adds the columns before
+// its catalog pass, holding the company's settings.
+TEST_F(CadenaVersion5, AnIncompleteCopyIsCompletedOnceTheStepAddsTheMissingColumns) {
     db.exec("ALTER TABLE tblParametrosGenerales DROP COLUMN DIAS_CAD, DROP COLUMN TA_FTP;"
             "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('NTE');");
     {
@@ -195,6 +195,18 @@ TEST(CadenaVersion5Ajustes, EveryCompanyValueArrivesAndNoneBlocksTheRun) {
          "CEN\t0\t8\t30\t25\t" + direccion + "\t\\\\servidor\\tiempoaire\n", nullptr},
         {"a repeat over two main branches", "UPDATE tblEmpresa SET COD_SUCU='SUR';", 2, "COD_SUCU, DIAS_CAD, TC_KEY",
          "SUR\t30\tK3Y-2010\n", nullptr},
+        // Stored, it would be cut to 'sitio': it is logged whole and the starting value goes in.
+        {"a text longer than its column",
+         "ALTER TABLE tblParametrosGenerales MODIFY TC_IDSITIO VARCHAR(5) NULL; "
+         "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('NTE');",
+         1, "TC_IDSITIO, HORAS_CAD", "\t12\n",
+         "tblEmpresa.TC_IDSITIO guarda 'sitio\\pruebas', que tblParametrosGenerales.TC_IDSITIO no admite (más de 5 "
+         "caracteres); se lleva el valor inicial ''."},
+        // A column's width counts characters, not bytes.
+        {"a text as long as its column",
+         "ALTER TABLE tblParametrosGenerales MODIFY TC_IDSITIO VARCHAR(11) NULL; "
+         "UPDATE tblEmpresa SET TC_IDSITIO='sitio-ñandú';",
+         1, "TC_IDSITIO", "sitio-ñandú\n", nullptr},
     };
     testsupport::CatalogFixture programa(CatalogoDistribuido());
     const std::string recortaria = std::to_string(migraciones::kErrCambioRecortaria);
@@ -222,6 +234,41 @@ TEST(CadenaVersion5Ajustes, EveryCompanyValueArrivesAndNoneBlocksTheRun) {
             EXPECT_THAT(otros, testing::IsEmpty());
         }
     }
+}
+
+// A parameters row as a 4.x shop holds it (no settings columns) whose write
+// the table refuses in the first run: the run ends with the box, the company
+// keeps its columns, and once the cause is removed the next run carries every
+// setting, although the first run already added their columns.
+TEST_F(CadenaVersion5, ARefusedWriteToAFourRowLosesNoSettingOnTheNextRun) {
+    db.exec("ALTER TABLE tblParametrosGenerales DROP COLUMN FACT_MOSTRA, DROP COLUMN DIAS_CAD, DROP COLUMN HORAS_CAD, "
+            "DROP COLUMN MOD_FECPED, DROP COLUMN TC_IDSITIO, DROP COLUMN TA_TIENDA, DROP COLUMN TA_FTP;"
+            "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('NTE');"
+            "CREATE TRIGGER trgSinCambio BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW "
+            "SIGNAL SQLSTATE '45000';");
+    {
+        Corrida primera(db);
+        primera.operador.answerNextBox(platform::vbOK, "COD_SUCU");
+        EXPECT_FALSE(primera.corre(500, 500));
+        ASSERT_EQ(primera.operador.boxes().size(), 1u);
+    }
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), HasSubstr("DIAS_CAD"));
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblParametrosGenerales"), HasSubstr("DIAS_CAD"));
+
+    db.exec("DROP TRIGGER trgSinCambio;");
+    Corrida segunda(db);
+    ASSERT_TRUE(segunda.corre(500, 500));
+    EXPECT_TRUE(segunda.operador.boxes().empty());
+    EXPECT_EQ(db.query("SELECT COD_SUCU, FACT_MOSTRA, DIAS_CAD, HORAS_CAD, MOD_FECPED, TC_IDSITIO, TA_TIENDA, TA_FTP "
+                       "FROM tblParametrosGenerales;"),
+              "CEN\t1\t30\t12\t1\tsitio\\pruebas\t501\t\\\\servidor\\tiempoaire\n");
+    EXPECT_EQ(db.query("SELECT COLUMN_DEFAULT FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                       "TABLE_NAME = 'tblParametrosGenerales' AND COLUMN_NAME IN ('DIAS_CAD', 'TA_FTP') "
+                       "ORDER BY COLUMN_NAME;"),
+              "0\n''\n");
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), testing::Not(HasSubstr("DIAS_CAD")));
+    EXPECT_THAT(segunda.log.registros(), testing::Each(testing::Field(
+                                             &pruebas::Registro::numero, migraciones::kErrCambioRecortaria)));
 }
 
 TEST_F(CadenaVersion5, APassThatCannotRunLeavesTheDatabaseAsItWas) {

@@ -28,6 +28,17 @@ const char* const kConsultaParametros =
     "TC_EMPRESA,TA_ACT,TA_AGR,TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,TA_URL,TA_FTP,CFD_FACT,CONX_CXC,BD_CXC,"
     "FE_WEBSERVURL,FE_EMPRESA,FE_DOMINIO,FE_USUARIO,FE_CONTRASENA,FE_EMAILPV FROM tblParametrosGenerales;";
 
+// The settings as the copy reads them back, in the order the parameters row lists them.
+const char* const kReleidos =
+    "SELECT COD_SUCU,FACT_MOSTRA,FACT_POREMP,NOTA_FACTURA,CAMP_REDN,CAD_ACT,DIAS_CAD,HORAS_CAD,LIM_RENVTA,MOD_FECPED,"
+    "CP_RESTPRES,LDV_CLIENTE,LDA,LDC_TIPODOC,LDC_MONEDA,LDC_SUCURSAL,LDC_PRESUP,TC_SERVICIO,TC_IDSITIO,TA_ACT,TA_AGR,"
+    "TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,TA_URL,TA_FTP FROM tblParametrosGenerales;";
+
+// The listing of the parameters' columns that gives their widths.
+const char* const kColumnasParametrosSqlServer =
+    "SELECT COLUMN_NAME, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS "
+    "WHERE TABLE_NAME = 'tblParametrosGenerales';";
+
 // Joins values the way the client prints a row.
 std::string Fila(std::initializer_list<std::string> valores) {
     std::string fila;
@@ -133,6 +144,11 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
          "DELIMITER //\nCREATE TRIGGER trgSinSitio BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW "
          "IF NOT (NEW.TC_IDSITIO <=> OLD.TC_IDSITIO) THEN SIGNAL SQLSTATE '45000'; END IF//\nDELIMITER ;\n",
          1, "TC_IDSITIO"},
+        // The write goes through but the row does not keep the value: only reading it back shows it.
+        {"a value the row does not keep",
+         "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');"
+         "CREATE TRIGGER trgOtroValor BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW SET NEW.DIAS_CAD=7;",
+         1, "DIAS_CAD"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -154,6 +170,11 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
         ASSERT_EQ(numeros.size(), caso.fallas + 2);
         EXPECT_EQ(numeros.front(), migraciones::kErrCambioRecortaria);
         EXPECT_EQ(numeros.back(), migraciones::kErrCopiaIncompleta);
+        if (std::string(caso.nombre) == "a value the row does not keep") {
+            EXPECT_EQ(bitacora.registros()[1].descripcion,
+                      "tblParametrosGenerales.DIAS_CAD guarda 7 donde se llevó 30 de tblEmpresa.DIAS_CAD; se "
+                      "conservan las columnas de tblEmpresa.");
+        }
         EXPECT_EQ(base.query("SELECT COUNT(*) FROM tblImpuestos WHERE TIPO_IMP IS NULL;"), "0\n");
         EXPECT_EQ(base.query("SELECT VER FROM tblVersion;"), "450\n");
     }
@@ -226,8 +247,27 @@ protected:
 
     void parametros(bool conFila) { pruebas::ParametrosGeneralesGrabados(servidor, conFila); }
 
+    // What the parameters row holds when read back after the copy.
+    void releidos(const std::vector<std::string>& valores) {
+        std::vector<std::string> columnas;
+        const std::string lista = std::string(kReleidos).substr(7, std::string(kReleidos).find(" FROM") - 7);
+        for (size_t desde = 0; desde <= lista.size();) {
+            const size_t coma = std::min(lista.find(',', desde), lista.size());
+            columnas.push_back(lista.substr(desde, coma - desde));
+            desde = coma + 1;
+        }
+        std::vector<platform::Variant> fila(valores.begin(), valores.end());
+        servidor.answer(kReleidos, testsupport::table(columnas, {fila}));
+    }
+    // The settings as written from the company row of this fixture.
+    void releidosComoSeEscribieron() {
+        releidos({"SUC1", "1", "0", "1", "1", "1", "15", "6", "-5", "1", "0", "1", "1", "0", "1", "0", "1", "3",
+                  "sitio\\a", "1", "90", "2", "10", "1", "7", kDireccion, "ftp.mx"});
+    }
+
     std::vector<std::string> enviadas(MotorBD TipoBD, bool conFila = false) {
         parametros(conFila);
+        releidosComoSeEscribieron();
         ModificarEstructura50(cn, TipoBD, 500, log.ruta());
         return servidor.statements();
     }
@@ -286,6 +326,7 @@ TEST_F(ModVersion50Textos, SqlServerInsertsTheParametersRow) {
         "ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI VARCHAR(100) NOT NULL;",
         "ALTER TABLE tblCatProveedor ALTER COLUMN NOM_PROV VARCHAR(100) NOT NULL;",
         "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(10) NOT NULL;",
+        kColumnasParametrosSqlServer,
         "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;",
         "SELECT COD_SUCU FROM tblSucursales WHERE (COD_SUCU='SUC1') AND (ES_PRINCIPAL<>0);",
         "SELECT * FROM tblParametrosGenerales;",
@@ -295,6 +336,7 @@ TEST_F(ModVersion50Textos, SqlServerInsertsTheParametersRow) {
         "CFD_FACT,FE_WEBSERVURL,FE_EMPRESA,FE_DOMINIO,FE_USUARIO,FE_CONTRASENA,FE_EMAILPV) VALUES "
         "('SUC1',1,0,1,1,1,15,6,-5,1,0,1,1,0,1,0,1,3,'sitio\\a','','',1,90,2,10,1,7,'" +
             kDireccion + "','ftp.mx',0,'','','','','','');",
+        kReleidos,
     };
     for (const std::string& sql : Cola(MotorBD::SqlServer)) esperadas.push_back(sql);
     EXPECT_THAT(enviadas(MotorBD::SqlServer), ElementsAreArray(esperadas));
@@ -318,6 +360,7 @@ TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
         "ALTER TABLE tblCatClientes ALTER COLUMN NOM_CLI VARCHAR(100) NOT NULL;",
         "ALTER TABLE tblCatProveedor ALTER COLUMN NOM_PROV VARCHAR(100) NOT NULL;",
         "ALTER TABLE tblCajas ALTER COLUMN TA_PASSWORD VARCHAR(10) NOT NULL;",
+        kColumnasParametrosSqlServer,
         "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;",
         "SELECT COD_SUCU FROM tblSucursales WHERE (COD_SUCU='SUC1') AND (ES_PRINCIPAL<>0);",
         "SELECT * FROM tblParametrosGenerales;",
@@ -359,36 +402,59 @@ TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
         "UPDATE tblParametrosGenerales SET FE_USUARIO = '' WHERE FE_USUARIO IS NULL;",
         "UPDATE tblParametrosGenerales SET FE_CONTRASENA ='' WHERE FE_CONTRASENA IS NULL;",
         "UPDATE tblParametrosGenerales SET FE_EMAILPV = '' WHERE FE_EMAILPV IS NULL;",
+        kReleidos,
     };
     for (const std::string& sql : Cola(MotorBD::SqlServer)) esperadas.push_back(sql);
     EXPECT_THAT(enviadas(MotorBD::SqlServer, true), ElementsAreArray(esperadas));
 }
 
-// A column the catalog pass has just added holds its default, not a value of
-// the row: it takes the company's setting whatever it holds.
-TEST_F(ModVersion50Textos, ColumnsThePassAddedTakeTheCompanySettingsWhole) {
-    parametros(true);
-    ModificarEstructura50(cn, MotorBD::SqlServer, 500, log.ruta(), {"DIAS_CAD", "LDC_MONEDA", "TA_FTP"});
-    const auto& sql = servidor.statements();
-    EXPECT_THAT(sql, testing::IsSupersetOf({
-                         "UPDATE tblParametrosGenerales SET DIAS_CAD=15;",
-                         "UPDATE tblParametrosGenerales SET LDC_MONEDA=1;",
-                         "UPDATE tblParametrosGenerales SET TA_FTP='ftp.mx';",
-                         "UPDATE tblParametrosGenerales SET HORAS_CAD=6 WHERE HORAS_CAD IS NULL;",
-                     }));
-    for (const char* columna : {"DIAS_CAD", "LDC_MONEDA", "TA_FTP"}) {
-        EXPECT_THAT(sql, testing::Not(testing::Contains(HasSubstr(std::string("WHERE ") + columna)))) << columna;
+// Before the catalog pass, a setting column the parameters lack is added
+// holding the company's value in every row (WITH VALUES) under a named
+// default that then becomes the catalog's, in one transaction. Columns the
+// table holds, and those the catalog does not list, are left to the copy.
+TEST_F(ModVersion50Textos, SqlServerAddsTheMissingSettingColumnsWithTheCompanyValues) {
+    using platform::Variant;
+    servidor.answer("EXEC sp_tables;", testsupport::table({"TABLE_NAME"}, {{Variant{std::string("tblParametrosGenerales")}}}));
+    servidor.answer(kColumnasParametrosSqlServer,
+                    testsupport::table({"COLUMN_NAME", "IS_NULLABLE", "CHARACTER_MAXIMUM_LENGTH", "COLUMN_DEFAULT"},
+                                       {{Variant{std::string("COD_SUCU")}, Variant{std::string("YES")},
+                                         Variant{std::int32_t{10}}, platform::Null{}},
+                                        {Variant{std::string("HORAS_CAD")}, Variant{std::string("YES")},
+                                         platform::Null{}, platform::Null{}}}));
+    const DefinicionesCatalogo definiciones = {
+        {"COD_SUCU", "VARCHAR(10) NOT NULL DEFAULT('')"},   {"DIAS_CAD", "SMALLINT NOT NULL DEFAULT(0)"},
+        {"HORAS_CAD", "SMALLINT NOT NULL DEFAULT(0)"},      {"TC_IDSITIO", "VARCHAR(50) NOT NULL DEFAULT('')"},
+        {"FE_MENSAJE", "TEXT"},
+    };
+    AgregaAjustesConValorDeEmpresa(cn, MotorBD::SqlServer, 500, log.ruta(), definiciones);
+    std::vector<std::string> alterados;
+    for (const std::string& sql : servidor.statements()) {
+        if (sql.rfind("ALTER TABLE tblParametrosGenerales", 0) == 0) alterados.push_back(sql);
     }
+    EXPECT_THAT(alterados,
+                ElementsAre("ALTER TABLE tblParametrosGenerales ADD DIAS_CAD SMALLINT NOT NULL CONSTRAINT "
+                            "DF_tblParametrosGenerales_DIAS_CAD DEFAULT(15) WITH VALUES;",
+                            "ALTER TABLE tblParametrosGenerales DROP CONSTRAINT DF_tblParametrosGenerales_DIAS_CAD;",
+                            "ALTER TABLE tblParametrosGenerales ADD CONSTRAINT DF_tblParametrosGenerales_DIAS_CAD "
+                            "DEFAULT(0) FOR DIAS_CAD;",
+                            "ALTER TABLE tblParametrosGenerales ADD TC_IDSITIO VARCHAR(50) NOT NULL CONSTRAINT "
+                            "DF_tblParametrosGenerales_TC_IDSITIO DEFAULT('sitio\\a') WITH VALUES;",
+                            "ALTER TABLE tblParametrosGenerales DROP CONSTRAINT DF_tblParametrosGenerales_TC_IDSITIO;",
+                            "ALTER TABLE tblParametrosGenerales ADD CONSTRAINT DF_tblParametrosGenerales_TC_IDSITIO "
+                            "DEFAULT('') FOR TC_IDSITIO;"));
+    EXPECT_TRUE(log.registros().empty());
 }
 
 TEST_F(ModVersion50Textos, OlderVersionsReadFewerCompanyColumnsAndSkipTheTerminalCopy) {
     parametros(false);
+    releidos({"SUC1", "1", "0", "1", "1", "1", "15", "6", "0", "1", "0", "1", "1", "0", "1", "0", "1", "0", "", "0",
+              "0", "0", "0", "0", "0", kDireccion, ""});
     ModificarEstructura50(cn, MotorBD::SqlServer, 420, log.ruta());
     const auto& sql = servidor.statements();
     EXPECT_EQ(std::count(sql.begin(), sql.end(), "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;"), 1);
     // Below 430 the limit, order date, budget and terminal settings keep their starting values;
     // below 500 the airtime settings do.
-    EXPECT_THAT(sql[6], HasSubstr("VALUES ('SUC1',1,0,1,1,1,15,6,0,1,0,1,1,0,1,0,1,0,'','','',0,0,0,0,0,0,'" +
+    EXPECT_THAT(sql[7], HasSubstr("VALUES ('SUC1',1,0,1,1,1,15,6,0,1,0,1,1,0,1,0,1,0,'','','',0,0,0,0,0,0,'" +
                                   kDireccion + "','',0,"));
 }
 
