@@ -30,20 +30,23 @@ std::string trimBlanks(const std::string& s) {
 }
 
 template <typename Campo>
-std::optional<std::string> listedName(platform::Connection& cn, const std::string& sql, Campo campo,
-                                      const std::string& nombre) {
+std::vector<std::string> listedNames(platform::Connection& cn, const std::string& sql, Campo campo) {
     platform::Recordset rs;
     rs.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
-    std::optional<std::string> listed;
-    while (!listed && !rs.EOF()) {
+    std::vector<std::string> names;
+    while (!rs.EOF()) {
         platform::Variant name = rs.Fields(campo).Value();
-        if (!platform::isNull(name) && platform::compareTextIgnoringCase(platform::CStr(name), nombre) == 0) {
-            listed = platform::CStr(name);
-        }
+        if (!platform::isNull(name)) names.push_back(platform::CStr(name));
         rs.MoveNext();
     }
     rs.Close();
-    return listed;
+    return names;
+}
+
+template <typename Campo>
+std::optional<std::string> listedName(platform::Connection& cn, const std::string& sql, Campo campo,
+                                      const std::string& nombre) {
+    return NombreEntre(listedNames(cn, sql, campo), nombre);
 }
 
 template <typename Campo>
@@ -67,6 +70,21 @@ bool ListadoContiene(platform::Connection& cn, const std::string& sql, size_t ca
 bool ListadoContiene(platform::Connection& cn, const std::string& sql, std::string_view campo,
                      const std::string& nombre) {
     return listingHolds(cn, sql, campo, nombre);
+}
+
+std::vector<std::string> NombresEnListado(platform::Connection& cn, const std::string& sql, size_t campo) {
+    return listedNames(cn, sql, campo);
+}
+
+std::vector<std::string> NombresEnListado(platform::Connection& cn, const std::string& sql, std::string_view campo) {
+    return listedNames(cn, sql, campo);
+}
+
+std::optional<std::string> NombreEntre(const std::vector<std::string>& nombres, const std::string& nombre) {
+    for (const std::string& listed : nombres) {
+        if (platform::compareTextIgnoringCase(listed, nombre) == 0) return listed;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> NombreEnListado(platform::Connection& cn, const std::string& sql, size_t campo,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/MotorBD.h"
 
@@ -34,6 +35,14 @@ std::string LeeValorIni(const std::string& Seccion, const std::string& Llave, co
 bool ListadoContiene(platform::Connection& cn, const std::string& sql, size_t campo, const std::string& nombre);
 bool ListadoContiene(platform::Connection& cn, const std::string& sql, std::string_view campo,
                      const std::string& nombre);
+
+// Every name of the listing's field `campo` (by position or by name), in the
+// listing's order, NULLs left out. Errors rise to the caller.
+std::vector<std::string> NombresEnListado(platform::Connection& cn, const std::string& sql, size_t campo);
+std::vector<std::string> NombresEnListado(platform::Connection& cn, const std::string& sql, std::string_view campo);
+
+// The first of the names that equals `nombre` letter case aside, as it is spelled there.
+std::optional<std::string> NombreEntre(const std::vector<std::string>& nombres, const std::string& nombre);
 
 // The name as the listing spells it, when it holds `nombre` letter case aside.
 std::optional<std::string> NombreEnListado(platform::Connection& cn, const std::string& sql, size_t campo,

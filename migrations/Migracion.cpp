@@ -100,59 +100,99 @@ void Migracion::insertaSiFalta(const std::string& prueba, const std::string& ins
     existente.cierra();
 }
 
-namespace {
-
-// Whether the listing holds the name; none when the listing cannot be read.
 template <typename Campo>
-std::optional<bool> Lista(platform::Connection& cn, const std::string& sql, Campo campo, const std::string& nombre) {
-    bool listado = false;
-    if (!platform::silent([&] { listado = ListadoContiene(cn, sql, campo, nombre); })) return std::nullopt;
-    return listado;
+std::optional<std::vector<std::string>> Migracion::listado(const std::string& sql, Campo campo) const {
+    const auto leido = listados_.find(sql);
+    if (leido != listados_.end() && leido->second.enviados == platform::Connection::SentCount()) {
+        return leido->second.nombres;
+    }
+    const unsigned long long antes = platform::Connection::SentCount();
+    std::vector<std::string> nombres;
+    if (!platform::silent([&] { nombres = NombresEnListado(cn_, sql, campo); })) return std::nullopt;
+    const unsigned long long ahora = platform::Connection::SentCount();
+    // A listing changes nothing: what was current before it still is.
+    if (ahora == antes + 1) {
+        for (auto& [consulta, vigente] : listados_) {
+            if (vigente.enviados == antes) vigente.enviados = ahora;
+        }
+    }
+    listados_[sql] = {std::move(nombres), ahora};
+    return listados_[sql].nombres;
 }
 
-}  // namespace
+template <typename Campo>
+std::optional<bool> Migracion::listadoContiene(const std::string& sql, Campo campo, const std::string& nombre) const {
+    const auto nombres = listado(sql, campo);
+    if (!nombres) return std::nullopt;
+    return NombreEntre(*nombres, nombre).has_value();
+}
+
+std::string Migracion::consultaTablas() const { return esMySql() ? "SHOW TABLES;" : "EXEC sp_tables;"; }
 
 bool Migracion::tieneTabla(const std::string& tabla) const {
     if (esAccess()) return true;
-    const auto listada = esMySql() ? Lista(cn_, "SHOW TABLES;", size_t{0}, tabla)
-                                   : Lista(cn_, "EXEC sp_tables;", "TABLE_NAME", tabla);
+    const auto listada = esMySql() ? listadoContiene(consultaTablas(), size_t{0}, tabla)
+                                   : listadoContiene(consultaTablas(), "TABLE_NAME", tabla);
     return listada.value_or(true);
 }
 
 bool Migracion::tieneColumna(const std::string& tabla, const std::string& columna) const {
+    std::string consulta;
+    return columnaListada(tabla, columna, consulta);
+}
+
+bool Migracion::columnaListada(const std::string& tabla, const std::string& columna, std::string& consulta) const {
     if (esAccess()) return true;
     if (!esMySql()) {
-        return Lista(cn_, "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = '" + textoSql(tabla) +
-                              "';",
-                     "COLUMN_NAME", columna)
-            .value_or(true);
+        consulta = "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = '" + textoSql(tabla) + "';";
+        return listadoContiene(consulta, "COLUMN_NAME", columna).value_or(true);
     }
     // information_schema compares table names as the server stores them,
     // which may be in another letter case than the statement's: the table is
     // looked up as SHOW TABLES lists it, letter case aside.
-    std::optional<std::string> listada;
-    if (!platform::silent([&] { listada = NombreEnListado(cn_, "SHOW TABLES;", size_t{0}, tabla); })) return true;
+    const auto tablas = listado(consultaTablas(), size_t{0});
+    if (!tablas) return true;
+    const std::optional<std::string> listada = NombreEntre(*tablas, tabla);
     if (!listada) return false;
-    return Lista(cn_,
-                 "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
-                 "TABLE_NAME = '" + textoSql(*listada) + "';",
-                 "COLUMN_NAME", columna)
-        .value_or(true);
+    consulta = "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+               "TABLE_NAME = '" + textoSql(*listada) + "';";
+    return listadoContiene(consulta, "COLUMN_NAME", columna).value_or(true);
+}
+
+std::string Migracion::consultaIndices(const std::string& tabla) const {
+    return esMySql() ? "SHOW INDEX FROM " + tabla + ";" : "EXEC sp_helpindex " + tabla + ";";
 }
 
 bool Migracion::tieneIndice(const std::string& tabla, const std::string& indice) const {
     if (esAccess()) return true;
-    const auto listado = esMySql() ? Lista(cn_, "SHOW INDEX FROM " + tabla + ";", "KEY_NAME", indice)
-                                   : Lista(cn_, "EXEC sp_helpindex " + tabla + ";", "INDEX_NAME", indice);
-    return listado.value_or(true);
+    return listadoContiene(consultaIndices(tabla), esMySql() ? "KEY_NAME" : "INDEX_NAME", indice).value_or(true);
 }
 
 void Migracion::retiraColumna(const std::string& tabla, const std::string& columna) const {
-    if (tieneColumna(tabla, columna)) ejecuta("ALTER TABLE " + tabla + " DROP COLUMN " + columna + ";");
+    std::string consulta;
+    if (!columnaListada(tabla, columna, consulta)) return;
+    const unsigned long long antes = platform::Connection::SentCount();
+    if (ejecuta("ALTER TABLE " + tabla + " DROP COLUMN " + columna + ";")) trasRetiro(antes, consulta, columna);
 }
 
 void Migracion::retiraIndice(const std::string& tabla, const std::string& indice) const {
-    if (tieneIndice(tabla, indice)) ejecuta("DROP INDEX " + indice + " ON " + tabla + ";");
+    if (!tieneIndice(tabla, indice)) return;
+    const unsigned long long antes = platform::Connection::SentCount();
+    if (ejecuta("DROP INDEX " + indice + " ON " + tabla + ";")) trasRetiro(antes, consultaIndices(tabla), indice);
+}
+
+void Migracion::trasRetiro(unsigned long long antes, const std::string& consulta, const std::string& nombre) const {
+    const unsigned long long ahora = platform::Connection::SentCount();
+    if (ahora != antes + 1) return;
+    if (auto leido = listados_.find(consulta); leido != listados_.end() && leido->second.enviados == antes) {
+        std::erase_if(leido->second.nombres, [&](const std::string& listado) {
+            return platform::compareTextIgnoringCase(listado, nombre) == 0;
+        });
+        leido->second.enviados = ahora;
+    }
+    if (auto tablas = listados_.find(consultaTablas()); tablas != listados_.end() && tablas->second.enviados == antes) {
+        tablas->second.enviados = ahora;
+    }
 }
 
 bool Migracion::llenaNulos(const std::string& tabla, const std::string& columna, const std::string& valor) const {

@@ -29,11 +29,13 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "database/MotorBD.h"
 #include "platform/Connection.h"
@@ -180,6 +182,9 @@ public:
     // INFORMATION_SCHEMA.Columns and sp_helpindex. Nothing is logged. Access,
     // which has no such listing, and a listing that cannot be read count as
     // holding it, so the statement it guards runs and a failure is logged.
+    // A listing read by an earlier check of this procedure answers again while
+    // no connection has sent anything since; the procedure's own drops
+    // (retiraColumna, retiraIndice) keep it up to date.
     bool tieneTabla(const std::string& tabla) const;
     bool tieneColumna(const std::string& tabla, const std::string& columna) const;
     bool tieneIndice(const std::string& tabla, const std::string& indice) const;
@@ -263,9 +268,32 @@ private:
     // The refusal of a change to `ancho` characters that would cut stored values (MySQL only).
     std::optional<platform::Error> recortaria(const std::string& tabla, const std::string& columna, int ancho) const;
 
+    // The names a listing gives, read now or kept from an earlier check; none
+    // when it cannot be read.
+    template <typename Campo>
+    std::optional<std::vector<std::string>> listado(const std::string& sql, Campo campo) const;
+    template <typename Campo>
+    std::optional<bool> listadoContiene(const std::string& sql, Campo campo, const std::string& nombre) const;
+    // tieneColumna, giving the statement of the column listing it looked in (untouched when none).
+    bool columnaListada(const std::string& tabla, const std::string& columna, std::string& consulta) const;
+    // "SHOW TABLES;" or "EXEC sp_tables;"; "SHOW INDEX FROM <tabla>;" or "EXEC sp_helpindex <tabla>;".
+    std::string consultaTablas() const;
+    std::string consultaIndices(const std::string& tabla) const;
+    // After a drop that is all the process sent since `antes`: the listing
+    // `consulta` loses the dropped name and, with the listing of tables, which
+    // the drop left as it was, stays current.
+    void trasRetiro(unsigned long long antes, const std::string& consulta, const std::string& nombre) const;
+
+    // A listing as a check read it, and platform::Connection::SentCount() right after.
+    struct ListadoLeido {
+        std::vector<std::string> nombres;
+        unsigned long long enviados = 0;
+    };
+
     platform::Connection& cn_;
     MotorBD TipoBD_;
     std::optional<platform::LoggingHandler> manejador_;  // none: silent
+    mutable std::map<std::string, ListadoLeido> listados_;  // by the listing's statement
 };
 
 // The version row of one version step. While one lives (the dispatcher holds

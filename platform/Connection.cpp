@@ -1,5 +1,7 @@
 #include "platform/Connection.h"
 
+#include <atomic>
+
 #include "platform/Odbc.h"
 #include "platform/Providers.h"
 
@@ -22,12 +24,22 @@ Connection::StatementHook& afterStatementHook() {
     return hook;
 }
 
+std::atomic<unsigned long long>& sentCount() {
+    static std::atomic<unsigned long long> count{0};
+    return count;
+}
+
+void countSending() { sentCount().fetch_add(1, std::memory_order_relaxed); }
+
 }  // namespace
+
+unsigned long long Connection::SentCount() { return sentCount().load(std::memory_order_relaxed); }
 
 void Connection::SetAfterStatementHook(StatementHook hook) { afterStatementHook() = std::move(hook); }
 
 Connection::~Connection() {
     if (backend_) {
+        countSending();
         try {
             backend_->close();
         } catch (const Error&) {
@@ -68,6 +80,7 @@ void Connection::Open(const std::string& connectionString, const std::string& us
 long Connection::Execute(const std::string& commandText, long options) {
     (void)options;  // the text is always a command; its rows are never wanted here
     if (!backend_) throw adoError(ado::adErrObjectClosed, kSource);
+    countSending();
     const long affected = keepingProviderErrors([&] { return backend_->execute(commandText); });
     if (afterStatementHook()) afterStatementHook()(commandText);
     return affected;
@@ -75,6 +88,7 @@ long Connection::Execute(const std::string& commandText, long options) {
 
 ResultSet Connection::query(const std::string& sql) {
     if (!backend_) throw adoError(ado::adErrInvalidConnection, "ADODB.Recordset");
+    countSending();
     return keepingProviderErrors([&] { return backend_->query(sql); });
 }
 
@@ -82,12 +96,14 @@ void Connection::Close() {
     if (!backend_) throw adoError(ado::adErrObjectClosed, kSource);
     std::unique_ptr<ConnectionBackend> backend = std::move(backend_);
     inTransaction_ = false;
+    countSending();
     backend->close();
 }
 
 long Connection::BeginTrans() {
     if (!backend_) throw adoError(ado::adErrObjectClosed, kSource);
     if (inTransaction_) throw Error(kTransactionExists, "Only one transaction can be active on this session.", kSource);
+    countSending();
     keepingProviderErrors([&] { backend_->beginTransaction(); });
     inTransaction_ = true;
     return 1;
@@ -101,6 +117,7 @@ void Connection::endTransaction(bool commit) {
     if (!backend_) throw adoError(ado::adErrObjectClosed, kSource);
     if (!inTransaction_) throw Error(kNoTransaction, "No transaction is active.", kSource);
     inTransaction_ = false;
+    countSending();
     keepingProviderErrors([&] { backend_->endTransaction(commit); });
 }
 

@@ -61,6 +61,12 @@ public:
     using StatementHook = std::function<void(const std::string& commandText)>;
     static void SetAfterStatementHook(StatementHook hook);
 
+    // A count of what the process's connections have sent (statements,
+    // queries, transaction ends, closes), failures included: an answer read
+    // from a server while the count has not moved since cannot have been
+    // changed by this process in between.
+    static unsigned long long SentCount();
+
 private:
     friend class Recordset;
     ResultSet query(const std::string& sql);

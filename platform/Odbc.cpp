@@ -75,11 +75,10 @@ void disconnect(SQLHDBC dbc) {
 //
 // A session is kept only in auto-commit with no transaction open (closing
 // rolls one back first), and only from the MariaDB driver, which answers the
-// checks below by asking the server. Before it is handed out again it must
-// prove alive and still on its database: the driver selects the database
-// again (a session without one is pinged). A session that fails is
-// disconnected and a new one connects, so an opening fails exactly as it
-// would have without the pool.
+// checks of OdbcConnection::readyAgain by asking the server. Before it is
+// handed out again it must prove alive and still on its database. A session
+// that fails is disconnected and a new one connects, so an opening fails
+// exactly as it would have without the pool.
 class SessionPool {
 public:
     ~SessionPool() {
@@ -87,22 +86,17 @@ public:
         closeIdle();
     }
 
-    // A live session of the connection string, or SQL_NULL_HDBC.
+    // A kept session of the connection string, the last one kept, or
+    // SQL_NULL_HDBC; whether it is still good is for its new connection to prove.
     SQLHDBC take(const std::string& connectionString) {
-        for (;;) {
-            SQLHDBC dbc = SQL_NULL_HDBC;
-            {
-                std::lock_guard guard(lock_);
-                dropExpired();
-                auto found = std::find_if(idle_.rbegin(), idle_.rend(),
-                                          [&](const Idle& idle) { return idle.connectionString == connectionString; });
-                if (found == idle_.rend()) return SQL_NULL_HDBC;
-                dbc = found->dbc;
-                idle_.erase(std::next(found).base());
-            }
-            if (stillGood(dbc)) return dbc;
-            disconnect(dbc);
-        }
+        std::lock_guard guard(lock_);
+        dropExpired();
+        auto found = std::find_if(idle_.rbegin(), idle_.rend(),
+                                  [&](const Idle& idle) { return idle.connectionString == connectionString; });
+        if (found == idle_.rend()) return SQL_NULL_HDBC;
+        SQLHDBC dbc = found->dbc;
+        idle_.erase(std::next(found).base());
+        return dbc;
     }
 
     // Keeps the session while someone keeps sessions; disconnects it otherwise.
@@ -163,18 +157,6 @@ private:
         });
     }
 
-    static bool stillGood(SQLHDBC dbc) {
-        SQLCHAR database[256] = {0};
-        SQLINTEGER length = 0;
-        if (SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, database, sizeof database, &length)) &&
-            database[0] != 0) {
-            return SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, database, SQL_NTS));
-        }
-        SQLUINTEGER dead = SQL_CD_TRUE;
-        return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
-               dead == SQL_CD_FALSE;
-    }
-
     std::mutex lock_;
     std::vector<Idle> idle_;
     int keepers_ = 0;
@@ -183,6 +165,23 @@ private:
 SessionPool& sessionPool() {
     static SessionPool pool;
     return pool;
+}
+
+// The database the session is on, as the driver follows it; empty when none.
+std::string currentDatabase(SQLHDBC dbc) {
+    SQLCHAR database[256] = {0};
+    SQLINTEGER length = 0;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, database, sizeof database, &length))) return {};
+    return reinterpret_cast<char*>(database);
+}
+
+// Whether a kept session is alive and still on its database: the driver
+// selects the database again; a session without one is pinged.
+bool aliveOnItsDatabase(SQLHDBC dbc) {
+    const std::string database = currentDatabase(dbc);
+    if (!database.empty()) return SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, text(database), SQL_NTS));
+    SQLUINTEGER dead = SQL_CD_TRUE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_FALSE;
 }
 
 // How a column's values are fetched and what ADO calls its type.
@@ -394,16 +393,34 @@ public:
         : dbc_(dbc), options_(std::move(options)), poolKey_(std::move(poolKey)) {}
     ~OdbcConnection() override { close(); }
 
-    // Puts the session in the mode the connection asks for. A session it
+    // Puts a new session in the mode the connection asks for. A session it
     // fails on is never kept; the failure rises.
     void setUp() {
-        if (options_.mySqlSessionSetup.empty() || !isMySqlServer(dbc_)) return;
+        if (setsMode()) runSetUp("SET SESSION sql_mode='" + options_.mySqlSessionMode + "'");
+    }
+
+    // Whether a kept session handed out again can serve: alive, still on its
+    // database (which may have been dropped meanwhile) and set up as a new
+    // one. Where the mode is set, one statement proves all three: it sets the
+    // mode read from the server's list of databases, which lacks a dropped
+    // one, and the server refuses a NULL mode. A session that cannot serve
+    // ends with its connection.
+    bool readyAgain() {
         try {
-            execute(options_.mySqlSessionSetup);
-        } catch (...) {
-            poolKey_.clear();
-            throw;
+            if (setsMode() && !currentDatabase(dbc_).empty()) {
+                runSetUp("SET SESSION sql_mode=(SELECT '" + options_.mySqlSessionMode +
+                         "' FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=DATABASE())");
+                return true;
+            }
+            if (aliveOnItsDatabase(dbc_)) {
+                setUp();
+                return true;
+            }
+        } catch (const Error&) {
+            // Not good any more: a new session is opened instead.
         }
+        poolKey_.clear();
+        return false;
     }
 
     long execute(const std::string& sql) override {
@@ -450,6 +467,7 @@ public:
     // what the connection runs afterwards fails as on a closed connection.
     void endTransaction(bool commit) override {
         SQLHDBC dbc = session();
+        if (commit && commitsBySwitchingBack(dbc)) return;
         SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
         std::vector<Diagnostic> failure;
         if (!SQL_SUCCEEDED(rc)) failure = diagnostics(SQL_HANDLE_DBC, dbc);
@@ -482,6 +500,26 @@ public:
     }
 
 private:
+    bool setsMode() const { return !options_.mySqlSessionMode.empty() && isMySqlServer(dbc_); }
+
+    void runSetUp(const std::string& sql) {
+        try {
+            execute(sql);
+        } catch (...) {
+            poolKey_.clear();
+            throw;
+        }
+    }
+
+    // A MySQL server commits the open transaction when the session goes back
+    // to auto-commit: one round trip where a COMMIT and the switch take two.
+    // False when the switch failed (the transaction is then ended as any other).
+    bool commitsBySwitchingBack(SQLHDBC dbc) {
+        if (!isMySqlServer(dbc) || !SQL_SUCCEEDED(trySetAutoCommit(dbc, true))) return false;
+        inTransaction_ = false;
+        return true;
+    }
+
     static bool isMySqlServer(SQLHDBC dbc) {
         SQLCHAR name[256] = {0};
         SQLSMALLINT length = 0;
@@ -539,12 +577,8 @@ SQLHDBC newSession(const std::string& connectionString, const ConnectOptions& op
 std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, const ConnectOptions& options) {
     while (SQLHDBC kept = sessionPool().take(connectionString)) {
         auto connection = std::make_unique<OdbcConnection>(kept, options, connectionString);
-        try {
-            connection->setUp();
-            return connection;
-        } catch (const Error&) {
-            // A kept session that cannot be set up ends with its connection; the next one is tried.
-        }
+        // A kept session that cannot serve ends with its connection; the next one is tried.
+        if (connection->readyAgain()) return connection;
     }
     SQLHDBC dbc = newSession(connectionString, options);
     auto connection = std::make_unique<OdbcConnection>(

@@ -19,9 +19,10 @@ struct ConnectOptions {
     long loginTimeout = 0;   // seconds; 0 waits as long as the driver does
     long queryTimeout = 0;   // seconds per statement; 0 no limit
     std::string source;      // the provider name errors carry
-    // Run first on every session with a MySQL or MariaDB server, a new one or
-    // a kept one handed out again; a session it fails on is not used.
-    std::string mySqlSessionSetup;
+    // The sql_mode set first on every session with a MySQL or MariaDB server,
+    // a new one or a kept one handed out again; empty: the session's own. A
+    // session it cannot be set on is not used.
+    std::string mySqlSessionMode;
 };
 
 // Connects with SQLDriverConnect, never prompting. Raises platform::Error with

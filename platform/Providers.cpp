@@ -21,7 +21,7 @@ const char* const kSqlServerDefaultPort = "1433";
 // servers it ran on. Whatever the server's own default (strict modes,
 // NO_BACKSLASH_ESCAPES, ANSI_QUOTES, PIPES_AS_CONCAT, ...) or the data
 // source's INITSTMT, the updater's own sessions run in that mode.
-const char* const kMySqlSessionMode = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
+const char* const kMySqlSessionMode = "NO_ENGINE_SUBSTITUTION";
 
 bool startsWithIgnoringCase(const std::string& text, std::string_view prefix) {
     return text.size() >= prefix.size() && equalsIgnoringCase(std::string_view(text).substr(0, prefix.size()), prefix);

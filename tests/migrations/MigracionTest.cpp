@@ -269,6 +269,58 @@ TEST_F(MigracionMariaDB, OnAClosedConnectionEveryStatementIsLoggedAndNothingRise
                                            cerrada));                   // the version row's insert
 }
 
+// The checks of one procedure read a listing once and answer from it while
+// nothing has been sent since; whatever was sent in between, on this
+// connection or another, makes them read it again, and the procedure's own
+// drops keep it up to date. Each answer is the one a fresh listing gives.
+TEST_F(MigracionMariaDB, ChecksAnswerAsTheServerListsNowWhateverWasSentInBetween) {
+    const Migracion m = migracion();
+    platform::Connection otra;
+    otra.Open(db.connectionString());
+    struct Paso {
+        const char* entre;    // sent before the checks, "" for nothing
+        bool enOtra;          // on another connection
+        bool tieneNueva;      // tblCajas.NUEVA
+        bool tienePassword;   // tblCajas.TA_PASSWORD
+        bool tieneIndice;     // tblCajas.idxNueva
+        bool tieneTabla;      // tblNueva
+    };
+    for (const Paso& paso : {
+             Paso{"", false, false, true, false, false},
+             Paso{"ALTER TABLE tblCajas ADD NUEVA INT NULL;", false, true, true, false, false},
+             Paso{"CREATE INDEX idxNueva ON tblCajas (NUEVA);", true, true, true, true, false},
+             Paso{"CREATE TABLE tblNueva (ID INT);", true, true, true, true, true},
+             Paso{"ALTER TABLE tblCajas DROP COLUMN NUEVA;", true, false, true, false, true},
+             Paso{"DROP TABLE tblNueva;", false, false, true, false, false},
+         }) {
+        SCOPED_TRACE(paso.entre);
+        if (*paso.entre != '\0') (paso.enOtra ? otra : cn).Execute(paso.entre);
+        for (int vez = 0; vez < 2; ++vez) {
+            EXPECT_EQ(m.tieneColumna("tblCajas", "NUEVA"), paso.tieneNueva);
+            EXPECT_EQ(m.tieneColumna("TBLCAJAS", "ta_password"), paso.tienePassword);
+            EXPECT_EQ(m.tieneIndice("tblCajas", "idxNueva"), paso.tieneIndice);
+            EXPECT_EQ(m.tieneTabla("tblNueva"), paso.tieneTabla);
+        }
+    }
+
+    cn.Execute("ALTER TABLE tblCajas ADD NUEVA INT NULL, ADD OTRA INT NULL, ADD INDEX idxNueva (NUEVA);");
+    EXPECT_TRUE(m.tieneColumna("tblCajas", "NUEVA"));
+    EXPECT_TRUE(m.tieneIndice("tblCajas", "idxNueva"));
+    m.retiraIndice("tblCajas", "idxNueva");
+    EXPECT_FALSE(m.tieneIndice("tblCajas", "idxNueva"));
+    m.retiraColumna("tblCajas", "NUEVA");
+    EXPECT_FALSE(m.tieneColumna("tblCajas", "NUEVA"));
+    EXPECT_TRUE(m.tieneColumna("tblCajas", "OTRA"));
+    m.retiraColumna("tblCajas", "OTRA");
+    EXPECT_FALSE(m.tieneColumna("tblCajas", "OTRA"));
+    EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblcajas"), "COD_CAJ TA_PASSWORD");
+    // A drop the server refuses (the last column) leaves the column listed.
+    cn.Execute("CREATE TABLE tblSola (UNICA INT);");
+    m.retiraColumna("tblSola", "UNICA");
+    EXPECT_TRUE(m.tieneColumna("tblSola", "UNICA"));
+    EXPECT_EQ(log.registros().size(), 1u);
+}
+
 // The same shapes as SQL Server and Access receive them.
 class MigracionTextos : public testing::Test {
 protected:
@@ -312,6 +364,26 @@ TEST_F(MigracionTextos, TestThenInsertAndTheVersionRow) {
                             "SELECT * FROM tblPlantillaMenus WHERE (ORDEN_MENU=178) AND (COD_PERFIL=1) AND "
                             "(MODULO_EDICION=10);",
                             "SELECT VER FROM tblVersion;", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (510,0);", "DELETE FROM tblVersion WHERE VER<>510 OR VER IS NULL;"));
+    EXPECT_TRUE(log.registros().empty());
+}
+
+// What the checks send: a listing once for checks in a row and for drops in a
+// row, again after anything else was sent.
+TEST_F(MigracionTextos, ChecksInARowAndDropsInARowReadTheirListingOnce) {
+    const pruebas::Listado columnas = pruebas::ListadoColumnas(MotorBD::SqlServer, "tblEmpresa");
+    pruebas::Lista(servidor, columnas, {"COD_EMPRESA", "DIAS_CAD", "HORAS_CAD"});
+    Migracion m(cn, MotorBD::SqlServer, "P", log.ruta());
+    EXPECT_TRUE(m.tieneColumna("tblEmpresa", "DIAS_CAD"));
+    EXPECT_FALSE(m.tieneColumna("tblEmpresa", "TC_KEY"));
+    m.retiraColumna("tblEmpresa", "DIAS_CAD");
+    m.retiraColumna("tblEmpresa", "HORAS_CAD");
+    m.retiraColumna("tblEmpresa", "DIAS_CAD");
+    m.ejecuta("UPDATE tblEmpresa SET COD_EMPRESA=1;");
+    m.retiraColumna("tblEmpresa", "CAD_ACT");
+    EXPECT_THAT(servidor.statements(),
+                ElementsAre(columnas.sql, "ALTER TABLE tblEmpresa DROP COLUMN DIAS_CAD;",
+                            "ALTER TABLE tblEmpresa DROP COLUMN HORAS_CAD;", "UPDATE tblEmpresa SET COD_EMPRESA=1;",
+                            columnas.sql));
     EXPECT_TRUE(log.registros().empty());
 }
 

@@ -273,14 +273,15 @@ protected:
     }
 
     // Everything after the settings were written: the same on every engine but
-    // for the listing SQL Server is asked before each drop (Access has none).
+    // for the listing SQL Server is asked before the drops, once: each drop
+    // takes its column out of it (Access has none).
     static std::vector<std::string> Cola(MotorBD TipoBD) {
         std::vector<std::string> cola = {
             "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;",
             "UPDATE tblParametrosGenerales SET TC_KEY='K', TC_EMPRESA='';",
         };
+        if (TipoBD == MotorBD::SqlServer) cola.push_back(pruebas::ListadoColumnas(TipoBD, "tblEmpresa").sql);
         for (const std::string& columna : Retiradas()) {
-            if (TipoBD == MotorBD::SqlServer) cola.push_back(pruebas::ListadoColumnas(TipoBD, "tblEmpresa").sql);
             cola.push_back("ALTER TABLE tblEmpresa DROP COLUMN " + columna + ";");
         }
         for (const char* sql : {

@@ -173,12 +173,13 @@ TEST(ModVersion55Textos, EachEngineGetsItsPasswordChange) {
         std::vector<std::string> sql = servidor.statements();
         // The MySQL form first measures the longest password (the recording server has none).
         if (caso.TipoBD == MotorBD::MySql) sql.erase(sql.begin());
-        // Each drop follows the listing that finds its column (Access has none).
+        // The drops follow the listing that finds their columns, read once: each
+        // drop takes its column out of it (Access has none).
         std::vector<std::string> esperadas = {caso.cambio};
+        if (caso.TipoBD != MotorBD::Access) {
+            for (const std::string& lectura : columnas.enviadas()) esperadas.push_back(lectura);
+        }
         for (const char* columna : {"TC_PROV", "TC_ID", "DIR2_EMP"}) {
-            if (caso.TipoBD != MotorBD::Access) {
-                for (const std::string& lectura : columnas.enviadas()) esperadas.push_back(lectura);
-            }
             esperadas.push_back(std::string("ALTER TABLE tblEmpresa DROP COLUMN ") + columna + ";");
         }
         for (const char* resto : {"UPDATE tblCiudad SET MUN_CID=DES_CID WHERE MUN_CID='';",

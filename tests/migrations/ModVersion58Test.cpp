@@ -181,7 +181,7 @@ TEST(ModVersion58Textos, SqlServerKeepsLenAndMySqlGetsLength) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
-        // The index and the columns are there: each drop follows the listing that finds it.
+        // The index and the columns are there: the drops follow the listing that finds them.
         const pruebas::Listado indices = pruebas::ListadoIndices(caso.TipoBD, "tblNotasPorFactura");
         const pruebas::Listado columnas = pruebas::ListadoColumnas(caso.TipoBD, "tblBitacoraComanda");
         pruebas::Lista(servidor, indices, {"PRIMARY", "idxFOLIO_NV"});
@@ -224,8 +224,9 @@ TEST(ModVersion58Textos, SqlServerKeepsLenAndMySqlGetsLength) {
             "SELECT * FROM tblMontosTA WHERE (CLAVE_TA='M050');",
             "INSERT INTO tblMontosTA (COD_EMPRESA,MONTO_TA,CLAVE_TA) VALUES (1,50,'M050');",
         };
+        // The drops in a row read the listing once: each drop takes its column out of it.
+        for (const std::string& lectura : columnas.enviadas()) esperadas.push_back(lectura);
         for (const char* columna : {"COD_CON", "PRE_INI", "PRE_FIN"}) {
-            for (const std::string& lectura : columnas.enviadas()) esperadas.push_back(lectura);
             esperadas.push_back(std::string("ALTER TABLE tblBitacoraComanda DROP COLUMN ") + columna + ";");
         }
         for (const std::string& resto : {caso.copia, std::string("SELECT VER FROM tblVersion;"),

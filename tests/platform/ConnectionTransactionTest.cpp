@@ -37,6 +37,8 @@ TEST_F(ConnectionTransactionTest, CommitKeepsTheStatementsAndRollbackUndoesThem)
     EXPECT_EQ(versions(), "500\n") << "nothing is visible before the commit";
     cn.CommitTrans();
     EXPECT_EQ(versions(), "510\n");
+    cn.Execute("UPDATE tblVersion SET CXC_CENTRAL=1;");
+    EXPECT_EQ(db.query("SELECT CXC_CENTRAL FROM tblVersion;"), "1\n") << "after the commit each statement commits";
 
     cn.BeginTrans();
     cn.Execute("DELETE FROM tblVersion;");
