@@ -18,7 +18,7 @@
 // window_pairs/scale_pct:N does the same with the run the operator starts in
 // the real window (Qt's offscreen platform): MySQL, the data source picked,
 // "Actualizar" pressed, the progress drawn and the window's events handled as
-// the operator's screen would; the figure the operator pays. Goal: <= 1.05x.
+// the operator's screen would; the figure the operator pays. Goal: <= 1.03x.
 //
 // Before every timed run, chain or replay, the server settles: its dirty pages
 // written and its purge caught up, so that no run pays for the one before.
@@ -213,14 +213,17 @@ BENCHMARK(BM_Chain)
     ->Iterations(2);
 
 // Runs the mariadb client on a script in one session, going on after a
-// failing statement, its output thrown away; the time it took.
+// failing statement, its output thrown away; the time it took. The client
+// reaches the server the way the chain's data source does (TCP on the
+// loopback, as the suite administrator), so both pay the same per-request cost.
 double replay(const std::string& script, const std::string& database) {
     const fs::path input = scratchFile("replay.sql");
     std::ofstream(input, std::ios::binary) << script;
-    const std::string command = "mariadb --no-defaults --default-character-set=utf8mb4 --force --batch -uroot "
-                                "--socket='" +
-                                testsupport::server().socket + "' " + database + " <'" + input.string() +
-                                "' >/dev/null 2>&1";
+    const testsupport::ServerInfo& servidor = testsupport::server();
+    const std::string command = "mariadb --no-defaults --default-character-set=utf8mb4 --force --batch "
+                                "--protocol=TCP --host=127.0.0.1 --port=" +
+                                std::to_string(servidor.port) + " -u'" + servidor.user + "' -p'" +
+                                servidor.password + "' " + database + " <'" + input.string() + "' >/dev/null 2>&1";
     const Clock::time_point start = Clock::now();
     const int status = std::system(command.c_str());
     const double took = seconds(Clock::now() - start);
