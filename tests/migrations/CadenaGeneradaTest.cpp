@@ -187,6 +187,14 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
     ASSERT_TRUE(segunda.corre(desde, 993)) << "resumed from " << desde;
     EXPECT_TRUE(segunda.operador.boxes().empty());
     EXPECT_EQ(pruebas::Contenido(db), referencia.contenido) << "resumed from " << desde;
+    // The uninterrupted run logs nothing; the resumed one only what a step
+    // logs whenever it is repeated: the menu rows it grants its users without
+    // a test (5.6, 7.4), which they hold already.
+    std::vector<std::string> otros;
+    for (const std::string& registro : Registros(segunda.log, db.name())) {
+        if (registro.find(" :-2147217873 Duplicate entry ") == std::string::npos) otros.push_back(registro);
+    }
+    EXPECT_THAT(otros, ElementsAre()) << "resumed from " << desde;
 }
 
 // A sample of points along the chain and the points where a stop used to lose
