@@ -1,5 +1,7 @@
 #include "migrations/Migracion.h"
 
+#include <algorithm>
+
 #include "database/TextoSql.h"
 #include "database/modPrincipal.h"
 
@@ -71,8 +73,8 @@ Migracion::Migracion(platform::Connection& cn, MotorBD TipoBD, std::string_view 
 Migracion::Migracion(platform::Connection& cn, MotorBD TipoBD, platform::LoggingHandler manejador)
     : cn_(cn), TipoBD_(TipoBD), manejador_(std::move(manejador)) {}
 
-Migracion::Migracion(platform::Connection& cn, MotorBD TipoBD, std::nullopt_t sinManejador)
-    : cn_(cn), TipoBD_(TipoBD), manejador_(sinManejador) {}
+Migracion::Migracion(platform::Connection& cn, MotorBD TipoBD, std::optional<platform::LoggingHandler> manejador)
+    : cn_(cn), TipoBD_(TipoBD), manejador_(std::move(manejador)) {}
 
 Migracion Migracion::Silenciosa(platform::Connection& cn, MotorBD TipoBD) { return Migracion(cn, TipoBD, std::nullopt); }
 
@@ -343,17 +345,9 @@ std::string InsercionVersion(int codigo) {
 // Whether a row of tblVersion holds the code, read without a record: a table
 // that cannot be read leaves the insert to report it.
 bool TieneVersion(platform::Connection& cn, int codigo) {
-    bool tiene = false;
-    platform::silent([&] {
-        platform::Recordset filas;
-        filas.Open("SELECT VER FROM tblVersion;", cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
-        for (; !filas.EOF() && !tiene; filas.MoveNext()) {
-            const platform::Variant ver = filas.Fields("VER").Value();
-            tiene = !platform::isNull(ver) && platform::CStr(ver) == std::to_string(codigo);
-        }
-        filas.Close();
-    });
-    return tiene;
+    std::vector<std::string> versiones;
+    platform::silent([&] { versiones = NombresEnListado(cn, "SELECT VER FROM tblVersion;", "VER"); });
+    return std::find(versiones.begin(), versiones.end(), std::to_string(codigo)) != versiones.end();
 }
 
 thread_local VersionDelPaso* versionEnCurso = nullptr;
@@ -401,9 +395,7 @@ void VersionDelPaso::escribe(platform::Connection& cn) {
     if (!fila_) return;
     const Pedida pedida = std::move(*fila_);
     fila_.reset();
-    const Migracion m = pedida.manejador ? Migracion(cn, pedida.TipoBD, *pedida.manejador)
-                                         : Migracion(cn, pedida.TipoBD, std::nullopt);
-    m.escribeVersionAhora(pedida.fila);
+    Migracion(cn, pedida.TipoBD, pedida.manejador).escribeVersionAhora(pedida.fila);
 }
 
 std::string Migracion::textoSql(const std::string& valor) const { return TextoSql(valor, TipoBD_); }

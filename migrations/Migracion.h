@@ -263,7 +263,8 @@ private:
     void escribeVersionAhora(const FilaVersion& fila) const;
     void pideFilaVersion(const FilaVersion& fila) const;
 
-    Migracion(platform::Connection& cn, MotorBD TipoBD, std::nullopt_t sinManejador);
+    // No handler: silent.
+    Migracion(platform::Connection& cn, MotorBD TipoBD, std::optional<platform::LoggingHandler> manejador);
     std::string cambioColumna(const std::string& tabla, const std::string& columna, const TipoPorMotor& tipo) const;
     // The refusal of a change to `ancho` characters that would cut stored values (MySQL only).
     std::optional<platform::Error> recortaria(const std::string& tabla, const std::string& columna, int ancho) const;

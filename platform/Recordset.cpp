@@ -11,12 +11,6 @@ const char* const kSource = "ADODB.Recordset";
 
 [[noreturn]] void raise(long number) { throw adoError(number, kSource); }
 
-size_t characterCount(const std::string& utf8) {
-    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 bool isTextType(int type) {
     return type == adChar || type == adWChar || type == adVarChar || type == adVarWChar || type == adLongVarChar ||
            type == adLongVarWChar || type == 8 /* adBSTR */;
@@ -58,7 +52,7 @@ Variant converted(const Variant& value, const ColumnInfo& column) {
     }
     std::string text = CStr(value);
     if (isTextType(column.type) && !isLongType(column.type) && column.definedSize > 0 &&
-        characterCount(text) > static_cast<size_t>(column.definedSize)) {
+        Len(text) > static_cast<size_t>(column.definedSize)) {
         throw vbError(vb::errOverflow);
     }
     return text;

@@ -1,5 +1,6 @@
 #include "platform/Variant.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -301,6 +302,12 @@ DateTime dateFromSerial(double serial) {
     d.minute = static_cast<int>(seconds / 60 % 60);
     d.second = static_cast<int>(seconds % 60);
     return d;
+}
+
+size_t Len(std::string_view utf8) {
+    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 std::string CStr(const Variant& v) {

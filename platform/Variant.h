@@ -57,6 +57,8 @@ Decimal CCur(const Variant& v);
 DateTime CDate(const Variant& v);
 // True when CDate would succeed.
 bool IsDate(const Variant& v);
+// VB's Len: the characters of a UTF-8 text, as a server counts a column's width.
+size_t Len(std::string_view utf8);
 
 // An exact decimal from its text ("-012.50" gives "-12.5"): the canonical form
 // has no leading zeros, no trailing fractional zeros and no "-0".

@@ -142,13 +142,6 @@ Anchos AnchosDe(const std::vector<ColumnaParametros>& columnas, const Definicion
     return anchos;
 }
 
-// Characters of a UTF-8 text, as the server counts a column's width.
-long Caracteres(const std::string& texto) {
-    return static_cast<long>(std::count_if(texto.begin(), texto.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 // The settings of the company row, with their starting values, each in the
 // type of the parameters column it goes to: every numeric setting goes to a
 // smallint, so a value such as 365 days arrives whole.
@@ -243,7 +236,7 @@ platform::Error NoAdmitido(const std::string& columna, const platform::Variant& 
 // would store it cut; none when it fits or the width is not known.
 std::optional<platform::Error> Excede(const std::int16_t&, long) { return std::nullopt; }
 std::optional<platform::Error> Excede(const std::string& ajuste, long ancho) {
-    if (ancho <= 0 || Caracteres(ajuste) <= ancho) return std::nullopt;
+    if (ancho <= 0 || static_cast<long>(platform::Len(ajuste)) <= ancho) return std::nullopt;
     return platform::Error(migraciones::kErrValorRecortado, "más de " + std::to_string(ancho) + " caracteres",
                            "Actualizador");
 }
@@ -705,16 +698,10 @@ std::vector<std::string> AgregaColumnaSql(const Migracion& m, const std::string&
 bool AgregaColumna(const Migracion& m, const std::string& columna, const Definicion& definicion,
                    const std::string& valorSql) {
     const std::vector<std::string> sentencias = AgregaColumnaSql(m, columna, definicion, valorSql);
-    const bool enTransaccion = sentencias.size() > 1 && platform::silent([&] { m.cn().BeginTrans(); });
-    bool hecho = true;
-    for (const std::string& sql : sentencias) hecho = hecho && m.ejecuta(sql);
-    if (enTransaccion) {
-        platform::silent([&] {
-            if (hecho) m.cn().CommitTrans();
-            else m.cn().RollbackTrans();
-        });
-    }
-    return hecho;
+    if (sentencias.size() == 1) return m.ejecuta(sentencias.front());
+    return m.todoONada([&] {
+        return std::all_of(sentencias.begin(), sentencias.end(), [&](const std::string& sql) { return m.ejecuta(sql); });
+    });
 }
 
 // On MySQL, a NOT NULL setting column whose default is not the catalog's (one

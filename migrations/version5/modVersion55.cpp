@@ -23,15 +23,6 @@ const char* const kRenglonesConPaqueteMarcado =
     "tblRenPaquetes ON tblEncPaquetes.COD1_PAQ= tblRenPaquetes.COD1_ART WHERE REC_MODIF<>0 AND (MODIF_OPC<>0 OR "
     "MODIF_INT<>0 OR MODIF_LISTA<>0)";
 
-// Characters of a UTF-8 text.
-size_t Caracteres(const std::string& texto) {
-    size_t cuenta = 0;
-    for (unsigned char c : texto) {
-        if ((c & 0xC0) != 0x80) ++cuenta;
-    }
-    return cuenta;
-}
-
 // The scratch table of one pass (an in-memory recordset of text fields): a
 // pass collects its codes here before it changes any row. Each field is as
 // wide as the longest code it receives, 20 characters at least, so that no
@@ -53,7 +44,7 @@ public:
             for (size_t i = 0; i < campos.size(); ++i) {
                 fila.push_back(consulta.Fields(campos[i].second).Value());
                 if (platform::isNull(fila.back())) continue;
-                anchos[i] = std::max(anchos[i], static_cast<long>(Caracteres(platform::CStr(fila.back()))));
+                anchos[i] = std::max(anchos[i], static_cast<long>(platform::Len(platform::CStr(fila.back()))));
             }
             consulta.MoveNext();
         }

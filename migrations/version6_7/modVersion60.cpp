@@ -101,15 +101,6 @@ void AseguraIdEmpresa(const Migracion& m) {
     m.insertaSiFalta("SELECT * FROM tblIdEmpresa;", "INSERT INTO tblIdEmpresa (ID_EMPRESA) VALUES ('');");
 }
 
-// VB's Len: the characters of a UTF-8 text.
-size_t Caracteres(const std::string& texto) {
-    size_t caracteres = 0;
-    for (unsigned char c : texto) {
-        if ((c & 0xC0) != 0x80) ++caracteres;
-    }
-    return caracteres;
-}
-
 // The encrypted password of a cash register. A password the component refuses
 // (a character outside Windows-1252) ends the run with an error that names the
 // register, so the operator knows which one to correct; the password itself
@@ -144,7 +135,7 @@ void EncriptaPasswordTA(platform::Connection& cn) {
     if (!(cajas.BOF() && cajas.EOF())) {
         while (!cajas.EOF()) {
             const std::string clave = migraciones::TextoONada(cajas.Fields("TA_PASSWORD").Value());
-            const size_t largo = Caracteres(clave);
+            const size_t largo = platform::Len(clave);
             if (largo >= 1 && largo <= 10) {
                 if (!encriptador) encriptador = platform::CreaEncriptador();
                 const std::string caja = platform::CStr(cajas.Fields("COD_CAJ").Value());

@@ -16,15 +16,6 @@ namespace {
 
 const char* const kArticuloGlobal = "YQ_CFDI33_GLOBAL_SAT";
 
-// The number of characters of a UTF-8 text.
-size_t Caracteres(const std::string& texto) {
-    size_t cuenta = 0;
-    for (unsigned char c : texto) {
-        if ((c & 0xC0) != 0x80) ++cuenta;
-    }
-    return cuenta;
-}
-
 void AmpliaColumnas(const Migracion& m) {
     m.cambiaAnchoTexto("tblRegimenEmpresa", "DES_REGIMEN", 100);
     m.cambiaAnchoTexto("tblFormasPago", "SAT_MPAGO", 50);
@@ -46,7 +37,7 @@ void ClavesFormasPago(const Migracion& m) {
         std::string metodo;
         std::int32_t codigo = 0;
         if (!formas.lee(metodo, "SAT_MPAGO") || !formas.lee(codigo, "COD_FRP")) return;
-        if (Caracteres(metodo) <= 2) {
+        if (platform::Len(metodo) <= 2) {
             m.ejecuta("UPDATE tblFormasPago SET CLAVE_SAT='" + m.textoSql(metodo) +
                       "' WHERE COD_FRP=" + std::to_string(codigo) + ";");
         }
