@@ -19,7 +19,9 @@ constexpr short kConsultorio = 10;
 constexpr short kAdministrador = 11;
 constexpr short kDependencia = 12;
 
-const char* const kQuitaIndicePlantilla = "DROP INDEX idxIdPerfil_IdOpcion ON tblAC_PlantillaMenus;";
+// The menu template's old index, dropped where it is still there: a run
+// repeated after an earlier one dropped it logs nothing for it.
+void QuitaIndicePlantilla(const Migracion& m) { m.retiraIndice("tblAC_PlantillaMenus", "idxIdPerfil_IdOpcion"); }
 
 // The catalog pass for the kind's own tables (MySQL and SQL Server only).
 // False when it set its error flag.
@@ -56,7 +58,7 @@ void PasesConsultorio(ContextoPaso& contexto, const Migracion& m, const std::str
 }
 
 void PasesAdministrador(ContextoPaso& contexto, const Migracion& m, short VerActual) {
-    m.ejecuta(kQuitaIndicePlantilla);
+    QuitaIndicePlantilla(m);
     if (VerActual == 500) m.registra([&] { ModificarEstructura70_AC(m.cn(), m.TipoBD()); });
     m.registra([&] { ModificarEstructura80_AC(m.cn(), m.TipoBD(), VerActual, contexto.RutaLog); });
     m.registra([&] { ModificarEstructura89_AC(m.cn(), m.TipoBD(), VerActual, contexto.RutaLog); });
@@ -82,7 +84,7 @@ bool ActualizaBaseProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, 
         // The index goes only when the pass that makes it again can run.
         if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
         m.registra([&] { AbreConexionPaso(cn, CadenaConexion); });
-        m.ejecuta(kQuitaIndicePlantilla);
+        QuitaIndicePlantilla(m);
         m.registra([&] { cn.Close(); });
     }
     if (!PasaCatalogoProyecto(contexto, EstructuraBaseDeDatos, CadenaConexion, TipoBD)) return false;

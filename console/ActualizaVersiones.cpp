@@ -1,7 +1,11 @@
 #include "console/ActualizaVersiones.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "console/CodigoVersion.h"
 #include "console/FormaPaso.h"
+#include "console/InicioCorrida.h"
 #include "console/PasosVersion.h"
 #include "migrations/Migracion.h"
 #include "platform/Connection.h"
@@ -97,10 +101,10 @@ void AvisaParo(ContextoPaso& ventana, const std::string& donde) {
 // Runs one version step and then writes the version row its procedures
 // asked for, on a connection of its own: the row is the last thing the step
 // writes, so a step that stops anywhere leaves the database at its previous
-// version and the next run does it again.
-bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatch& d) {
+// version and the next run does it again. The step decides from `inicio`.
+bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatch& d, short inicio) {
     migraciones::VersionDelPaso version;
-    if (!fila.Paso(ventana, d.CadenaConexion, d.VerActual, d.VerDestino, d.TipoBD)) return false;
+    if (!fila.Paso(ventana, d.CadenaConexion, inicio, d.VerDestino, d.TipoBD)) return false;
     if (!version.pendiente()) return true;
     platform::Connection cn;
     AbreConexionPaso(cn, d.CadenaConexion);
@@ -109,10 +113,60 @@ bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatc
     return true;
 }
 
+// The companion kinds first, in box order, then the main database: the
+// companion steps decide from the version the run starts at, so they run
+// before the chain moves it.
+std::vector<short> OrdenDeTipos(const std::vector<short>& tipos) {
+    std::vector<short> orden;
+    for (short tipo : tipos) {
+        if (tipo != 0) orden.push_back(tipo);
+    }
+    if (std::find(tipos.begin(), tipos.end(), 0) != tipos.end()) orden.push_back(0);
+    return orden;
+}
+
+// What one dispatch runs and how it ended.
+enum class Fin { Sigue, Detenida };
+
+Fin CorreProyecto(ContextoPaso& ventana, const TablaPasos& pasos, short tipo, const Dispatch& d, short inicio,
+                  bool& resultado) {
+    ventana.MotivoParo.clear();
+    try {
+        resultado = pasos.Proyecto(ventana, tipo, d.CadenaConexion, inicio, d.VerDestino, d.TipoBD);
+    } catch (const platform::Error& error) {
+        // The companion step has no trap of its own: it ends the run like a failing version step.
+        MuestraErrorPaso(ventana, error, TituloError(d.VerDestino, d.VerActual, d.VersionLeida));
+        return Fin::Detenida;
+    }
+    if (resultado) return Fin::Sigue;
+    AvisaParo(ventana, std::string("en ") + NombreProyecto(tipo) + " antes de la versión " + TextoVersion(d.VerDestino));
+    return Fin::Detenida;
+}
+
+// The rows whose run test holds on the version the database holds now; each
+// step decides from `inicio`.
+Fin CorreCadena(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& d, short inicio, bool& resultado) {
+    for (const FilaPaso& fila : pasos.Filas) {
+        if (!fila.Corre(d.VerActual, d.VerDestino)) continue;
+        ventana.MotivoParo.clear();
+        try {
+            resultado = CorrePasoVersion(ventana, fila, d, inicio);
+        } catch (const platform::Error& error) {
+            MuestraErrorPaso(ventana, error, TituloErrorPaso(fila, d.VerActual, d.VerDestino, d.VersionLeida));
+            return Fin::Detenida;
+        }
+        if (!resultado) {
+            AvisaParo(ventana, std::string("antes de la versión ") + fila.Texto);
+            return Fin::Detenida;
+        }
+    }
+    return Fin::Sigue;
+}
+
 }  // namespace
 
 const TablaPasos& PasosActualizador() {
-    static const TablaPasos pasos{kFilas, ActualizaBaseProyecto};
+    static const TablaPasos pasos{kFilas, ActualizaBaseProyecto, true};
     return pasos;
 }
 
@@ -126,37 +180,28 @@ bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Di
     // for the run and closed when it ends, however it ends.
     platform::KeptSessions sesiones;
     ventana.bRegistrosDefault = ventana.chkRegDef.Value;
-    bool resultado = false;
-    for (short tipo : d.Tipos) {
-        if (tipo != 0) {
-            ventana.MotivoParo.clear();
-            try {
-                resultado = pasos.Proyecto(ventana, tipo, d.CadenaConexion, d.VerActual, d.VerDestino, d.TipoBD);
-            } catch (const platform::Error& error) {
-                // The companion step has no trap of its own: it ends the run like a failing version step.
-                MuestraErrorPaso(ventana, error, TituloError(d.VerDestino, d.VerActual, d.VersionLeida));
-                return false;
-            }
-            if (!resultado) {
-                AvisaParo(ventana, std::string("en ") + NombreProyecto(tipo) + " antes de la versión " +
-                                       TextoVersion(d.VerDestino));
-                return false;
-            }
-            continue;
+    const std::string titulo = TituloError(d.VerDestino, d.VerActual, d.VersionLeida);
+    short inicio = d.VerActual;
+    if (pasos.GuardaInicio) {
+        try {
+            inicio = TomaVersionInicial(d.CadenaConexion, d.TipoBD, d.VerActual);
+        } catch (const platform::Error& error) {
+            MuestraErrorPaso(ventana, error, titulo);
+            return false;
         }
-        for (const FilaPaso& fila : pasos.Filas) {
-            if (!fila.Corre(d.VerActual, d.VerDestino)) continue;
-            ventana.MotivoParo.clear();
-            try {
-                resultado = CorrePasoVersion(ventana, fila, d);
-            } catch (const platform::Error& error) {
-                MuestraErrorPaso(ventana, error, TituloErrorPaso(fila, d.VerActual, d.VerDestino, d.VersionLeida));
-                return false;
-            }
-            if (!resultado) {
-                AvisaParo(ventana, std::string("antes de la versión ") + fila.Texto);
-                return false;
-            }
+    }
+    bool resultado = false;
+    for (short tipo : OrdenDeTipos(d.Tipos)) {
+        const Fin fin = tipo == 0 ? CorreCadena(ventana, pasos, d, inicio, resultado)
+                                  : CorreProyecto(ventana, pasos, tipo, d, inicio, resultado);
+        if (fin == Fin::Detenida) return false;
+    }
+    if (pasos.GuardaInicio) {
+        try {
+            SueltaVersionInicial(d.CadenaConexion, d.TipoBD);
+        } catch (const platform::Error& error) {
+            MuestraErrorPaso(ventana, error, titulo);
+            return false;
         }
     }
     return resultado;

@@ -1,8 +1,9 @@
 #pragma once
-// The dispatcher: for each ticked kind of database, in box order, the chain of
-// version steps (the main database) or the general step (a companion
-// database), each version step when its run test on the starting version F
-// and the target version T holds.
+// The dispatcher: for each ticked kind of database the general step (a
+// companion database, in box order) and then the chain of version steps (the
+// main database), each version step when its run test on the database's
+// version F and the target version T holds. The steps decide from the version
+// the run started at (InicioCorrida.h).
 
 #include <span>
 #include <string>
@@ -32,6 +33,9 @@ struct FilaPaso {
 struct TablaPasos {
     std::span<const FilaPaso> Filas;
     PasoProyecto Proyecto;
+    // Whether the run keeps the version it started from in the database until
+    // its work is done (InicioCorrida.h); stand-in tables run without it.
+    bool GuardaInicio = false;
 };
 
 // The updater's own 49 rows and companion step.
@@ -50,9 +54,13 @@ struct Dispatch {
 };
 
 // Runs the dispatch and returns True when the last step that ran succeeded
-// (False when none ran). A version step's version row is held back while the
-// step runs and written, on a connection of its own, once the step returned
-// True: it is the last thing the step writes. Before any step runs it sets bRegistrosDefault from
+// (False when none ran). The companion kinds run before the chain, so that
+// their decisions, taken from the starting version, come before any version
+// row moves it. The starting version is kept in the database until every kind
+// is done, and stays when the dispatch stops (InicioCorrida.h). A version
+// step's version row is held back while the step runs and written, on a
+// connection of its own, once the step returned True: it is the last thing
+// the step writes. Before any step runs it sets bRegistrosDefault from
 // chkRegDef. A step that returns False ends the dispatch there: no later step
 // or ticked kind runs, and a box says before which version the update stopped
 // and why (the step's MotivoParo). An error that escapes a step is shown in a

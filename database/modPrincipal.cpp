@@ -92,6 +92,10 @@ std::optional<std::string> NombreEnListado(platform::Connection& cn, const std::
     return listedName(cn, sql, campo, nombre);
 }
 
+bool ExisteTabla(platform::Connection& cn, MotorBD TipoBD, const std::string& tabla) {
+    return listsTable(cn, TipoBD, tabla);
+}
+
 bool ExisteTablaACUsuarios(platform::Connection& cn, MotorBD TipoBD) { return listsTable(cn, TipoBD, "tblAC_Usuarios"); }
 
 bool ExisteTablaDpUsuarios(platform::Connection& cn, MotorBD TipoBD) { return listsTable(cn, TipoBD, "tblDp_Usuarios"); }

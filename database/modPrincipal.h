@@ -48,6 +48,9 @@ std::optional<std::string> NombreEntre(const std::vector<std::string>& nombres, 
 std::optional<std::string> NombreEnListado(platform::Connection& cn, const std::string& sql, size_t campo,
                                            const std::string& nombre);
 
+// Whether the database on cn lists the table, letter case aside. Errors rise.
+bool ExisteTabla(platform::Connection& cn, MotorBD TipoBD, const std::string& tabla);
+
 // Whether the database on cn lists the central-administration users table
 // tblAC_Usuarios or the branch users table tblDp_Usuarios. Errors rise.
 bool ExisteTablaACUsuarios(platform::Connection& cn, MotorBD TipoBD);

@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Operator.h"
 #include "support/ScriptedOperator.h"
+#include "support/TestServer.h"
 
 using testing::ElementsAre;
 using testsupport::PasosFalsos;
@@ -92,11 +93,11 @@ TEST(DespachoParo, AFalseStepStopsTheDispatchWithItsReason) {
         std::string caja;
     };
     const Caso casos[] = {
-        {980, 47, "No fue posible abrir la base de datos del origen de datos \"Ventas\".", {45, 46, 47},
+        {980, 47, "No fue posible abrir la base de datos del origen de datos \"Ventas\".", {0, 0, 45, 46, 47},
          "La actualización se detuvo antes de la versión 9.9.0.\r\n"
          "No fue posible abrir la base de datos del origen de datos \"Ventas\"."},
-        {500, 1, "", {1}, "La actualización se detuvo antes de la versión 5.0."},
-        {993, 49, "x", {49}, "La actualización se detuvo antes de la versión 9.9.3.\r\nx"},
+        {500, 1, "", {0, 0, 1}, "La actualización se detuvo antes de la versión 5.0."},
+        {993, 49, "x", {0, 0, 49}, "La actualización se detuvo antes de la versión 9.9.3.\r\nx"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.fila);
@@ -118,14 +119,14 @@ TEST(DespachoParo, AFalseStepStopsTheDispatchWithItsReason) {
     }
 }
 
-TEST_F(Despacho, AFalseCompanionStepStopsTheKindsAfterIt) {
+TEST_F(Despacho, AFalseCompanionStepStopsTheRunBeforeTheChain) {
     pasos.AlCorrer(0, [](ContextoPaso& c) {
         c.MotivoParo = "La base de datos \"ventas\" no está en el servidor.";
         return false;
     });
     operador.answerNextBox(platform::vbOK);
     EXPECT_FALSE(Corre(992, 993, {0, 11, 10}));
-    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{48, 49, 0}));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{0}));
     ASSERT_EQ(operador.boxes().size(), 1u);
     EXPECT_EQ(operador.boxes()[0].text,
               "La actualización se detuvo en BD Administrador antes de la versión 9.9.3.\r\n"
@@ -141,9 +142,9 @@ TEST_F(Despacho, AddDefaultsComesFromTheBoxBeforeAnyStep) {
         return true;
     });
     Corre(990, 993, {0, 11});
-    ASSERT_EQ(pasos.Llamadas().size(), 4u);
+    ASSERT_EQ(pasos.FilasCorridas(), (std::vector<int>{0, 47, 48, 49}));
     EXPECT_TRUE(pasos.Llamadas()[0].bRegistrosDefault);
-    EXPECT_FALSE(pasos.Llamadas()[2].bRegistrosDefault);
+    EXPECT_TRUE(pasos.Llamadas()[2].bRegistrosDefault);
     EXPECT_FALSE(pasos.Llamadas()[3].bRegistrosDefault);
 
     ventana.chkRegDef.Value = false;
@@ -152,14 +153,17 @@ TEST_F(Despacho, AddDefaultsComesFromTheBoxBeforeAnyStep) {
     EXPECT_FALSE(pasos.Llamadas().back().bRegistrosDefault);
 }
 
-TEST_F(Despacho, TickedKindsRunInBoxOrder) {
-    EXPECT_TRUE(Corre(992, 993, {0, 10}));
-    ASSERT_EQ(pasos.FilasCorridas(), (std::vector<int>{48, 49, 0}));
-    EXPECT_EQ(pasos.Llamadas()[2].tipo, 10);
-    EXPECT_EQ(pasos.Llamadas()[2].VerActual, 992);
+// The companion kinds, in box order, come before the chain: they decide from
+// the version the run starts at, which the chain's version rows move.
+TEST_F(Despacho, CompanionKindsRunInBoxOrderBeforeTheChain) {
+    EXPECT_TRUE(Corre(992, 993, {0, 11, 10}));
+    ASSERT_EQ(pasos.FilasCorridas(), (std::vector<int>{0, 0, 48, 49}));
+    EXPECT_EQ(pasos.Llamadas()[0].tipo, 11);
+    EXPECT_EQ(pasos.Llamadas()[1].tipo, 10);
+    EXPECT_EQ(pasos.Llamadas()[1].VerActual, 992);
 
     EXPECT_FALSE(Corre(992, 993, {}));
-    EXPECT_EQ(pasos.Llamadas().size(), 3u);
+    EXPECT_EQ(pasos.Llamadas().size(), 4u);
     EXPECT_TRUE(operador.boxes().empty());
 }
 
@@ -195,7 +199,7 @@ TEST(DespachoError, TitleNamesTheTargetAndTheVersionBeforeTheFailingStep) {
         ASSERT_EQ(operador.boxes().size(), 1u);
         EXPECT_EQ(operador.boxes()[0].title, caso.titulo);
         EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
-        // Nothing after the failing step runs, nor the companion step of the next ticked box.
+        // Nothing after the failing step runs (the companion step of the other ticked box ran before the chain).
         EXPECT_EQ(pasos.FilasCorridas().back(), caso.fila);
     }
 }
@@ -240,3 +244,69 @@ TEST(DespachoReal, EveryRowOfTheChainAndTheCompanionStepHaveTheirStep) {
 }
 
 }  // namespace
+
+// ---- the version the run started from, kept in the database -------------------
+
+class DespachoInicio : public testing::Test {
+protected:
+    DespachoInicio() { tabla.GuardaInicio = true; }
+
+    bool Corre(short F) {
+        testsupport::ScriptedOperator operador;
+        operador.acceptNotices("se detuvo");
+        ContextoPaso ventana{operador};
+        return ActualizaVersiones(ventana, tabla, {{0, 11}, bd.connectionString(), F, 993, MotorBD::MySql});
+    }
+    std::vector<short> VersionesRecibidas() const {
+        std::vector<short> versiones;
+        for (const auto& llamada : pasos.Llamadas()) versiones.push_back(llamada.VerActual);
+        return versiones;
+    }
+    std::string Guardada() const {
+        return bd.query("SELECT VER_INICIAL FROM tblActualizacionEnCurso;");
+    }
+    bool HayTabla() const {
+        return bd.query("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
+                        "TABLE_NAME='tblActualizacionEnCurso';") == "1\n";
+    }
+
+    testsupport::ScratchDatabase bd;
+    PasosFalsos pasos;
+    TablaPasos tabla = pasos.Tabla();
+};
+
+// A run stopped part-way leaves the database at a later version; the run that
+// finishes the job selects its steps by that version, but every step and the
+// companion step decide from the version the first run started at.
+TEST_F(DespachoInicio, AResumedRunDecidesFromTheVersionTheFirstRunStartedAt) {
+    pasos.AlCorrer(10, [](ContextoPaso&) { return false; });  // 5.9.0 stops the first run
+    EXPECT_FALSE(Corre(500));
+    EXPECT_EQ(Guardada(), "500\n");
+
+    pasos.AlCorrer(10, [](ContextoPaso&) { return true; });
+    const size_t antes = pasos.Llamadas().size();
+    EXPECT_TRUE(Corre(580));  // the database now holds 5.8
+    const std::vector<short> recibidas = VersionesRecibidas();
+    EXPECT_EQ(std::vector<short>(recibidas.begin() + static_cast<long>(antes), recibidas.end()),
+              std::vector<short>(41, 500));  // the companion step and rows 10 to 49
+    EXPECT_FALSE(HayTabla());
+}
+
+TEST_F(DespachoInicio, AnUninterruptedRunLeavesNothingAndAKeptVersionNeverExceedsTheDatabases) {
+    EXPECT_TRUE(Corre(990));
+    EXPECT_FALSE(HayTabla());
+    EXPECT_EQ(VersionesRecibidas(), (std::vector<short>{990, 990, 990, 990}));
+
+    // A kept version above the database's (a database put back from a copy) gives way to it.
+    bd.exec("CREATE TABLE tblActualizacionEnCurso (VER_INICIAL SMALLINT NOT NULL); "
+            "INSERT INTO tblActualizacionEnCurso VALUES (993);");
+    EXPECT_TRUE(Corre(992));
+    EXPECT_EQ(VersionesRecibidas().back(), 992);
+    EXPECT_FALSE(HayTabla());
+
+    // A table left without its row by a run stopped before its first step: the version is kept now.
+    bd.exec("CREATE TABLE tblActualizacionEnCurso (VER_INICIAL SMALLINT NOT NULL);");
+    pasos.AlCorrer(49, [](ContextoPaso&) { return false; });
+    EXPECT_FALSE(Corre(992));
+    EXPECT_EQ(Guardada(), "992\n");
+}

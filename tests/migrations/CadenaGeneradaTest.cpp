@@ -134,58 +134,92 @@ private:
 
 // Where a run is stopped: after the statement numbered a fraction of the whole
 // uninterrupted run's, or after the n-th statement that holds a text (counted
-// from the first statement that holds `tras`, when given).
+// from the `trasVez`-th statement that holds `tras`, when given). The run has
+// the kinds `tipos` ticked, on the generated shop with the companion tables of
+// `anexo` (a fixture) added.
 struct PuntoDeCorte {
     const char* nombre;
     double fraccion;      // used when texto is null
     const char* texto;
     int vez;
     const char* tras = nullptr;
+    int trasVez = 1;
+    std::vector<short> tipos = {0};
+    const char* anexo = nullptr;
 };
 
 void PrintTo(const PuntoDeCorte& punto, std::ostream* os) { *os << punto.nombre; }
 
 class CadenaInterrumpida : public testing::TestWithParam<PuntoDeCorte> {};
 
-// The database after an uninterrupted run, and how many statements it sent.
+// The database after an uninterrupted run, how many statements it sent and its boxes.
 struct Referencia {
     std::string contenido;
     long sentencias = 0;
+    std::vector<std::string> cajas;
 };
 
-Referencia CorridaCompleta(const std::string& semilla) {
+std::vector<std::string> Cajas(const pruebas::Corrida& corrida) {
+    std::vector<std::string> cajas;
+    for (const auto& caja : corrida.operador.boxes()) cajas.push_back(caja.title + ": " + caja.text);
+    return cajas;
+}
+
+// The doctor's-office annex tells of each of its passes in a box.
+void AceptaAvisos(pruebas::Corrida& corrida) { corrida.operador.acceptNotices("Consultorio Anexo fue actualizada"); }
+
+Referencia CorridaCompleta(const std::string& semilla, const std::vector<short>& tipos) {
     testsupport::ScratchDatabase db(semilla);
     Detencion contador([](long, const std::string&) { return false; });
     pruebas::Corrida corrida(db);
-    EXPECT_TRUE(corrida.corre(500, 993));
-    return {pruebas::Contenido(db), contador.cuenta()};
+    AceptaAvisos(corrida);
+    EXPECT_TRUE(corrida.corre(500, 993, tipos));
+    return {pruebas::Contenido(db), contador.cuenta(), Cajas(corrida)};
 }
+
+// Whether the statement is the one the point stops after.
+class Disparo {
+public:
+    Disparo(const PuntoDeCorte& punto, long total)
+        : punto_(punto), k_(std::max(1L, static_cast<long>(punto.fraccion * static_cast<double>(total)))),
+          contando_(punto.tras == nullptr) {}
+
+    bool operator()(long numero, const std::string& sql) {
+        if (!punto_.texto) return numero == k_;
+        if (!contando_ && sql.find(punto_.tras) != std::string::npos) contando_ = ++trasVistas_ == punto_.trasVez;
+        return contando_ && sql.find(punto_.texto) != std::string::npos && ++vistas_ == punto_.vez;
+    }
+
+private:
+    const PuntoDeCorte& punto_;
+    long k_;
+    bool contando_;
+    int trasVistas_ = 0;
+    int vistas_ = 0;
+};
 
 TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
     const PuntoDeCorte punto = GetParam();
     testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
     pruebas::RelojFijo reloj;
-    const std::string semilla = generador::SuiteV50(kEscala);
-    const Referencia referencia = CorridaCompleta(semilla);
+    const std::string semilla =
+        generador::SuiteV50(kEscala) + (punto.anexo ? "\n" + pruebas::LeeFixture(punto.anexo) : std::string());
+    const Referencia referencia = CorridaCompleta(semilla, punto.tipos);
 
     testsupport::ScratchDatabase db(semilla);
     {
-        const long k = static_cast<long>(punto.fraccion * static_cast<double>(referencia.sentencias));
-        int vistas = 0;
-        bool contando = punto.tras == nullptr;
-        Detencion detencion([&](long numero, const std::string& sql) {
-            if (!punto.texto) return numero == std::max(1L, k);
-            if (!contando) contando = sql.find(punto.tras) != std::string::npos;
-            return contando && sql.find(punto.texto) != std::string::npos && ++vistas == punto.vez;
-        });
+        Disparo disparo(punto, referencia.sentencias);
+        Detencion detencion([&](long numero, const std::string& sql) { return disparo(numero, sql); });
         pruebas::Corrida primera(db);
-        EXPECT_THROW(primera.corre(500, 993), RunStopped);
+        AceptaAvisos(primera);
+        EXPECT_THROW(primera.corre(500, 993, punto.tipos), RunStopped);
         ASSERT_TRUE(detencion.disparada());
     }
     const short desde = static_cast<short>(std::stoi(db.query("SELECT VER FROM tblVersion;")));
     pruebas::Corrida segunda(db);
-    ASSERT_TRUE(segunda.corre(desde, 993)) << "resumed from " << desde;
-    EXPECT_TRUE(segunda.operador.boxes().empty());
+    AceptaAvisos(segunda);
+    ASSERT_TRUE(segunda.corre(desde, 993, punto.tipos)) << "resumed from " << desde;
+    EXPECT_EQ(Cajas(segunda), referencia.cajas);
     EXPECT_EQ(pruebas::Contenido(db), referencia.contenido) << "resumed from " << desde;
     // The uninterrupted run logs nothing; the resumed one only what a step
     // logs whenever it is repeated: the menu rows it grants its users without
@@ -222,7 +256,45 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"refresh_740", 0, "INSERT INTO tblEmpresasTA", 3,
                                  "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
                     PuntoDeCorte{"inside_952", 0, "UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP='';", 1},
-                    PuntoDeCorte{"inside_993", 0, "UPDATE tblCatOperaciones SET DES_OPER='ABONO A CLIENTE' WHERE COD_OPER=6;", 1}),
+                    PuntoDeCorte{"inside_993", 0, "UPDATE tblCatOperaciones SET DES_OPER='ABONO A CLIENTE' WHERE COD_OPER=6;", 1},
+                    PuntoDeCorte{"refresh_800", 0, "INSERT INTO tblMontosTA", 3, "VALUES (740,0);"}),
+    [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
+
+// The shop holding the tables of a companion kind, which the operator ticks
+// as well: the companion step decides from the version the run starts at, so
+// a stop anywhere (inside the companion step, in the middle of the chain,
+// right after the chain's last version row) must leave those decisions to the
+// next run unchanged.
+std::vector<PuntoDeCorte> PuntosConAnexo() {
+    struct Anexo {
+        const char* nombre;
+        short tipo;
+        const char* fixture;
+        const char* sentencia;  // a statement of the companion step
+    };
+    const Anexo anexos[] = {
+        {"admin", 11, "proyecto_administrador.sql", "UPDATE tblAC_Usuarios SET ESTATUS_USUARIO=0"},
+        {"branch", 12, "proyecto_dependencia.sql", "UPDATE tblDp_Config SET Dp_NVE=0"},
+        {"clinic", 10, "proyecto_consultorio_v50.sql", "UPDATE tblMedicos SET Institucion"},
+    };
+    static std::vector<std::string> nombres;
+    nombres.reserve(9);
+    std::vector<PuntoDeCorte> puntos;
+    for (const Anexo& anexo : anexos) {
+        const std::vector<short> tipos = {0, anexo.tipo};
+        auto punto = [&](const std::string& donde, const char* texto, const char* tras) {
+            nombres.push_back(std::string(anexo.nombre) + "_" + donde);
+            puntos.push_back({nombres.back().c_str(), 0, texto, 1, tras, 1, tipos, anexo.fixture});
+        };
+        punto("inside_companion", anexo.sentencia, nullptr);
+        punto("chain_730", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (730,0);", nullptr);
+        punto("after_993", "DELETE FROM tblVersion", "VALUES (993,0);");
+    }
+    return puntos;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Anexos, CadenaInterrumpida, testing::ValuesIn(PuntosConAnexo()),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 // Every step from 5.1 on stopped as its version row goes in (5.0 finds its

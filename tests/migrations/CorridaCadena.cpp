@@ -64,8 +64,10 @@ Corrida::Corrida(const testsupport::ScratchDatabase& db, std::string RutaImagene
     ventana.txtRutaImagenes.Text = std::move(RutaImagenes);
 }
 
-bool Corrida::corre(short F, short T) {
-    return ActualizaVersiones(ventana, PasosActualizador(), {{0}, cadena_, F, T, MotorBD::MySql});
+bool Corrida::corre(short F, short T) { return corre(F, T, {0}); }
+
+bool Corrida::corre(short F, short T, std::vector<short> tipos) {
+    return ActualizaVersiones(ventana, PasosActualizador(), {std::move(tipos), cadena_, F, T, MotorBD::MySql});
 }
 
 std::vector<std::string> Corrida::pasos() const {

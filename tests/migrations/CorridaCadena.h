@@ -41,6 +41,8 @@ public:
     explicit Corrida(const testsupport::ScratchDatabase& db, std::string RutaImagenes = "C:\\Suite");
 
     bool corre(short F, short T);
+    // The same with these kinds ticked (0 the main database, 11, 12, 10 the companions).
+    bool corre(short F, short T, std::vector<short> tipos);
     // The versions whose steps announced themselves, in order ("5.9.0", "6.0", …).
     std::vector<std::string> pasos() const;
     // The log's records as "<heading><number>".

@@ -92,23 +92,18 @@ TEST_F(ProyectoMariaDB, CentralAdministrationFromFiveZero) {
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblAC_Paquetes WHERE Envio_Recep=1 OR XML_Contenido IS NULL;"), "0\n");
     EXPECT_EQ(db.query("SELECT Fecha_Crea FROM tblAC_Paquetes WHERE Fecha='2024-08-02';"), "2024-08-01\n");
     EXPECT_EQ(DefinicionColumna(db.name(), "tblAC_Usuarios", "Passw_Usuario"), "varchar(60) NO");
-    // The template index is gone; the drop after the catalog pass finds nothing to drop.
+    // The template index is gone; the drop after the catalog pass, finding nothing to drop, sends nothing.
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA='" + db.name() +
                        "' AND INDEX_NAME='idxIdPerfil_IdOpcion';"),
               "0\n");
-    const auto registros = corrida.log.registros();
-    ASSERT_EQ(registros.size(), 1u);
-    EXPECT_EQ(registros[0].encabezado, "Error en Actualiza BD :");
-    EXPECT_EQ(registros[0].numero, pruebas::kErrorEnComando);
+    EXPECT_TRUE(corrida.log.registros().empty());
 
     // Again from 6.3, the start a central-administration database without a version reads as.
     const std::string antes = Contenido(db);
     Corrida segunda(db.name());
     ASSERT_TRUE(segunda.corre({11}, db.connectionString(), 630, 993));
     EXPECT_EQ(Contenido(db), antes);
-    std::vector<std::string> encabezados;
-    for (const auto& registro : segunda.log.registros()) encabezados.push_back(registro.encabezado);
-    EXPECT_THAT(encabezados, ElementsAre("Error en Actualiza BD :", "Error en Actualiza BD :"));
+    EXPECT_TRUE(segunda.log.registros().empty());
 }
 
 TEST_F(ProyectoMariaDB, CentralAdministrationFromSixThreeSkipsTheSevenZeroPass) {
@@ -190,18 +185,25 @@ TEST_F(ProyectoMariaDB, ACatalogPassThatCannotFindTheDatabaseStopsTheRunAtThatSt
 TEST(ProyectoTexto, CentralAdministrationOnSqlServerDropsTheIndexAroundItsCatalogPass) {
     testsupport::CatalogFixture programa("version 993\n");
     testsupport::RecordingServer servidor;
+    servidor.answer("EXEC sp_helpindex tblAC_PlantillaMenus;",
+                    testsupport::table({"index_name"}, {{std::string("idxIdPerfil_IdOpcion")}}));
     Corrida corrida("suite");
     ASSERT_TRUE(corrida.corre({11}, pruebas::kCadenaSqlServer, 500, 993, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
-    ASSERT_GE(sql.size(), 5u);
-    EXPECT_EQ(sql[0], "EXEC sp_tables;");  // the pass can run
-    EXPECT_EQ(sql[1], kQuitaIndice);
-    EXPECT_EQ(sql[2], "EXEC sp_tables;");
-    EXPECT_EQ(sql[3], kQuitaIndice);
-    EXPECT_EQ(sql[4], "ALTER TABLE tblAC_Menus ALTER COLUMN Id_Usuario VARCHAR(30) NOT NULL;");  // 7.0
-    EXPECT_EQ(sql.back(), "UPDATE tblAC_Paquetes SET XML_Contenido='' WHERE XML_Contenido IS NULL;");  // 8.9
-    // The check's connection, the first for the drop, the catalog pass's, the step's second.
-    EXPECT_EQ(servidor.connections().size(), 4u);
+    ASSERT_GE(sql.size(), 11u);
+    // The run keeps the version it starts from before any step, and drops it once done.
+    EXPECT_THAT(std::vector<std::string>(sql.begin(), sql.begin() + 3),
+                ElementsAre("EXEC sp_tables;", "CREATE TABLE tblActualizacionEnCurso (VER_INICIAL SMALLINT NOT NULL);",
+                            "INSERT INTO tblActualizacionEnCurso (VER_INICIAL) VALUES (500);"));
+    EXPECT_THAT(std::vector<std::string>(sql.begin() + 3, sql.begin() + 10),
+                ElementsAre("EXEC sp_tables;",  // the pass can run
+                            "EXEC sp_helpindex tblAC_PlantillaMenus;", kQuitaIndice, "EXEC sp_tables;",
+                            "EXEC sp_helpindex tblAC_PlantillaMenus;", kQuitaIndice,
+                            "ALTER TABLE tblAC_Menus ALTER COLUMN Id_Usuario VARCHAR(30) NOT NULL;"));  // 7.0
+    EXPECT_EQ(sql[sql.size() - 2], "UPDATE tblAC_Paquetes SET XML_Contenido='' WHERE XML_Contenido IS NULL;");  // 8.9
+    EXPECT_EQ(sql.back(), "DROP TABLE tblActualizacionEnCurso;");
+    // The kept version's two, the check's, the first for the drop, the catalog pass's, the step's second.
+    EXPECT_EQ(servidor.connections().size(), 6u);
 }
 
 TEST(ProyectoTexto, AConnectionTheOperatorCancelsStopsTheStepBeforeTheDrop) {
@@ -211,7 +213,10 @@ TEST(ProyectoTexto, AConnectionTheOperatorCancelsStopsTheStepBeforeTheDrop) {
     Corrida corrida("suite");
     corrida.operador.answerNextBox(platform::vbCancel, "Unable to connect");
     corrida.operador.answerNextBox(platform::vbOK, "No fue posible abrir la base de datos \"suite\"");
-    EXPECT_FALSE(corrida.corre({11}, pruebas::kCadenaSqlServer, 630, 993, MotorBD::SqlServer));
+    // The companion step alone: the run's own opening, which keeps the starting version, is left out.
+    const TablaPasos soloPasos{PasosActualizador().Filas, PasosActualizador().Proyecto};
+    EXPECT_FALSE(ActualizaVersiones(corrida.ventana, soloPasos,
+                                    {{11}, pruebas::kCadenaSqlServer, 630, 993, MotorBD::SqlServer}));
     EXPECT_TRUE(corrida.log.registros().empty());
     EXPECT_TRUE(servidor.statements().empty());
     EXPECT_EQ(corrida.operador.boxes()[0].style, platform::vbRetryCancel);
@@ -225,9 +230,10 @@ TEST(ProyectoTexto, BranchOnSqlServerLogsAFillWhoseColumnIsMissing) {
     Corrida corrida("suite");
     ASSERT_TRUE(corrida.corre({12}, pruebas::kCadenaSqlServer, 500, 993, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
-    ASSERT_EQ(sql.size(), 7u);
-    EXPECT_EQ(sql[0], "EXEC sp_tables;");
-    EXPECT_EQ(sql[6], "UPDATE tblDp_Config SET CC_Timer=30 WHERE (CC_Timer IS NULL) OR (CC_Timer=0);");
+    ASSERT_EQ(sql.size(), 11u);
+    EXPECT_EQ(sql[3], "EXEC sp_tables;");  // the catalog pass
+    EXPECT_EQ(sql[9], "UPDATE tblDp_Config SET CC_Timer=30 WHERE (CC_Timer IS NULL) OR (CC_Timer=0);");
+    EXPECT_EQ(sql[10], "DROP TABLE tblActualizacionEnCurso;");
     ASSERT_EQ(corrida.log.registros().size(), 1u);
     EXPECT_EQ(corrida.log.registros()[0].encabezado, "Error en Actualiza BD :");
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace testsupport {
 namespace {
 
@@ -60,7 +62,12 @@ void ScriptedOperator::DoEvents() {
 
 int ScriptedOperator::MsgBox(const std::string& prompt, int style, const std::string& title) {
     int answer = cautiousAnswer(style);
-    if (answers_.empty()) {
+    const bool notice = std::any_of(notices_.begin(), notices_.end(), [&](const std::string& part) {
+        return prompt.find(part) != std::string::npos;
+    });
+    if (notice) {
+        answer = platform::vbOK;
+    } else if (answers_.empty()) {
         ADD_FAILURE() << "unexpected box \"" << title << "\": " << prompt;
     } else {
         Answer next = answers_.front();

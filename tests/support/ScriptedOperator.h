@@ -28,6 +28,9 @@ public:
     // Queues the answer to the next box; when promptPart is given, that box's
     // prompt must contain it.
     void answerNextBox(int answer, std::string promptPart = {});
+    // Answers OK to every box whose prompt contains promptPart, however many
+    // come (none at all included): the notices a run shows as it goes.
+    void acceptNotices(std::string promptPart) { notices_.push_back(std::move(promptPart)); }
 
     // What the operator does each time the run yields to the window (DoEvents),
     // as clicking and typing in the window while a catalog pass runs.
@@ -53,6 +56,7 @@ private:
     };
     std::vector<Call> calls_;
     std::deque<Answer> answers_;
+    std::vector<std::string> notices_;
     std::function<void()> onYield_;
     std::string progress_;
     platform::MousePointer pointer_ = platform::vbDefault;
