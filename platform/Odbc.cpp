@@ -1,25 +1,19 @@
 #include "platform/Odbc.h"
 
-#include <fcntl.h>
-#include <pwd.h>
 #include <sql.h>
 #include <sqlext.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "platform/ConnectionString.h"
 #include "platform/Error.h"
 
 namespace platform::odbc {
@@ -610,79 +604,7 @@ std::vector<std::string> listing(Call call) {
     return names;
 }
 
-// The account's home directory as the password database gives it; unixODBC
-// takes "/home" for an account the database does not list. $HOME plays no part.
-std::string accountHome() {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-        found->pw_dir == nullptr) {
-        return "/home";
-    }
-    return found->pw_dir;
-}
-
-// unixODBC opens the user's file for appending before it reads it, and passes
-// over a file this process may not write. Nothing is created here.
-bool writable(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
-// The files unixODBC reads data sources from, the user's before the system's:
-// $ODBCINI (unset when empty), else .odbc.ini in the account's home; then
-// odbc.ini in $ODBCSYSINI (taken as it is, even empty), else in /etc.
-std::vector<std::filesystem::path> dataSourceFiles() {
-    std::vector<std::filesystem::path> files;
-    const char* user = std::getenv("ODBCINI");
-    const std::string userFile = user != nullptr && *user != '\0' ? std::string(user) : accountHome() + "/.odbc.ini";
-    if (writable(userFile)) files.push_back(userFile);
-    const char* system = std::getenv("ODBCSYSINI");
-    files.emplace_back(std::string(system != nullptr ? system : "/etc") + "/odbc.ini");
-    return files;
-}
-
-bool hasKeyword(const Keywords& keywords, std::string_view key) {
-    return std::any_of(keywords.begin(), keywords.end(),
-                       [&](const auto& keyword) { return equalsIgnoringCase(keyword.first, key); });
-}
-
-// The "key = value" lines of the first section of that name, as unixODBC reads
-// its files: names compared without regard to case, the first line of a key
-// the one that counts, comments behind '#' or ';' at the start of a line.
-std::optional<Keywords> sectionOf(const std::filesystem::path& file, std::string_view name) {
-    std::ifstream in(file);
-    std::optional<Keywords> section;
-    for (std::string line; std::getline(in, line);) {
-        std::string_view text = trimmed(line);
-        if (text.empty() || text.front() == '#' || text.front() == ';') continue;
-        if (text.front() == '[') {
-            if (section) break;
-            size_t close = text.find(']');
-            if (close != std::string_view::npos && equalsIgnoringCase(trimmed(text.substr(1, close - 1)), name)) {
-                section.emplace();
-            }
-            continue;
-        }
-        size_t equals = text.find('=');
-        if (!section || equals == std::string_view::npos) continue;
-        std::string_view key = trimmed(text.substr(0, equals));
-        if (!hasKeyword(*section, key)) section->emplace_back(key, trimmed(text.substr(equals + 1)));
-    }
-    return section;
-}
-
 }  // namespace
-
-std::optional<Keywords> dataSourceKeywords(const std::string& name) {
-    for (const std::filesystem::path& file : dataSourceFiles()) {
-        if (std::optional<Keywords> keywords = sectionOf(file, name)) return keywords;
-    }
-    return std::nullopt;
-}
 
 std::vector<std::string> dataSources() {
     return listing([](SQLUSMALLINT direction, SQLCHAR* name, SQLSMALLINT* nameLength, SQLCHAR* description,

@@ -3,12 +3,11 @@
 // connection on an ODBC connection string, the data sources and the drivers
 // it knows. Texts go through the ANSI calls as UTF-8: the MariaDB driver and
 // FreeTDS (with ClientCharset=UTF-8) both send and return UTF-8 that way,
-// whatever the process locale.
+// whatever the process locale. A data source's keywords are read by
+// platform/DataSourceFile.h.
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/ConnectionBackend.h"
@@ -34,15 +33,6 @@ std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, 
 // session is closed. Outside them a closed connection ends its session.
 void beginKeepingSessions();
 void endKeepingSessions();
-
-// The keywords of a data source as its file holds them now, read as unixODBC
-// reads them: the section from the user's file when that defines it, else from
-// the system's; each key once, its first line, "Driver" among them; nothing
-// when neither file defines it. The driver manager and the driver keep what
-// they once read of a data source for the life of the process; these are read
-// afresh on each call.
-using Keywords = std::vector<std::pair<std::string, std::string>>;
-std::optional<Keywords> dataSourceKeywords(const std::string& name);
 
 // The data source names, in the order the driver manager lists them.
 std::vector<std::string> dataSources();

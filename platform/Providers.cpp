@@ -1,6 +1,7 @@
 #include "platform/Providers.h"
 
 #include "platform/ConnectionString.h"
+#include "platform/DataSourceFile.h"
 #include "platform/Error.h"
 #include "platform/Odbc.h"
 #include "platform/jet/JetProvider.h"

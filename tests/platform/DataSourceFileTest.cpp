@@ -78,6 +78,8 @@ private:
 // server and port lines; $WANTED and $OTHER two databases, $ODD_DB a database
 // whose name holds ';', '{', '}' and '='; $ADMIN and $ADMIN_PW the suite
 // administrator, $ODD_USER and $ODD_PW a user whose password holds them too.
+// $CUT is as many x's as take its line to 999 bytes, where the driver manager
+// cuts a line. NULL: the session has no database.
 struct Shape {
     const char* name;        // the case's name in the test list
     const char* what;
@@ -86,6 +88,7 @@ struct Shape {
     const char* systemFile;  // odbc.ini in $ODBCSYSINI
     const char* database;    // what both connections open
     const char* user;
+    bool crLf = false;       // the files' lines end in CR LF
 };
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.what; }
@@ -108,6 +111,28 @@ const Shape kShapes[] = {
     {"ValuesWithSeparators", "values holding ';', '{', '}' and '='",
      "[$DSN]\n$SERVER\nDatabase = $ODD_DB\nUser = $ODD_USER\nPassword = $ODD_PW\n", nullptr, "", "$ODD_DB",
      "$ODD_USER"},
+    {"HeadingAfterBlanks", "the user's file opening on a heading with blanks before it: the system's section counts",
+     "  [$DSN]\n$SERVER\nDatabase = $OTHER\n$ADMIN_LOGIN", nullptr,
+     "[$DSN]\n$SERVER\nDatabase = $WANTED\n$ADMIN_LOGIN", "$WANTED", "$ADMIN"},
+    {"TextBeforeFirstHeading", "a key before the user's first heading: the system's section counts",
+     "Description = notes\n[$DSN]\n$SERVER\nDatabase = $OTHER\n$ADMIN_LOGIN", nullptr,
+     "[$DSN]\n$SERVER\nDatabase = $WANTED\n$ADMIN_LOGIN", "$WANTED", "$ADMIN"},
+    {"HeadingAfterBlanksLater", "comments before the first heading, blanks before a later one",
+     "# notes\n\n  ; more notes\n[elsewhere]\nDescription = first\n \t[$DSN]\n$SERVER\nDatabase = $WANTED\n$ADMIN_LOGIN",
+     nullptr, "[$DSN]\n$SERVER\nDatabase = $OTHER\n$ADMIN_LOGIN", "$WANTED", "$ADMIN"},
+    {"HeadingWithoutBracket", "a heading without its ']', lines ending in CR LF",
+     "[$DSN\n$SERVER\nDatabase = $WANTED\n$ADMIN_LOGIN", nullptr, "[$DSN]\n$SERVER\nDatabase = $OTHER\n$ADMIN_LOGIN",
+     "$WANTED", "$ADMIN", true},
+    {"KeyWithoutValue", "a key without '=' before the key's line: the key is there, empty",
+     "[$DSN]\n$SERVER\nDatabase\nDatabase = $OTHER\n$ADMIN_LOGIN", nullptr, "", "NULL", "$ADMIN"},
+    {"LongLine", "a line over 999 bytes: the rest is a line of its own",
+     "[$DSN]\n$SERVER\nDescription = $CUTDatabase = $WANTED\nDatabase = $OTHER\n$ADMIN_LOGIN", nullptr, "",
+     "$WANTED", "$ADMIN"},
+    {"LongLineRestIsHeading", "the rest of a line over 999 bytes is a heading: it ends the section",
+     "[$DSN]\n$SERVER\n$ADMIN_LOGIN# $CUT[elsewhere]\nDatabase = $OTHER\n", nullptr, "", "NULL", "$ADMIN"},
+    {"LongCommentBeforeFirstHeading", "the rest of a comment over 999 bytes before the user's first heading",
+     "# $CUTDatabase = $OTHER\n[$DSN]\n$SERVER\nDatabase = $OTHER\n$ADMIN_LOGIN", nullptr,
+     "[$DSN]\n$SERVER\nDatabase = $WANTED\n$ADMIN_LOGIN", "$WANTED", "$ADMIN"},
 };
 
 class DataSourceFiles : public testing::TestWithParam<Shape> {
@@ -148,6 +173,10 @@ protected:
                 text.replace(at, name.size(), value);
             }
         }
+        for (size_t at = text.find("$CUT"); at != std::string::npos; at = text.find("$CUT", at)) {
+            const size_t lineStart = text.rfind('\n', at) + 1;  // npos + 1: the first line
+            text.replace(at, 4, std::string(kLongestLine - (at - lineStart), 'x'));
+        }
         return text;
     }
 
@@ -156,6 +185,7 @@ protected:
         return text;
     }
 
+    static constexpr size_t kLongestLine = 999;
     static constexpr const char* kOddPassword = "{p;w}=x}";
     testsupport::ScratchDatabase wanted_;
     testsupport::ScratchDatabase other_;
@@ -171,7 +201,9 @@ std::string updaterOpens(const std::string& dsn) {
         cn.Open("DSN=" + dsn);
         platform::Recordset rs;
         rs.Open("SELECT DATABASE(), CURRENT_USER()", cn);
-        return platform::CStr(rs.Fields(size_t{0}).Value()) + "\t" + platform::CStr(rs.Fields(size_t{1}).Value());
+        const platform::Variant database = rs.Fields(size_t{0}).Value();
+        return (platform::isNull(database) ? "NULL" : platform::CStr(database)) + "\t" +
+               platform::CStr(rs.Fields(size_t{1}).Value());
     } catch (const platform::Error& error) {
         return "error: " + error.Description();
     }
@@ -190,9 +222,12 @@ std::string driverManagerOpens(const std::string& dsn) {
     return output;
 }
 
-void write(const fs::path& file, const std::string& text) {
+void write(const fs::path& file, std::string text, bool crLf) {
+    for (size_t at = text.find('\n'); crLf && at != std::string::npos; at = text.find('\n', at + 2)) {
+        text.insert(at, "\r");
+    }
     fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
+    std::ofstream(file, std::ios::binary) << text;
 }
 
 TEST_P(DataSourceFiles, TheUpdaterOpensWhatTheDriverManagerOpens) {
@@ -202,17 +237,17 @@ TEST_P(DataSourceFiles, TheUpdaterOpensWhatTheDriverManagerOpens) {
     const char* serverFolder = std::getenv("ODBCSYSINI");
     fs::copy_file(fs::path(serverFolder != nullptr ? serverFolder : "/etc") / "odbcinst.ini",
                   folder / "odbcinst.ini");
-    write(folder / "odbc.ini", expanded(shape.systemFile));
+    write(folder / "odbc.ini", expanded(shape.systemFile), shape.crLf);
     std::optional<std::string> odbcIni;
     if (shape.odbcIni != nullptr) {
         odbcIni = (folder / "elsewhere" / "mine.ini").string();
-        write(*odbcIni, expanded(shape.odbcIni));
+        write(*odbcIni, expanded(shape.odbcIni), shape.crLf);
     }
     std::optional<std::string> home;
     if (const char* now = std::getenv("HOME")) home = now;
     if (shape.homeFile != nullptr) {
         home = (folder / "home").string();
-        write(*home + "/.odbc.ini", expanded(shape.homeFile));
+        write(*home + "/.odbc.ini", expanded(shape.homeFile), shape.crLf);
     }
 
     AccountDataSourceFile accountFile;
