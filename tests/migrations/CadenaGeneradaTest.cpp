@@ -241,8 +241,11 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
 // shop's parameters row lacks the settings columns: 5.0 adds them holding the
 // company's values, so a stop right after the adds (before the columns take
 // the catalog's default) or right after the catalog pass (before the copy)
-// leaves nothing for the next run to mistake. Each point costs two whole runs;
-// a wider sample runs on demand
+// leaves nothing for the next run to mistake. Within 8.0's airtime refresh
+// and 9.7.2's general-public article, work a step does only for a run that
+// started below its version, the next run, starting above it, does it again
+// all the same: every step decides from the version the first run started at.
+// Each point costs two whole runs; a wider sample runs on demand
 // (--gtest_also_run_disabled_tests).
 INSTANTIATE_TEST_SUITE_P(
     Puntos, CadenaInterrumpida,
@@ -257,7 +260,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
                     PuntoDeCorte{"inside_952", 0, "UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP='';", 1},
                     PuntoDeCorte{"inside_993", 0, "UPDATE tblCatOperaciones SET DES_OPER='ABONO A CLIENTE' WHERE COD_OPER=6;", 1},
-                    PuntoDeCorte{"refresh_800", 0, "INSERT INTO tblMontosTA", 3, "VALUES (740,0);"}),
+                    PuntoDeCorte{"refresh_800", 0, "INSERT INTO tblMontosTA", 3, "VALUES (740,0);"},
+                    PuntoDeCorte{"general_public_972", 0, "YQ_CFDI_PUBLICOG_SAT", 1}),
+    [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
+
+// Inside each airtime refresh of the chain from 5.0, after its first amounts
+// went in (it empties the amounts first): 5.0, 5.8, 5.9.8, 5.9.9 and 7.3
+// (7.4's and 8.0's are above).
+INSTANTIATE_TEST_SUITE_P(
+    Refrescos, CadenaInterrumpida,
+    testing::Values(PuntoDeCorte{"refresh_500", 0, "INSERT INTO tblMontosTA", 3, "DELETE FROM tblMontosTA;", 1},
+                    PuntoDeCorte{"refresh_580", 0, "INSERT INTO tblMontosTA", 3, "DELETE FROM tblMontosTA;", 2},
+                    PuntoDeCorte{"refresh_598", 0, "INSERT INTO tblMontosTA", 3, "DELETE FROM tblMontosTA;", 3},
+                    PuntoDeCorte{"refresh_599", 0, "INSERT INTO tblMontosTA", 3, "DELETE FROM tblMontosTA;", 4},
+                    PuntoDeCorte{"refresh_730", 0, "INSERT INTO tblMontosTA", 3, "DELETE FROM tblMontosTA;", 5}),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 // The shop holding the tables of a companion kind, which the operator ticks
