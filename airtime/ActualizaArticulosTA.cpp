@@ -21,12 +21,14 @@ using namespace platform;
 
 namespace {
 
-// A test that guards statements: when it cannot be evaluated, it holds.
+// A test that guards statements: when it cannot be evaluated, it holds (a
+// lost connection rises).
 template <std::invocable Test>
 bool seCumple(Test&& test) {
     try {
         return std::forward<Test>(test)();
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (error.ConnectionLost()) throw;
         return true;
     }
 }
@@ -35,7 +37,8 @@ bool seCumple(Test&& test) {
 bool HayFila(const Recordset& rs) {
     try {
         return !rs.EOF();
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (error.ConnectionLost()) throw;
         return false;
     }
 }

@@ -71,9 +71,16 @@ const FilaPaso kFilas[] = {
     {993, "Actualiza993", "9.9.3", 993, F_HASTA, HASTA_T, Actualiza993},
 };
 
+// The box of an error that ended a step. A lost connection is named as such:
+// the step wrote no version row, so running again goes on from the last
+// version finished.
 void MuestraErrorPaso(ContextoPaso& ventana, const platform::Error& error, const std::string& titulo) {
-    ventana.Operador.MsgBox("Error " + std::to_string(error.Number()) + "\r\n" + error.Description(),
-                            platform::vbExclamation, titulo);
+    const std::string texto =
+        error.ConnectionLost()
+            ? "Se perdió la conexión con el servidor de la base de datos.\r\n" + error.Description() +
+                  "\r\nEjecute de nuevo la actualización: continuará desde la última versión terminada."
+            : "Error " + std::to_string(error.Number()) + "\r\n" + error.Description();
+    ventana.Operador.MsgBox(texto, platform::vbExclamation, titulo);
 }
 
 std::string TituloError(short T, long long aPartirDe, bool versionLeida) {

@@ -64,7 +64,9 @@ struct Dispatch {
 // chkRegDef. A step that returns False ends the dispatch there: no later step
 // or ticked kind runs, and a box says before which version the update stopped
 // and why (the step's MotivoParo). An error that escapes a step is shown in a
-// box titled with the versions and ends the dispatch with False.
+// box titled with the versions and ends the dispatch with False; when it is a
+// lost connection (platform::Error::ConnectionLost) the box says so, gives the
+// server's text and says that running again goes on from the last version finished.
 bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& dispatch);
 
 // The title of the error box when a row's step fails. A starting version that

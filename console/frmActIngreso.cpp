@@ -62,10 +62,11 @@ std::optional<short> LeeVersionCatalogo(clsBaseDatos& baseDatos) {
 }
 
 // The database a data source opens ("SELECT DATABASE()" on its connection);
-// the data source's own name when it cannot be asked or names none.
+// the data source's own name when it cannot be asked or names none, a server
+// that is not there included (no run is under way to be stopped).
 std::string BaseDeDatosDelOrigen(const std::string& dsn) {
     std::string nombre;
-    platform::silent([&] {
+    try {
         Connection cnx;
         cnx.ConnectionString = "DSN=" + dsn;
         cnx.Open();
@@ -74,7 +75,8 @@ std::string BaseDeDatosDelOrigen(const std::string& dsn) {
         if (!rs.EOF() && !isNull(rs.Fields(size_t{0}).Value())) nombre = CStr(rs.Fields(size_t{0}).Value());
         rs.Close();
         cnx.Close();
-    });
+    } catch (const Error&) {
+    }
     return nombre.empty() ? dsn : nombre;
 }
 
@@ -400,10 +402,11 @@ bool frmActIngreso::AbreConReintento(Connection& cnx, const std::string& CadenaC
 }
 
 // The database's version from its tblVersion. Nothing when the database does
-// not open and the operator cancels: a version put in its place would send
-// the run down steps the database never reached. When the database opens but
-// its version cannot be read: 500 for the doctor's-office annex, 630 for the
-// central administration, the target version less 10 otherwise.
+// not open and the operator cancels, or when the connection is lost while the
+// version is read: a version put in its place would send the run down steps
+// the database never reached. When the database opens but its version cannot
+// be read: 500 for the doctor's-office annex, 630 for the central
+// administration, the target version less 10 otherwise.
 std::optional<frmActIngreso::VersionActual> frmActIngreso::LeeVersionActual(const std::string& CadenaConexion,
                                                                            short tipoCorrida) {
     Connection cnx;
@@ -417,8 +420,9 @@ std::optional<frmActIngreso::VersionActual> frmActIngreso::LeeVersionActual(cons
         rsVersion.Close();
         cnx.Close();
         return VersionActual{VersionDeFilas(vers), true};
-    } catch (const Error&) {
+    } catch (const Error& error) {
         platform::silent([&] { cnx.Close(); });
+        if (error.ConnectionLost()) return std::nullopt;
         if (tipoCorrida == 10) return VersionActual{500, false};
         if (tipoCorrida == 11) return VersionActual{630, false};
         return VersionActual{static_cast<short>(VerDestino - 10), false};

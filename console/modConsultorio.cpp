@@ -37,7 +37,8 @@ bool PasaCatalogoAnexo(const PaseAnexo& pase, TrasFalloDelCatalogo trasFallo) {
         clsBaseDatos objBaseDatos;
         objBaseDatos.CrearBaseDeDatos(pase.CadenaConexion, pase.TipoBD, pase.NombreBD, bExisteError, pase.lblMensaje,
                                       false, 10);
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& error) {
+        if (error.ConnectionLost()) throw;
         if (trasFallo == TrasFalloDelCatalogo::Termina) {
             pase.lblMensaje.SetMousePointer(platform::vbDefault);
             AvisaFalloDelCatalogo(pase.lblMensaje);

@@ -169,6 +169,11 @@ public:
         try {
             synchronise();
         } catch (const platform::Error& error) {
+            // A database the pass can no longer reach ends the step, not only the pass.
+            if (error.ConnectionLost()) {
+                release();
+                throw;
+            }
             label_.MsgBox("Error " + std::to_string(error.Number()) + ":" + kCrLf + error.Description(),
                           platform::vbOKOnly, "Actualización");
             return release();
@@ -214,27 +219,38 @@ private:
         db_.cnx->CursorLocation = platform::adUseServer;
         db_.cnxEstBDs = std::make_unique<Connection>();
         db_.cnxEstBDs->ConnectionString = CadenaEstBDs();
-        if (!retrying([&] { db_.cnx->Open(); })) return Estado::Cancelado;
-        if (!retrying([&] { db_.cnxEstBDs->Open(); })) return Estado::SinCatalogo;
+        if (!retrying(Attempt::Open, [&] { db_.cnx->Open(); })) return Estado::Cancelado;
+        if (!retrying(Attempt::Open, [&] { db_.cnxEstBDs->Open(); })) return Estado::SinCatalogo;
         bool listed;
         if (mysql_) {
             label_.DoEvents();
-            listed = retrying([&] { databases_ = required(readListing(*db_.cnx, "SHOW DATABASES;", size_t{0})); }) &&
-                     retrying([&] { tables_ = required(readListing(*db_.cnx, "SHOW TABLES;", size_t{0})); });
+            listed = retrying(Attempt::Read,
+                              [&] { databases_ = required(readListing(*db_.cnx, "SHOW DATABASES;", size_t{0})); }) &&
+                     retrying(Attempt::Read,
+                              [&] { tables_ = required(readListing(*db_.cnx, "SHOW TABLES;", size_t{0})); });
         } else {
-            listed = retrying([&] { tables_ = required(readListing(*db_.cnx, "EXEC sp_tables;", size_t{2})); });
+            listed = retrying(Attempt::Read,
+                              [&] { tables_ = required(readListing(*db_.cnx, "EXEC sp_tables;", size_t{2})); });
         }
         return listed ? Estado::Listo : Estado::Cancelado;
     }
 
-    // Runs the operation until it succeeds or the operator cancels.
+    enum class Attempt { Open, Read };
+
+    // Runs the operation until it succeeds or the operator cancels. An opening
+    // is tried again whatever stopped it; a read that lost the connection it
+    // was opened on would only fail again, so the pass ends and the failure rises.
     template <typename Operation>
-    bool retrying(Operation operation) {
+    bool retrying(Attempt attempt, Operation operation) {
         for (;;) {
             try {
                 operation();
                 return true;
             } catch (const platform::Error& error) {
+                if (attempt == Attempt::Read && error.ConnectionLost()) {
+                    release();
+                    throw;
+                }
                 int answer =
                     label_.MsgBox(error.Description(), platform::vbRetryCancel, std::to_string(error.Number()));
                 if (answer != platform::vbRetry) return false;
@@ -446,8 +462,9 @@ private:
     }
 
     // A primary or unique index goes in as a constraint; any other as a plain
-    // index. Failures are ignored (nothing later depends on the index); a key
-    // refused over duplicate rows is recorded in the log as well.
+    // index. Failures are ignored (nothing later depends on the index), but
+    // for a lost connection, which ends the pass; a key refused over duplicate
+    // rows is recorded in the log as well.
     void createSqlServerIndex(const CatalogTable& table, const CatalogIndex& index) {
         std::optional<NameList>& listing = indexListing(table);
         const bool keyed = index.principal || index.unica;
@@ -463,6 +480,7 @@ private:
         try {
             db_.cnx->Execute(sql);
         } catch (const platform::Error& error) {
+            if (error.ConnectionLost()) throw;
             if (refusedOverDuplicates(error)) recordRefusal(table, index, error);
             return;
         }

@@ -172,6 +172,7 @@ private:
                 destino_.Execute(sql, long{platform::adCmdText} + long{platform::adExecuteNoRecords});
                 return Desenlace::Insertada;
             } catch (const platform::Error& error) {
+                if (error.ConnectionLost()) throw;  // no answer could bring the row in
                 baseDatos_.hayError_ = true;
                 const int respuesta = SeOmiteSinPreguntar(error.Number(), tabla)
                                           ? platform::vbIgnore

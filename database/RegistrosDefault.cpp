@@ -113,8 +113,9 @@ void insertRecord(Connection& catalog, Connection& target, short table, const st
     if (columns.empty()) return;
     try {
         target.Execute("INSERT INTO " + tableName + " (" + joined(columns) + ") VALUES (" + joined(literals) + ");");
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& error) {
         // A record the table's keys refuse (it is already there) or cannot take is passed over.
+        if (error.ConnectionLost()) throw;
     }
 }
 
@@ -147,7 +148,9 @@ void clsBaseDatos::AgregaRegistrosDefault(Connection& catalogo, Connection& dest
             tables.MoveNext();
         }
         tables.Close();
-    } catch (const platform::Error&) {
-        // A catalog that cannot be read adds no further records, and the pass goes on.
+    } catch (const platform::Error& error) {
+        // A catalog that cannot be read adds no further records, and the pass
+        // goes on; a database it can no longer reach ends the pass.
+        if (error.ConnectionLost()) throw;
     }
 }

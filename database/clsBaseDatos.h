@@ -76,7 +76,9 @@ public:
     // and the pass goes on with the next index and table. Nothing is altered or dropped otherwise. Shows its
     // progress on lblMensajes. bExisteError becomes true when the operator
     // cancels the connection box or MySQL does not list NombreBaseDatos; any
-    // other failure is shown in a box and ends the pass without the flag.
+    // other failure is shown in a box and ends the pass without the flag,
+    // except a lost connection (platform::Error::ConnectionLost), which closes
+    // what the pass opened and rises to the step, with no box.
     void CrearBaseDeDatos(const std::string& ConectarseUsando, MotorBD BaseDeDatos, const std::string& NombreBaseDatos,
                           bool& bExisteError, platform::Operator& lblMensajes, bool bAgregaDefault = true,
                           std::uint8_t iEstructuraBaseDeDatos = 0);

@@ -13,7 +13,10 @@
 // its next statement. Silent (ejecutaSilencioso): a failure is dropped.
 // Untrapped (ejecutaSinControl): a failure rises to the step and ends the run.
 // A procedure that runs wholly under a silent handler is a Migracion::Silenciosa,
-// whose ejecuta and reads drop their failures.
+// whose ejecuta and reads drop their failures. A failure that means the
+// connection to the server is gone (platform::Error::ConnectionLost) is never
+// logged or dropped: in every regime, guards and walks included, it rises and
+// ends the step.
 //
 // Going on after a failed test: a test that guards a block (does the query
 // return rows, is the field NULL) counts as holding when it cannot be
@@ -148,15 +151,16 @@ public:
     // transaction where the connection can start one: committed when it
     // returns true, rolled back when it returns false or a platform::Error
     // escapes it (the error then rises). So a block stopped part-way, by a
-    // refused statement or a kill, leaves nothing of itself behind.
+    // refused statement or a kill, leaves nothing of itself behind. A session
+    // the server lost is not rolled back: the server undid its transaction.
     template <std::invocable Cuerpo>
     bool todoONada(Cuerpo&& cuerpo) const {
         const bool enTransaccion = platform::silent([&] { cn_.BeginTrans(); });
         bool completo = false;
         try {
             completo = std::forward<Cuerpo>(cuerpo)();
-        } catch (const platform::Error&) {
-            if (enTransaccion) platform::silent([&] { cn_.RollbackTrans(); });
+        } catch (const platform::Error& error) {
+            if (enTransaccion && !error.ConnectionLost()) platform::silent([&] { cn_.RollbackTrans(); });
             throw;
         }
         if (enTransaccion) {

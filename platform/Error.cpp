@@ -1,5 +1,7 @@
 #include "platform/Error.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -12,11 +14,18 @@ Error::Error(long number, std::string description, std::string source, std::stri
       sqlState_(std::move(sqlState)),
       nativeError_(nativeError) {}
 
-Error Error::fromDiagnostics(std::vector<Diagnostic> records, std::string source) {
+bool MeansConnectionLost(const Diagnostic& record) {
+    constexpr long kLostNumbers[] = {2002, 2003, 2006, 2013, 2055, 20004, 20006, 20017};
+    return std::string_view(record.sqlState).starts_with("08") ||
+           std::find(std::begin(kLostNumbers), std::end(kLostNumbers), record.nativeError) != std::end(kLostNumbers);
+}
+
+Error Error::fromDiagnostics(std::vector<Diagnostic> records, std::string source, bool sessionDead) {
     if (records.empty()) records.push_back({"HY000", 0, "The provider reported a failure without a description."});
     const Diagnostic& first = records.front();
     Error error(adoNumberForSqlState(first.sqlState), first.message, std::move(source), first.sqlState,
                 first.nativeError);
+    error.connectionLost_ = sessionDead || std::any_of(records.begin(), records.end(), MeansConnectionLost);
     error.diagnostics_ = std::move(records);
     return error;
 }

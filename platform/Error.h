@@ -17,14 +17,28 @@ struct Diagnostic {
     std::string message;
 };
 
+// Whether the record says that the connection to the server is gone: any
+// SQLSTATE of class 08 (connection exceptions: 08S01 link failure, 08003
+// connection not open, 08001 FreeTDS's "Unable to connect", ...); the MySQL
+// client's 2006 "Server has gone away", 2013 "Lost connection to server during
+// query" and 2055 "Lost connection ... system error", and its 2002 and 2003
+// "Can't connect to server" (a server that went away while a run had it open),
+// whatever SQLSTATE the driver pairs them with (the MariaDB driver gives 08S01,
+// HY000, or HY001 when it finds the loss setting an attribute); and FreeTDS's
+// 20004 "Read from the server failed", 20006 "Write to the server failed" and
+// 20017 "Unexpected EOF from the server" (which it reports under 01000).
+bool MeansConnectionLost(const Diagnostic& record);
+
 class Error : public std::exception {
 public:
     Error(long number, std::string description, std::string source = {}, std::string sqlState = {},
           long nativeError = 0);
 
     // A provider failure: the number that ADO shows for the first record's
-    // SQLSTATE, the first record's text as the description.
-    static Error fromDiagnostics(std::vector<Diagnostic> records, std::string source);
+    // SQLSTATE, the first record's text as the description. It means a lost
+    // connection when one of its records does, or when the driver, asked after
+    // the failure, found its session dead (`sessionDead`).
+    static Error fromDiagnostics(std::vector<Diagnostic> records, std::string source, bool sessionDead = false);
 
     long Number() const { return number_; }
     const std::string& Description() const { return description_; }
@@ -33,6 +47,10 @@ public:
     long NativeError() const { return nativeError_; }
     // Every record of a provider failure, in the driver's order (empty otherwise).
     const std::vector<Diagnostic>& Diagnostics() const { return diagnostics_; }
+    // Whether the statement failed because the connection to the server is
+    // gone. Such a failure is never one to record or drop and go on past: the
+    // step it happened in ends there, whatever the regime of the statement.
+    bool ConnectionLost() const { return connectionLost_; }
 
     const char* what() const noexcept override { return description_.c_str(); }
 
@@ -43,6 +61,7 @@ private:
     std::string sqlState_;
     long nativeError_;
     std::vector<Diagnostic> diagnostics_;
+    bool connectionLost_ = false;
 };
 
 // The number ADO reports for a provider error with this SQLSTATE.

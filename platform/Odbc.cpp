@@ -178,6 +178,19 @@ bool aliveOnItsDatabase(SQLHDBC dbc) {
     return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_FALSE;
 }
 
+// Whether the driver reports the session dead. FreeTDS answers from the
+// state the failure left; the MariaDB driver asks the server.
+bool sessionDead(SQLHDBC dbc) {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
+}
+
+// A failure the driver gives no reason for: FreeTDS reports a connection the
+// server reset in the middle of a statement as HY000 "Unknown error", number 0.
+bool unexplained(const std::vector<Diagnostic>& records) {
+    return records.empty() || (records.front().sqlState == "HY000" && records.front().nativeError == 0);
+}
+
 // How a column's values are fetched and what ADO calls its type.
 enum class Fetch { Text, Binary, Bool, Byte, Int16, Int32, Int64, UInt64, Double, Decimal, Date, Time, Timestamp };
 
@@ -231,7 +244,7 @@ TypeMapping mapType(SQLSMALLINT sqlType, bool isUnsigned, const std::string& typ
 
 class Statement {
 public:
-    Statement(SQLHDBC dbc, long queryTimeout, const std::string& source) : source_(source) {
+    Statement(SQLHDBC dbc, long queryTimeout, const std::string& source) : dbc_(dbc), source_(source) {
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_), SQL_HANDLE_DBC, dbc, source_);
         if (queryTimeout > 0) {
             // Drivers that cannot limit a statement refuse the attribute; the statement then runs unlimited.
@@ -330,7 +343,13 @@ public:
     }
 
 private:
-    void checkStatement(SQLRETURN rc) { check(rc, SQL_HANDLE_STMT, stmt_, source_); }
+    // A failure that does not say why is a lost connection when the driver finds its session dead.
+    void checkStatement(SQLRETURN rc) {
+        if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
+        std::vector<Diagnostic> records = diagnostics(SQL_HANDLE_STMT, stmt_);
+        const bool dead = unexplained(records) && sessionDead(dbc_);
+        throw Error::fromDiagnostics(std::move(records), source_, dead);
+    }
 
     static Variant unsignedValue(SQLUBIGINT n) {
         if (n <= static_cast<SQLUBIGINT>(INT64_MAX)) return static_cast<std::int64_t>(n);
@@ -374,6 +393,7 @@ private:
         return data;
     }
 
+    SQLHDBC dbc_;
     SQLHSTMT stmt_ = SQL_NULL_HSTMT;
     std::string source_;
     std::vector<char> buffer_ = std::vector<char>(64 * 1024);  // one piece of a long value

@@ -18,7 +18,10 @@
 //   silent(cn, "DROP TABLE tblViejo;");          // a failure is dropped
 //   untrapped([&] { cn.Execute("..."); });       // a failure rises to the caller
 // An error while the log itself is written always rises (VB's file errors:
-// 76 "Path not found", 75 "Path/File access error", 61 "Disk full").
+// 76 "Path not found", 75 "Path/File access error", 61 "Disk full"). So does,
+// in every regime, a failure that means the connection to the server is gone
+// (Error::ConnectionLost): what follows it could only fail too, or run on a
+// database that missed the statement, so the step ends there.
 
 #include <concepts>
 #include <ctime>
@@ -63,13 +66,15 @@ public:
         return LoggingHandler(std::move(rutaLog), EncabezadoError(procedure));
     }
 
-    // Runs the statement; a platform::Error is recorded and dropped. True when it succeeded.
+    // Runs the statement; a platform::Error is recorded and dropped (a lost
+    // connection rises). True when it succeeded.
     template <std::invocable Statement>
     bool logged(Statement&& statement) const {
         try {
             std::forward<Statement>(statement)();
             return true;
         } catch (const Error& error) {
+            if (error.ConnectionLost()) throw;
             record(error);
             return false;
         }
@@ -82,6 +87,7 @@ public:
         try {
             return std::forward<Read>(read)();
         } catch (const Error& error) {
+            if (error.ConnectionLost()) throw;
             record(error);
             return onFailure;
         }
@@ -101,13 +107,14 @@ private:
     std::string encabezado_;
 };
 
-// Runs the statement and drops a platform::Error. True when it succeeded.
+// Runs the statement and drops a platform::Error (a lost connection rises). True when it succeeded.
 template <std::invocable Statement>
 bool silent(Statement&& statement) {
     try {
         std::forward<Statement>(statement)();
         return true;
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (error.ConnectionLost()) throw;
         return false;
     }
 }

@@ -29,12 +29,14 @@ void RetiraTablasVacias(const Migracion& m) {
 // A failure that ends AgregaMenuModificadores quietly.
 struct FinSilencioso {};
 
-// A stretch whose failure ends the procedure at once, with no record.
+// A stretch whose failure ends the procedure at once, with no record (a lost
+// connection rises: it ends the step).
 template <std::invocable Paso>
 void TerminaSiFalla(Paso&& paso) {
     try {
         std::forward<Paso>(paso)();
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& error) {
+        if (error.ConnectionLost()) throw;
         throw FinSilencioso{};
     }
 }

@@ -213,7 +213,9 @@ void ReescribeRenglones(platform::Connection& cn, const std::string& folio, cons
     cn.BeginTrans();
     try {
         Reemplaza(cn, folio, numerados, TipoBD);
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& error) {
+        // A session the server lost has had its transaction undone; nothing more can be sent on it.
+        if (error.ConnectionLost()) throw;
         platform::silent([&] { cn.RollbackTrans(); });
         RestauraRenglones(cn, folio, leidos, TipoBD);
         throw;

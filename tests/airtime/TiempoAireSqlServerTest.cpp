@@ -215,7 +215,7 @@ TEST_F(TiempoAireSqlServer, AFailingExistenceQueryLeadsToTheUpdate) {
     servidor.answer(kMontosConEmpresas,
                     table({"CLAVE_TA", "MONTO_TA", "NOM_EMPRESA"}, {{"M010", Decimal{"10"}, "MOVISTAR"}}));
     const std::string existe = "SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='M010';";
-    servidor.fail(existe, testsupport::sqlServerError("08S01", 0, "Communication link failure"));
+    servidor.fail(existe, testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblCatArticulos'."));
 
     ActualizaArticulosTA(cn, MotorBD::SqlServer, 993);
 
@@ -224,6 +224,36 @@ TEST_F(TiempoAireSqlServer, AFailingExistenceQueryLeadsToTheUpdate) {
     EXPECT_TRUE(siguientes.front().starts_with("UPDATE tblCatArticulos SET DES1_ART='RECARGA MOVISTAR 10',"));
     EXPECT_THAT(siguientes, Not(Contains(testing::StartsWith("INSERT INTO tblCatArticulos"))));
     EXPECT_EQ(siguientes.size(), 10u);
+}
+
+// A lost connection is not a failure the silent handler skips: whether it
+// meets a test, a read or a statement, nothing follows it and it rises.
+TEST(TiempoAireSqlServerConexion, ALostConnectionEndsTheArticlesAndRises) {
+    RelojFijo reloj;
+    const std::string existe = "SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='M010';";
+    for (const std::string& fallida : {existe, std::string("DELETE FROM tblPrecios WHERE COD1_ART='M010';"),
+                                       std::string(kTasa)}) {
+        SCOPED_TRACE(fallida);
+        RecordingServer servidor;
+        servidor.answer(kParametros,
+                        table({"TA_AGR", "TA_IMPTO", "TA_ACT"}, {{std::int16_t{4}, std::int16_t{1}, true}}));
+        servidor.answer("SELECT COD_GPO FROM tblCatAgrupacionArt WHERE COD_AGR=4;",
+                        table({"COD_GPO"}, {{std::int16_t{2}}}));
+        servidor.answer(kMontosConEmpresas,
+                        table({"CLAVE_TA", "MONTO_TA", "NOM_EMPRESA"}, {{"M010", Decimal{"10"}, "MOVISTAR"},
+                                                                        {"M020", Decimal{"20"}, "MOVISTAR"}}));
+        servidor.fail(fallida, testsupport::sqlServerError("08S01", 0, "Communication link failure"));
+        platform::Connection conexion;
+        conexion.Open(kCadenaSqlServer);
+        try {
+            ActualizaArticulosTA(conexion, MotorBD::SqlServer, 993);
+            ADD_FAILURE() << "nothing rose";
+        } catch (const platform::Error& error) {
+            EXPECT_TRUE(error.ConnectionLost());
+        }
+        ASSERT_FALSE(servidor.statements().empty());
+        EXPECT_EQ(servidor.statements().back(), fallida);
+    }
 }
 
 // A rate that cannot be read keeps the previous article's; a tax code without
@@ -236,7 +266,7 @@ TEST_F(TiempoAireSqlServer, ARateThatCannotBeReadKeepsThePreviousArticlesRate) {
                                                                     {"M500", Decimal{"500"}, "MOVISTAR"}}));
     auto consultas = std::make_shared<int>(0);
     servidor.fail([consultas](const std::string& sql) { return sql == kTasa && ++*consultas == 2; },
-                  testsupport::sqlServerError("08S01", 0, "Communication link failure"));
+                  testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblImpuestos'."));
     servidor.answer([consultas](const std::string& sql) { return sql == kTasa && *consultas == 1; },
                     table({"POR_IMP"}, {{Decimal{"16"}}}));
     servidor.answer(kTasa, table({"POR_IMP"}, {}));

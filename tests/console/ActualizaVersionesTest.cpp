@@ -212,6 +212,33 @@ TEST_F(Despacho, AFailingCompanionStepEndsTheRunLikeAVersionStep) {
     EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.6.3.0");
 }
 
+// A step that lost its connection ends the run with a box that names the
+// loss, gives the server's text and sends the operator to run again; no later
+// step or ticked kind runs. The companion step's box is titled as its other errors.
+TEST_F(Despacho, ALostConnectionEndsTheRunWithABoxThatSaysSoAndThatRunningAgainGoesOn) {
+    const platform::Error perdida = platform::Error::fromDiagnostics(
+        {{"08S01", 2013, "[ma-3.1.15][10.11.19-MariaDB-0+deb12u1]Lost connection to server during query"}},
+        "Microsoft OLE DB Provider for ODBC Drivers");
+    const std::string texto =
+        "Se perdió la conexión con el servidor de la base de datos.\r\n"
+        "[ma-3.1.15][10.11.19-MariaDB-0+deb12u1]Lost connection to server during query\r\n"
+        "Ejecute de nuevo la actualización: continuará desde la última versión terminada.";
+    pasos.AlCorrer(3, [&](ContextoPaso&) -> bool { throw perdida; });
+    operador.answerNextBox(platform::vbOK);
+    EXPECT_FALSE(Corre(500, 993, {0, 11}));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{1, 2, 3}));
+    pasos.AlCorrer(0, [&](ContextoPaso&) -> bool { throw perdida; });
+    operador.answerNextBox(platform::vbOK);
+    EXPECT_FALSE(Corre(630, 993, {11, 12}));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{1, 2, 3, 0}));
+    ASSERT_EQ(operador.boxes().size(), 2u);
+    EXPECT_EQ(operador.boxes()[0].text, texto);
+    EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.5.1.0");
+    EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
+    EXPECT_EQ(operador.boxes()[1].text, texto);
+    EXPECT_EQ(operador.boxes()[1].title, "Error al actualizar a v.9.9.3  a partir de v.6.3.0");
+}
+
 TEST_F(Despacho, AStartingVersionThatWasNotReadIsNeverNamed) {
     pasos.AlCorrer(46, [](ContextoPaso&) -> bool { throw ErrorDePrueba(); });
     pasos.AlCorrer(0, [](ContextoPaso&) -> bool { throw ErrorDePrueba(); });

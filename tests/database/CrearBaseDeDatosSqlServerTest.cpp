@@ -248,21 +248,59 @@ TEST_F(SqlServerPassTest, RetryAfterAFailedListingReadsItAgainOnTheOpenConnectio
     testsupport::CatalogFixture catalog("table tblA\n  X smallint\n");
     RecordingServer server;
     server.fail([failures = 0](const std::string& sql) mutable { return sql == "EXEC sp_tables;" && failures++ == 0; },
-                testsupport::sqlServerError("08S01", 0, "Communication link failure"));
+                testsupport::sqlServerError("HYT00", 0, "Timeout expired"));
     server.answer("EXEC sp_tables;", spTables({"tblA"}));
     server.answer("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = 'tblA'", columnNames({"X"}));
     TracingOperator op([&]() -> const std::vector<std::string>& { return server.statements(); });
-    op.answerNextBox(platform::vbRetry, "Communication link failure");
+    op.answerNextBox(platform::vbRetry, "Timeout expired");
 
     passtest::PassOutcome outcome = runPass(op, kConnection, MotorBD::SqlServer, "Suite");
 
     EXPECT_THAT(op.trace(),
-                ElementsAre("sql: EXEC sp_tables;", "box -2147467259: [FreeTDS][SQL Server]Communication link failure",
+                ElementsAre("sql: EXEC sp_tables;", "box -2147217871: [FreeTDS][SQL Server]Timeout expired",
                             "sql: EXEC sp_tables;", progressLine("tblA"), "yield",
                             "sql: SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.Columns WHERE TABLE_NAME = 'tblA'", kFinal,
                             "yield"));
     EXPECT_EQ(server.connections().size(), 1u);
     EXPECT_FALSE(outcome.bExisteError);
+}
+
+// A lost connection is no failure of one table, index or record: wherever it
+// meets it (the opening listing, which a Retry would only read again on the
+// dead connection, included), the pass shows no box, goes no further and lets
+// it rise to the step.
+TEST_F(SqlServerPassTest, ALostConnectionEndsThePassWithoutABoxAndRises) {
+    testsupport::CatalogFixture catalog(R"(
+        table tblA
+          X  smallint
+          index IX_tblA: X
+          default 1
+            X=1
+        table tblB
+          X  smallint
+    )");
+    const char* const fallidas[] = {"EXEC sp_tables;", "CREATE TABLE tblA (X SMALLINT NOT NULL DEFAULT(0));",
+                                    "INSERT INTO tblA (X) VALUES (1);", "CREATE INDEX IX_tblA ON tblA (X);"};
+    for (const std::string fallida : fallidas) {
+        SCOPED_TRACE(fallida);
+        RecordingServer server;
+        server.fail(fallida, testsupport::sqlServerError("08S01", 0, "Communication link failure"));
+        server.answer("EXEC sp_tables;", spTables({}));
+        server.answer("sp_helpIndex  tblA", kNoResultSet);
+        TracingOperator op([&]() -> const std::vector<std::string>& { return server.statements(); });
+
+        bool perdida = false;
+        try {
+            runPass(op, kConnection, MotorBD::SqlServer, "Suite", true);
+        } catch (const platform::Error& error) {
+            perdida = error.ConnectionLost();
+        }
+
+        EXPECT_TRUE(perdida);
+        ASSERT_FALSE(server.statements().empty());
+        EXPECT_EQ(server.statements().back(), fallida);
+        EXPECT_THAT(op.trace(), testing::Not(testing::Contains(testing::StartsWith("box"))));
+    }
 }
 
 }  // namespace

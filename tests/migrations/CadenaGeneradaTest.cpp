@@ -16,12 +16,14 @@
 #include "SuiteV50.h"
 #include "migrations/CorridaCadena.h"
 #include "platform/Connection.h"
+#include "platform/Operator.h"
 #include "support/CatalogFixture.h"
 #include "support/TestServer.h"
 
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 constexpr double kEscala = 0.02;
 
@@ -107,16 +109,19 @@ TEST(CadenaGenerada, FromFiveZeroToNineNineThreeOnRealisticData) {
 // as nothing of a killed run goes on.
 struct RunStopped {};
 
-// While it lives, the run stops right after the statement that `detiene`
-// picks (the server has run it); each statement is counted from 1.
+using Selector = std::function<bool(long numero, const std::string& sql)>;
+
+// While it lives, `accion` is done right after the statement that `detiene`
+// picks (the server has run it): by default the run stops there. Each
+// statement is counted from 1.
 class Detencion {
 public:
-    explicit Detencion(std::function<bool(long numero, const std::string& sql)> detiene) {
-        platform::Connection::SetAfterStatementHook([this, detiene](const std::string& sql) {
+    explicit Detencion(Selector detiene, std::function<void()> accion = [] { throw RunStopped{}; }) {
+        platform::Connection::SetAfterStatementHook([this, detiene, accion](const std::string& sql) {
             ++cuenta_;
             if (!disparada_ && detiene(cuenta_, sql)) {
                 disparada_ = true;
-                throw RunStopped{};
+                accion();
             }
         });
     }
@@ -150,6 +155,17 @@ struct PuntoDeCorte {
 
 void PrintTo(const PuntoDeCorte& punto, std::ostream* os) { *os << punto.nombre; }
 
+// What picks the point's statement in a run that sends `sentencias` statements when uninterrupted.
+Selector SelectorDe(const PuntoDeCorte& punto, long sentencias) {
+    const long k = static_cast<long>(punto.fraccion * static_cast<double>(sentencias));
+    return [punto, k, vistas = 0, trasVistas = 0, contando = punto.tras == nullptr](long numero,
+                                                                                  const std::string& sql) mutable {
+        if (!punto.texto) return numero == std::max(1L, k);
+        if (!contando && sql.find(punto.tras) != std::string::npos) contando = ++trasVistas == punto.trasVez;
+        return contando && sql.find(punto.texto) != std::string::npos && ++vistas == punto.vez;
+    };
+}
+
 class CadenaInterrumpida : public testing::TestWithParam<PuntoDeCorte> {};
 
 // The database after an uninterrupted run, how many statements it sent and its boxes.
@@ -168,7 +184,7 @@ std::vector<std::string> Cajas(const pruebas::Corrida& corrida) {
 // The doctor's-office annex tells of each of its passes in a box.
 void AceptaAvisos(pruebas::Corrida& corrida) { corrida.operador.acceptNotices("Consultorio Anexo fue actualizada"); }
 
-Referencia CorridaCompleta(const std::string& semilla, const std::vector<short>& tipos) {
+Referencia CorridaCompleta(const std::string& semilla, const std::vector<short>& tipos = {0}) {
     testsupport::ScratchDatabase db(semilla);
     Detencion contador([](long, const std::string&) { return false; });
     pruebas::Corrida corrida(db);
@@ -177,26 +193,25 @@ Referencia CorridaCompleta(const std::string& semilla, const std::vector<short>&
     return {pruebas::Contenido(db), contador.cuenta(), Cajas(corrida)};
 }
 
-// Whether the statement is the one the point stops after.
-class Disparo {
-public:
-    Disparo(const PuntoDeCorte& punto, long total)
-        : punto_(punto), k_(std::max(1L, static_cast<long>(punto.fraccion * static_cast<double>(total)))),
-          contando_(punto.tras == nullptr) {}
-
-    bool operator()(long numero, const std::string& sql) {
-        if (!punto_.texto) return numero == k_;
-        if (!contando_ && sql.find(punto_.tras) != std::string::npos) contando_ = ++trasVistas_ == punto_.trasVez;
-        return contando_ && sql.find(punto_.texto) != std::string::npos && ++vistas_ == punto_.vez;
+// Runs the chain again, with the same kinds ticked, from the version the
+// database holds: it ends as the uninterrupted run did.
+void CorreDeNuevo(const testsupport::ScratchDatabase& db, const Referencia& referencia,
+                  const std::vector<short>& tipos = {0}) {
+    const short desde = static_cast<short>(std::stoi(db.query("SELECT VER FROM tblVersion;")));
+    pruebas::Corrida segunda(db);
+    AceptaAvisos(segunda);
+    ASSERT_TRUE(segunda.corre(desde, 993, tipos)) << "resumed from " << desde;
+    EXPECT_EQ(Cajas(segunda), referencia.cajas);
+    EXPECT_EQ(pruebas::Contenido(db), referencia.contenido) << "resumed from " << desde;
+    // The uninterrupted run logs nothing; the resumed one only what a step
+    // logs whenever it is repeated: the menu rows it grants its users without
+    // a test (5.6, 7.4), which they hold already.
+    std::vector<std::string> otros;
+    for (const std::string& registro : Registros(segunda.log, db.name())) {
+        if (registro.find(" :-2147217873 Duplicate entry ") == std::string::npos) otros.push_back(registro);
     }
-
-private:
-    const PuntoDeCorte& punto_;
-    long k_;
-    bool contando_;
-    int trasVistas_ = 0;
-    int vistas_ = 0;
-};
+    EXPECT_THAT(otros, ElementsAre()) << "resumed from " << desde;
+}
 
 TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
     const PuntoDeCorte punto = GetParam();
@@ -208,27 +223,13 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
 
     testsupport::ScratchDatabase db(semilla);
     {
-        Disparo disparo(punto, referencia.sentencias);
-        Detencion detencion([&](long numero, const std::string& sql) { return disparo(numero, sql); });
+        Detencion detencion(SelectorDe(punto, referencia.sentencias));
         pruebas::Corrida primera(db);
         AceptaAvisos(primera);
         EXPECT_THROW(primera.corre(500, 993, punto.tipos), RunStopped);
         ASSERT_TRUE(detencion.disparada());
     }
-    const short desde = static_cast<short>(std::stoi(db.query("SELECT VER FROM tblVersion;")));
-    pruebas::Corrida segunda(db);
-    AceptaAvisos(segunda);
-    ASSERT_TRUE(segunda.corre(desde, 993, punto.tipos)) << "resumed from " << desde;
-    EXPECT_EQ(Cajas(segunda), referencia.cajas);
-    EXPECT_EQ(pruebas::Contenido(db), referencia.contenido) << "resumed from " << desde;
-    // The uninterrupted run logs nothing; the resumed one only what a step
-    // logs whenever it is repeated: the menu rows it grants its users without
-    // a test (5.6, 7.4), which they hold already.
-    std::vector<std::string> otros;
-    for (const std::string& registro : Registros(segunda.log, db.name())) {
-        if (registro.find(" :-2147217873 Duplicate entry ") == std::string::npos) otros.push_back(registro);
-    }
-    EXPECT_THAT(otros, ElementsAre()) << "resumed from " << desde;
+    CorreDeNuevo(db, referencia, punto.tipos);
 }
 
 // A sample of points along the chain and the points where a stop used to lose
@@ -333,5 +334,92 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"at_90pc", 0.90, nullptr, 0},
                     PuntoDeCorte{"last", 1.0, nullptr, 0}),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
+
+// ---- the connection lost ---------------------------------------------------------
+
+// Where the updater loses its connection: right after the statement the point
+// picks, every session it holds on the database is killed from another session
+// (KILL CONNECTION), as a server that drops its clients does. The run stops
+// there with the lost-connection box titled for the step, and tblVersion
+// holds the version the step started from.
+struct PuntoDePerdida {
+    PuntoDeCorte punto;
+    const char* titulo;
+    const char* version;
+};
+
+void PrintTo(const PuntoDePerdida& perdida, std::ostream* os) { *os << perdida.punto.nombre; }
+
+// Kills the updater's sessions on the database right after the statement `detiene` picks.
+Detencion PerdidaTras(Selector detiene, const testsupport::ScratchDatabase& db) {
+    return Detencion(std::move(detiene), [&db] { testsupport::killConnections(db.name()); });
+}
+
+class CadenaDesconectada : public testing::TestWithParam<PuntoDePerdida> {};
+
+TEST_P(CadenaDesconectada, TheRunStopsWithTheLostConnectionBoxAndTheNextEndsAsAnUninterruptedOne) {
+    const PuntoDePerdida perdida = GetParam();
+    testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
+    pruebas::RelojFijo reloj;
+    const std::string semilla = generador::SuiteV50(kEscala);
+    const Referencia referencia = CorridaCompleta(semilla);
+
+    testsupport::ScratchDatabase db(semilla);
+    pruebas::Corrida primera(db);
+    primera.operador.answerNextBox(platform::vbOK, "Se perdió la conexión con el servidor de la base de datos.\r\n");
+    {
+        Detencion detencion = PerdidaTras(SelectorDe(perdida.punto, referencia.sentencias), db);
+        EXPECT_FALSE(primera.corre(500, 993));
+        ASSERT_TRUE(detencion.disparada());
+    }
+    ASSERT_EQ(primera.operador.boxes().size(), 1u);
+    EXPECT_EQ(primera.operador.boxes()[0].title, perdida.titulo);
+    EXPECT_THAT(primera.operador.boxes()[0].text, HasSubstr("Lost connection to server during query\r\n"));
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), std::string(perdida.version) + "\n");
+    // Nothing went on past the loss to fail and be logged (an uninterrupted run logs nothing).
+    EXPECT_THAT(Registros(primera.log, db.name()), ElementsAre());
+    CorreDeNuevo(db, referencia);
+}
+
+// In the middle of 5.0's catalog pass (among its columns, and before a drop
+// of an index it makes silently), in 5.1's logged procedure, in 5.3's menu
+// option (which ends quietly at a failure, under a silent step), and in 9.9.2
+// among the grants of a menu option to its users (all of them or none).
+INSTANTIATE_TEST_SUITE_P(
+    Puntos, CadenaDesconectada,
+    testing::Values(
+        PuntoDePerdida{{"pass_500", 0, "ALTER TABLE tblCatArticulos ADD COLUMN ES_SERVICIO ", 1},
+                       "Error al actualizar a v.9.9.3  a partir de v.5.0.0", "500"},
+        PuntoDePerdida{{"pass_index_500", 0, "CREATE INDEX IX_tblFacturasEnc_FOLIO_FAC ", 1},
+                       "Error al actualizar a v.9.9.3  a partir de v.5.0.0", "500"},
+        PuntoDePerdida{{"logged_510", 0, "UPDATE tblCatArticulos SET REST_PTOS=1 WHERE COD1_ART='I100';", 1},
+                       "Error al actualizar a v.9.9.3  a partir de v.5.0.0", "500"},
+        PuntoDePerdida{{"quiet_530", 0, "VALUES (0,146,'mnuCatModif',", 1},
+                       "Error al actualizar a v.9.9.3  a partir de v.5.2.0", "520"},
+        PuntoDePerdida{{"grants_992", 0, "VALUES ('ADMIN2',147,'mnuCatCofepris');", 1},
+                       "Error al actualizar a v.9.9.3  a partir de v.9.9.3", "990"}),
+    [](const testing::TestParamInfo<PuntoDePerdida>& perdida) { return std::string(perdida.param.punto.nombre); });
+
+// A session the run keeps between two openings, found dead at the next one, is
+// replaced quietly: killed after the last statement of 5.0's procedures, before
+// the step closes its connection, the run goes on to its end as an uninterrupted one.
+TEST(CadenaSesionMuerta, ASessionFoundDeadWhenItIsOpenedAgainIsReplacedQuietly) {
+    testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
+    pruebas::RelojFijo reloj;
+    const std::string semilla = generador::SuiteV50(kEscala);
+    const Referencia referencia = CorridaCompleta(semilla);
+
+    testsupport::ScratchDatabase db(semilla);
+    pruebas::Corrida corrida(db);
+    {
+        const PuntoDeCorte fin{"end_of_500", 0, "UPDATE tblCajas SET TA_EQUIPO='' WHERE TA_EQUIPO IS NULL;", 2};
+        Detencion detencion = PerdidaTras(SelectorDe(fin, referencia.sentencias), db);
+        EXPECT_TRUE(corrida.corre(500, 993));
+        ASSERT_TRUE(detencion.disparada());
+    }
+    EXPECT_TRUE(corrida.operador.boxes().empty());
+    EXPECT_EQ(pruebas::Contenido(db), referencia.contenido);
+    EXPECT_THAT(Registros(corrida.log, db.name()), ElementsAre());
+}
 
 }  // namespace

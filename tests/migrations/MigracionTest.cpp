@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "migrations/Migracion.h"
 #include "migrations/PruebaMigracion.h"
 #include "support/RecordingBackend.h"
@@ -267,6 +270,36 @@ TEST_F(MigracionMariaDB, OnAClosedConnectionEveryStatementIsLoggedAndNothingRise
     EXPECT_THAT(log.numeros(), ElementsAre(invalida, cerrada, cerrada, cerrada,  // query, test, insert, close
                                            invalida, cerrada, cerrada,           // user query, walk, close
                                            cerrada));                   // the version row's insert
+}
+
+// A connection the server ended is not one to go on on: every shape, in
+// every regime (its guards, walks, checks and the version row's transaction
+// included), lets the loss rise at its first statement and logs nothing.
+TEST_F(MigracionMariaDB, OnAConnectionTheServerEndedEveryShapeLetsTheLossRise) {
+    const Migracion m = migracion();
+    const Migracion silenciosa = Migracion::Silenciosa(cn, MotorBD::MySql);
+    const std::pair<const char*, std::function<void()>> formas[] = {
+        {"logged statement", [&] { m.ejecuta("UPDATE tblCajas SET TA_PASSWORD='x';"); }},
+        {"silent statement", [&] { m.ejecutaSilencioso("DROP TABLE tblNoExiste;"); }},
+        {"silent procedure", [&] { silenciosa.ejecuta("UPDATE tblCajas SET TA_PASSWORD='x';"); }},
+        {"guarded insert", [&] { m.insertaSiFalta("SELECT * FROM tblCajas;", "INSERT INTO tblCajas VALUES (9, '');"); }},
+        {"walk", [&] { m.agregaUsuarios("SELECT COD_USU FROM tblUsuarios;", kOpcion); }},
+        {"check", [&] { m.tieneColumna("tblCajas", "TA_PASSWORD"); }},
+        {"width change", [&] { m.cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10); }},
+        {"version row", [&] { m.escribeVersion(510); }},
+    };
+    testsupport::killConnections(db.name());
+    for (const auto& [forma, llamada] : formas) {
+        bool perdida = false;
+        try {
+            llamada();
+        } catch (const platform::Error& error) {
+            perdida = error.ConnectionLost();
+        }
+        EXPECT_TRUE(perdida) << forma;
+    }
+    EXPECT_TRUE(log.registros().empty());
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
 }
 
 // The checks of one procedure read a listing once and answer from it while

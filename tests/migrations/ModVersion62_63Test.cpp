@@ -161,7 +161,7 @@ TEST(ModVersion62_63Textos, TheProviderRowsFollowTheTargetVersion) {
 TEST(ModVersion62_63Textos, AFailedProviderReadStillAttemptsItsInsert) {
     testsupport::RecordingServer servidor;
     const std::string lectura = "SELECT COD_PROVTC FROM tblProveedoresTC WHERE COD_PROVTC=1;";
-    servidor.fail(lectura, testsupport::sqlServerError("08S01", 10054, "Communication link failure"));
+    servidor.fail(lectura, testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblProveedoresTC'."));
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;

@@ -60,8 +60,9 @@ TEST_F(PasosVersion5, FiveTwoRunsItsStructureProcedureOnAConnectionOfItsOwnFirst
     EXPECT_THAT(textos(), ElementsAre("Revisando estructura para versión 5.2...", "Estructura modificada a versión 5.2"));
 }
 
-TEST_F(PasosVersion5, AConnectionThatCannotOpenIsIgnoredForTheStructureAndEndsTheStepAfterwards) {
-    // The structure block ignores its errors; the opening for the value procedure does not.
+TEST_F(PasosVersion5, AConnectionThatCannotOpenEndsTheStepAtItsStructureProcedure) {
+    // The structure block drops its errors, but a server that cannot be reached
+    // is no failure of the procedure: it ends the step.
     servidor.failOpen(testsupport::sqlServerError("08001", 0, "Unable to connect to data source"));
     EXPECT_THROW(Actualiza52(ventana, pruebas::kCadenaSqlServer, 500, 520, MotorBD::SqlServer), platform::Error);
     EXPECT_TRUE(servidor.statements().empty());

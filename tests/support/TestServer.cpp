@@ -111,6 +111,19 @@ std::string querySql(std::string_view sql, std::string_view database, const Serv
     return runClient(sql, database, "--batch --skip-column-names --raw", on);
 }
 
+int killConnections(std::string_view database, const ServerInfo& on) {
+    const std::string sessions = "SELECT ID FROM information_schema.PROCESSLIST WHERE USER='" + on.user +
+                                 "' AND DB='" + std::string(database) + "';";
+    std::istringstream ids(querySql(sessions, {}, on));
+    std::string kills;
+    int killed = 0;
+    for (std::string id; std::getline(ids, id); ++killed) kills += "KILL CONNECTION " + id + ";";
+    if (killed == 0) return 0;
+    runSql(kills, {}, on);
+    for (int wait = 0; wait < 100 && !querySql(sessions, {}, on).empty(); ++wait) usleep(20000);
+    return killed;
+}
+
 namespace {
 
 // The data-source file without the section of that name.

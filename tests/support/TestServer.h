@@ -38,6 +38,11 @@ void runSql(std::string_view sql, std::string_view database = {}, const ServerIn
 // one line per row, without column headers.
 std::string querySql(std::string_view sql, std::string_view database = {}, const ServerInfo& on = server());
 
+// Kills, from a session of its own, every session the suite administrator has
+// open on the database (KILL CONNECTION, as a server that drops its clients
+// does) and waits until the server has ended them. Returns how many it killed.
+int killConnections(std::string_view database, const ServerInfo& on = server());
+
 // What a data source holds besides its database.
 struct DataSourceOptions {
     std::string password = {};       // empty: the suite administrator's own
