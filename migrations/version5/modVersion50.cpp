@@ -272,7 +272,8 @@ struct Empresa {
     // Every value carried: the settings the company holds a column of, then the terminal's.
     std::vector<Llevado> llevados() const {
         std::vector<Llevado> todos;
-        std::copy_if(ajustes.begin(), ajustes.end(), std::back_inserter(todos), [](const Llevado& v) { return v.lleva; });
+        std::copy_if(ajustes.begin(), ajustes.end(), std::back_inserter(todos),
+                     [](const Llevado& v) { return v.lleva; });
         todos.insert(todos.end(), terminal.begin(), terminal.end());
         return todos;
     }
@@ -535,6 +536,35 @@ bool CompletaColumna(const Migracion& m, const Llevado& v, const std::string& de
     return std::all_of(sentencias.begin(), sentencias.end(), [&](const std::string& sql) { return m.ejecuta(sql); });
 }
 
+// Every setting the company carries needs the catalog's definition: the pass
+// would otherwise add its column with no value of the company's.
+void CompruebaDefiniciones(const Migracion& m, const Empresa& e, const DefinicionesCatalogo& definiciones,
+                           Copia& copia) {
+    for (const Llevado& v : e.ajustes) {
+        const auto definicion = definiciones.find(v.columna);
+        if (v.lleva && (definicion == definiciones.end() || definicion->second.empty())) {
+            Falta(m, copia, v.columna,
+                  "El catálogo de estructura (EstBDs.mdb) no define tblParametrosGenerales." + v.columna);
+        }
+    }
+}
+
+// Adds each carried setting column the parameters lack, and completes one a
+// stopped run added (marked), each proven against the company.
+void AgregaColumnas(const Migracion& m, const Empresa& e, const std::vector<ColumnaParametros>& columnas,
+                    const DefinicionesCatalogo& definiciones, Copia& copia) {
+    for (Llevado v : e.ajustes) {
+        const ColumnaParametros* columna = Busca(columnas, v.columna);
+        if (!v.lleva || (columna && !columna->marcada)) continue;
+        const std::string& definicion = definiciones.at(v.columna);
+        v.unicode = EsUnicode(definicion);
+        const bool hecha = columna ? CompletaColumna(m, v, definicion, copia) : m.todoONada([&] {
+            return m.ejecuta(AgregaSql(m, v, Separa(definicion))) && CompletaColumna(m, v, definicion, copia);
+        });
+        if (!hecha) copia.falta(v.columna);
+    }
+}
+
 void CambiaAnchos(const Migracion& m) {
     m.cambiaAnchoTexto("tblCatClientes", "NOM_CLI", 100);
     m.cambiaAnchoTexto("tblCatProveedor", "NOM_PROV", 100);
@@ -605,9 +635,6 @@ void AgregaAjustesConValorDeEmpresa(platform::Connection& cn, MotorBD TipoBD, sh
                                     const std::string& RutaLog,
                                     const std::optional<DefinicionesCatalogo>& definiciones) {
     const Migracion m(cn, TipoBD, kEtiqueta, RutaLog);
-    // Reads are silent here: ModificarEstructura50 reads the company again
-    // after the pass and logs what it cannot carry.
-    const Migracion lectura = Migracion::Silenciosa(cn, TipoBD);
     if (m.esAccess()) return;
     Copia copia;
     if (!definiciones) {
@@ -615,30 +642,19 @@ void AgregaAjustesConValorDeEmpresa(platform::Connection& cn, MotorBD TipoBD, sh
               "No se pudieron leer del catálogo de estructura (EstBDs.mdb) las columnas de tblParametrosGenerales");
         FallaCopia(m, copia);
     }
+    // Reads are silent here: ModificarEstructura50 reads the company again
+    // after the pass and logs what it cannot carry.
+    const Migracion lectura = Migracion::Silenciosa(cn, TipoBD);
     const bool hayTabla = lectura.tieneTabla("tblParametrosGenerales");
     const auto listadas = hayTabla ? LeeColumnasParametros(lectura) : std::vector<ColumnaParametros>{};
-    if (!listadas) Falta(m, copia, "tblParametrosGenerales", "No se pudieron leer las columnas de tblParametrosGenerales");
+    if (!listadas) {
+        Falta(m, copia, "tblParametrosGenerales", "No se pudieron leer las columnas de tblParametrosGenerales");
+    }
     const std::vector<ColumnaParametros> columnas = listadas.value_or(std::vector<ColumnaParametros>{});
     const Empresa e = LeeEmpresa(lectura, VerActual, columnas, *definiciones, copia);
-    for (const Llevado& v : e.ajustes) {
-        const auto definicion = definiciones->find(v.columna);
-        if (v.lleva && (definicion == definiciones->end() || definicion->second.empty())) {
-            Falta(m, copia, v.columna, "El catálogo de estructura (EstBDs.mdb) no define tblParametrosGenerales." +
-                                           v.columna);
-        }
-    }
+    CompruebaDefiniciones(m, e, *definiciones, copia);
     if (!copia.completa()) FallaCopia(m, copia);
     // Without the table the pass makes it whole, and the copy inserts its row.
-    if (!hayTabla) return;
-    for (Llevado v : e.ajustes) {
-        const ColumnaParametros* columna = Busca(columnas, v.columna);
-        if (!v.lleva || (columna && !columna->marcada)) continue;
-        const std::string& definicion = definiciones->at(v.columna);
-        v.unicode = EsUnicode(definicion);
-        const bool hecha = columna ? CompletaColumna(m, v, definicion, copia) : m.todoONada([&] {
-            return m.ejecuta(AgregaSql(m, v, Separa(definicion))) && CompletaColumna(m, v, definicion, copia);
-        });
-        if (!hecha) copia.falta(v.columna);
-    }
+    if (hayTabla) AgregaColumnas(m, e, columnas, *definiciones, copia);
     if (!copia.completa()) FallaCopia(m, copia);
 }

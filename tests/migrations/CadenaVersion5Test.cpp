@@ -357,10 +357,10 @@ TEST(CadenaVersion5Defectos, OnlyTheColumnsTheStepAddsTakeTheCatalogsDefault) {
     testsupport::CatalogFixture programa(CatalogoDistribuido());
     for (const char* punto : puntos) {
         SCOPED_TRACE(punto ? punto : "uninterrupted");
-        testsupport::ScratchDatabase db(pruebas::SemillaV50() +
-                                        "ALTER TABLE tblParametrosGenerales MODIFY LIM_RENVTA SMALLINT NOT NULL "
-                                        "DEFAULT 50, DROP COLUMN DIAS_CAD, DROP COLUMN TC_IDSITIO;"
-                                        "INSERT INTO tblParametrosGenerales (COD_SUCU, LIM_RENVTA) VALUES ('NTE', 40);");
+        testsupport::ScratchDatabase db(
+            pruebas::SemillaV50() +
+            "ALTER TABLE tblParametrosGenerales MODIFY LIM_RENVTA SMALLINT NOT NULL DEFAULT 50, DROP COLUMN DIAS_CAD, "
+            "DROP COLUMN TC_IDSITIO; INSERT INTO tblParametrosGenerales (COD_SUCU, LIM_RENVTA) VALUES ('NTE', 40);");
         if (punto) {
             Detencion detencion(punto);
             Corrida primera(db);

@@ -505,7 +505,8 @@ DefinicionesCatalogo DefinicionesSqlServer() {
 // transaction. Columns the table holds are left as they are.
 TEST_F(ModVersion50Textos, SqlServerAddsTheMissingSettingColumnsWithTheCompanyValues) {
     using platform::Variant;
-    servidor.answer("EXEC sp_tables;", testsupport::table({"TABLE_NAME"}, {{Variant{std::string("tblParametrosGenerales")}}}));
+    servidor.answer("EXEC sp_tables;",
+                    testsupport::table({"TABLE_NAME"}, {{Variant{std::string("tblParametrosGenerales")}}}));
     servidor.answer(kColumnasParametrosSqlServer, ListadoParametros({"DIAS_CAD", "TC_IDSITIO"}));
     servidor.answer("SELECT DIAS_CAD FROM tblParametrosGenerales;",
                     testsupport::table({"DIAS_CAD"}, {{Variant{std::int16_t{15}}}, {Variant{std::int16_t{15}}}}));
@@ -538,7 +539,8 @@ TEST_F(ModVersion50Textos, SqlServerAddsTheMissingSettingColumnsWithTheCompanyVa
 // transaction, which is rolled back: the step ends before the catalog pass.
 TEST_F(ModVersion50Textos, AnAddedColumnThatDoesNotHoldTheCompanyValueEndsTheStep) {
     using platform::Variant;
-    servidor.answer("EXEC sp_tables;", testsupport::table({"TABLE_NAME"}, {{Variant{std::string("tblParametrosGenerales")}}}));
+    servidor.answer("EXEC sp_tables;",
+                    testsupport::table({"TABLE_NAME"}, {{Variant{std::string("tblParametrosGenerales")}}}));
     servidor.answer(kColumnasParametrosSqlServer, ListadoParametros({"TC_IDSITIO"}));
     servidor.answer("SELECT TC_IDSITIO FROM tblParametrosGenerales;",
                     testsupport::table({"TC_IDSITIO"}, {{Variant{std::string("sitio?a")}}}));
@@ -578,8 +580,8 @@ TEST_F(ModVersion50Textos, SqlServerTextsOfUnicodeColumnsCarryN) {
 TEST_F(ModVersion50Textos, SqlServerInsertsTextsOfUnicodeColumnsWithN) {
     servidor.answer(kColumnasParametrosSqlServer, ListadoParametros({}, {"COD_SUCU", "TA_FTP"}));
     EXPECT_THAT(enviadas(MotorBD::SqlServer),
-                testing::Contains(testing::HasSubstr("VALUES (N'SUC1',1,0,1,1,1,15,6,-5,1,0,1,1,0,1,0,1,3,'sitio\\a','','',"
-                                                     "1,90,2,10,1,7,'" + kDireccion + "',N'ftp.mx',0,")));
+                testing::Contains(testing::HasSubstr("VALUES (N'SUC1',1,0,1,1,1,15,6,-5,1,0,1,1,0,1,0,1,3,'sitio\\a',"
+                                                     "'','',1,90,2,10,1,7,'" + kDireccion + "',N'ftp.mx',0,")));
 }
 
 TEST_F(ModVersion50Textos, OlderVersionsReadFewerCompanyColumnsAndSkipTheTerminalCopy) {
