@@ -206,7 +206,8 @@ TEST_F(ModVersion50, CompanyTextsArriveUnchanged) {
 }
 
 // The company's settings columns are gone after the first call: a second one
-// has nothing to carry, passes over the drops and logs only its own refusal
+// has no setting to carry (the card-terminal settings it copies again hold
+// the same), passes over the drops and logs only its own refusal
 // to cut the airtime password. The branch code stays although another main
 // branch comes first.
 TEST_F(ModVersion50, ASecondCallChangesNoSettingAndLogsNothingNew) {
