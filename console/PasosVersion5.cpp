@@ -1,4 +1,5 @@
 // The version steps 5.0 to 5.2.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ void AmpliaNombresYLlenaCajas(platform::Connection& cn, MotorBD TipoBD, const st
 // own default, which a later run could not tell from a value of the row).
 void AgregaAjustesAntesDelCatalogo(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual,
                                    MotorBD TipoBD) {
-    const DefinicionesCatalogo definiciones =
+    const std::optional<DefinicionesCatalogo> definiciones =
         contexto.objBaseDatos().DefinicionesColumnas("tblParametrosGenerales", TipoBD);
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);

@@ -1,6 +1,7 @@
 #include "database/clsBaseDatos.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "database/modPrincipal.h"
@@ -29,18 +30,21 @@ void clsBaseDatos::AbreEstBDs(platform::Connection& catalogo) {
     catalogo.Open();
 }
 
-std::map<std::string, std::string> clsBaseDatos::DefinicionesColumnas(const std::string& tabla, MotorBD TipoBD) {
+std::optional<std::map<std::string, std::string>> clsBaseDatos::DefinicionesColumnas(const std::string& tabla,
+                                                                                    MotorBD TipoBD) {
     std::map<std::string, std::string> definiciones;
     if (TipoBD != MotorBD::MySql && TipoBD != MotorBD::SqlServer) return definiciones;
-    platform::silent([&] {
+    bool hallada = false;
+    const bool leida = platform::silent([&] {
         platform::Connection catalogo;
         AbreEstBDs(catalogo);
         platform::Recordset tablas;
         tablas.Open("SELECT NUMERO FROM tblTablas WHERE NOMBRE='" + tabla + "';", catalogo,
                     platform::adOpenForwardOnly, platform::adLockReadOnly);
-        const std::string numero = tablas.EOF() ? "" : platform::CStr(tablas.Fields("NUMERO").Value());
+        hallada = !tablas.EOF();
+        const std::string numero = hallada ? platform::CStr(tablas.Fields("NUMERO").Value()) : "";
         tablas.Close();
-        if (numero.empty()) return;
+        if (!hallada) return;
         platform::Recordset campos;
         campos.Open("SELECT NOMBRE,TIPO,VALOR FROM tblCamposTabla WHERE TABLA=" + numero + " ORDER BY NUMERO;",
                     catalogo, platform::adOpenForwardOnly, platform::adLockReadOnly);
@@ -53,5 +57,6 @@ std::map<std::string, std::string> clsBaseDatos::DefinicionesColumnas(const std:
         campos.Close();
         catalogo.Close();
     });
+    if (!leida || !hallada) return std::nullopt;
     return definiciones;
 }

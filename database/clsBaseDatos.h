@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "database/MotorBD.h"
@@ -60,9 +61,11 @@ public:
 
     // The catalog's definition of each column of one of its tables, by column
     // name, as a catalog pass writes it on the engine given (MySQL or SQL
-    // Server; none for any other): "SMALLINT NOT NULL DEFAULT 0". None when
-    // the catalog cannot be read or does not hold the table.
-    std::map<std::string, std::string> DefinicionesColumnas(const std::string& tabla, MotorBD TipoBD);
+    // Server; an empty map for any other): "SMALLINT NOT NULL DEFAULT 0".
+    // Nothing (std::nullopt) when the catalog cannot be read or does not hold
+    // the table, so that a caller cannot take a read error for a table
+    // without columns.
+    std::optional<std::map<std::string, std::string>> DefinicionesColumnas(const std::string& tabla, MotorBD TipoBD);
 
     bool HayError() const { return hayError_; }
 

@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,33 +19,102 @@ using migraciones::Migracion;
 
 const char* const kEtiqueta = "ModificarEstructura50 (Sin Tovrin.mdb)";
 
-// The settings of the company row, in the order they are read.
-const char* const kColumnasAjustes[] = {
-    "COD_SUCU",    "FACT_MOSTRA", "FACT_POREMP", "NOTA_FACTURA", "CAMP_REDN",  "CAD_ACT",    "DIAS_CAD",
-    "HORAS_CAD",   "LDV_CLIENTE", "LDA",         "LDC_TIPODOC",  "LDC_MONEDA", "LDC_SUCURSAL", "LDC_PRESUP",
-    "LIM_RENVTA",  "MOD_FECPED",  "CP_RESTPRES", "TC_SERVICIO",  "TC_IDSITIO", "TA_ACT",     "TA_AGR",
-    "TA_IMPTO",    "TA_GRUPO",    "TA_CADENA",   "TA_TIENDA",    "TA_URL",     "TA_FTP",
+// The comment of a setting column this step added on MySQL, holding the
+// company's value as its default, until the column has proved that value and
+// taken the catalog's definition: each column change commits on its own there,
+// and a run stopped in between leaves the next one this mark to go on from.
+const char* const kMarca = "5.0: valor de tblEmpresa";
+
+// A setting of the company row: its column, whether it is a text, the version
+// from which it is read (from 420 on only when it is not NULL) and its
+// starting value. In the order of the parameters row, which is also the order
+// in which the company's columns are dropped.
+struct Ajuste {
+    const char* columna;
+    bool texto;
+    short desde;
+    const char* inicial;
 };
 
-// The company columns that 5.0 retires, in the order they are dropped.
-const char* const kColumnasRetiradas[] = {
-    "COD_SUCU",    "FACT_MOSTRA", "FACT_POREMP", "NOTA_FACTURA", "CAMP_REDN",    "CAD_ACT",     "DIAS_CAD",
-    "HORAS_CAD",   "LIM_RENVTA",  "MOD_FECPED",  "CP_RESTPRES",  "LDV_CLIENTE",  "LDA",         "LDC_TIPODOC",
-    "LDC_MONEDA",  "LDC_SUCURSAL", "LDC_PRESUP", "TC_SERVICIO",  "TC_IDSITIO",   "TA_ACT",      "TA_AGR",
-    "TA_IMPTO",    "TA_GRUPO",    "TA_CADENA",   "TA_TIENDA",    "TA_URL",       "TA_FTP",      "TA_SALDO",
-    "CFD_FACT",    "CFD_NCRE",    "CFD_NCAR",
+const Ajuste kAjustes[] = {
+    {"COD_SUCU", true, 0, ""},          {"FACT_MOSTRA", false, 0, "0"},    {"FACT_POREMP", false, 330, "0"},
+    {"NOTA_FACTURA", false, 330, "0"},  {"CAMP_REDN", false, 420, "0"},    {"CAD_ACT", false, 420, "0"},
+    {"DIAS_CAD", false, 420, "0"},      {"HORAS_CAD", false, 420, "0"},    {"LIM_RENVTA", false, 430, "0"},
+    {"MOD_FECPED", false, 430, "1"},    {"CP_RESTPRES", false, 430, "0"},  {"LDV_CLIENTE", false, 420, "0"},
+    {"LDA", false, 420, "0"},           {"LDC_TIPODOC", false, 420, "0"},  {"LDC_MONEDA", false, 420, "0"},
+    {"LDC_SUCURSAL", false, 420, "0"},  {"LDC_PRESUP", false, 420, "0"},   {"TC_SERVICIO", false, 430, "0"},
+    {"TC_IDSITIO", true, 430, ""},      {"TA_ACT", false, 500, "0"},       {"TA_AGR", false, 500, "0"},
+    {"TA_IMPTO", false, 500, "0"},      {"TA_GRUPO", false, 500, "0"},     {"TA_CADENA", false, 500, "0"},
+    {"TA_TIENDA", false, 500, "0"},     {"TA_URL", true, 500, ""},         {"TA_FTP", true, 500, ""},
 };
+
+// The company columns 5.0 retires besides the settings, dropped after them.
+const char* const kOtrasRetiradas[] = {"TA_SALDO", "CFD_FACT", "CFD_NCRE", "CFD_NCAR"};
 
 std::string Mayusculas(std::string texto) {
     for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return texto;
 }
 
-// The columns a query's recordset lists, read once: what a table holds when
-// the step runs.
+std::string EntreComillas(const std::string& texto) { return "'" + texto + "'"; }
+
+// A value the copy carries into the parameters rows.
+struct Llevado {
+    std::string columna;
+    bool texto = false;
+    std::string valor;        // as the column must hold it: a number in decimal digits
+    bool lleva = true;        // the company holds its column, so it is carried
+    bool cubreVacio = false;  // a text of the company's own: it takes the place of an empty text too
+    bool sobrescribe = false; // written over whatever a row holds
+    bool unicode = false;     // its column is nvarchar, nchar or ntext (SQL Server)
+};
+
+std::string Mostrado(const Llevado& v, const std::string& valor) { return v.texto ? EntreComillas(valor) : valor; }
+
+// The value as SQL text: texts between quotes, with N before them for a
+// Unicode column of SQL Server, which would otherwise turn a character outside
+// its code page into '?'.
+std::string Literal(const Migracion& m, const Llevado& v) {
+    if (!v.texto) return v.valor;
+    return (v.unicode && m.esSqlServer() ? "N" : "") + EntreComillas(m.textoSql(v.valor));
+}
+
+// What the copy could not carry or prove: the columns (or the table, or the
+// catalog) that keep the company's columns in place.
+struct Copia {
+    std::vector<std::string> faltantes;
+    bool completa() const { return faltantes.empty(); }
+    void falta(const std::string& que) {
+        if (std::find(faltantes.begin(), faltantes.end(), que) == faltantes.end()) faltantes.push_back(que);
+    }
+};
+
+platform::Error Incompleta(const std::string& texto) {
+    return platform::Error(migraciones::kErrCopiaIncompleta, texto, "Actualizador");
+}
+
+// Logs why `que` cannot be carried and counts it missing.
+void Falta(const Migracion& m, Copia& copia, const std::string& que, const std::string& causa) {
+    m.anota(Incompleta(causa + "; se conservan las columnas de tblEmpresa."));
+    copia.falta(que);
+}
+
+// The failure that ends the run while a value did not arrive: the company
+// columns stay, 500 is not written, and the next run repeats 5.0.
+[[noreturn]] void FallaCopia(const Migracion& m, const Copia& copia) {
+    std::string lista;
+    for (const std::string& que : copia.faltantes) lista += (lista.empty() ? "" : ", ") + que;
+    const platform::Error error = Incompleta(
+        "No se pudo llevar a tblParametrosGenerales la configuración de tblEmpresa: " + lista +
+        ". Se conservan las columnas de tblEmpresa; corrija la causa registrada en el archivo de errores y vuelva "
+        "a actualizar para completar la versión 5.0.");
+    m.anota(error);
+    throw error;
+}
+
+// The columns a query's recordset lists: what a table holds when the step runs.
 class Columnas {
 public:
-    Columnas() = default;
     explicit Columnas(Consulta& consulta) {
         if (!consulta.abierta()) return;
         platform::silent([&] {
@@ -65,38 +132,43 @@ private:
     std::vector<std::string> nombres_;
 };
 
-// A column of tblParametrosGenerales as the server describes it.
+// A column of tblParametrosGenerales as the server lists it.
 struct ColumnaParametros {
-    std::string nombre;  // upper case
-    bool nula = true;
-    long ancho = 0;       // characters of a text column; 0 for any other
-    std::string defecto;  // the default as the server shows it; empty when none
+    std::string nombre;    // upper case
+    long ancho = 0;        // characters of a text column; 0 for any other
+    bool unicode = false;  // nvarchar, nchar or ntext
+    bool marcada = false;  // kMarca: added by this step, not yet given the catalog's definition
 };
 
-// The columns of tblParametrosGenerales as the server lists them; none when
-// the listing cannot be read (Access has none).
-std::vector<ColumnaParametros> LeeColumnasParametros(const Migracion& lectura) {
+bool EsUnicode(const std::string& tipo) {
+    const std::string t = Mayusculas(tipo);
+    return t.starts_with("NVARCHAR") || t.starts_with("NCHAR") || t.starts_with("NTEXT");
+}
+
+// The columns of tblParametrosGenerales; none when the listing cannot be read.
+std::optional<std::vector<ColumnaParametros>> LeeColumnasParametros(const Migracion& lectura) {
+    const std::string sql = lectura.esMySql()
+                                ? "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, COLUMN_COMMENT FROM "
+                                  "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                                  "LOWER(TABLE_NAME) = LOWER('tblParametrosGenerales');"
+                                : "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE FROM "
+                                  "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'tblParametrosGenerales';";
+    Consulta listado = lectura.consulta(sql);
+    if (!listado.abierta()) return std::nullopt;
     std::vector<ColumnaParametros> columnas;
-    if (lectura.esAccess()) return columnas;
-    const std::string donde = lectura.esMySql()
-                                  ? "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
-                                    "LOWER(TABLE_NAME) = LOWER('tblParametrosGenerales');"
-                                  : "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'tblParametrosGenerales';";
-    Consulta listado =
-        lectura.consulta("SELECT COLUMN_NAME, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, COLUMN_DEFAULT FROM " + donde);
     listado.paraCadaFila([&] {
         ColumnaParametros columna;
         platform::Variant ancho = platform::Null{};
-        platform::Variant defecto = platform::Null{};
-        std::string nula;
-        if (!listado.lee(columna.nombre, "COLUMN_NAME")) return;
-        listado.lee(nula, "IS_NULLABLE");
+        std::string tipo;
+        std::string comentario;
+        listado.lee(columna.nombre, "COLUMN_NAME");
         listado.lee(ancho, "CHARACTER_MAXIMUM_LENGTH");
-        listado.lee(defecto, "COLUMN_DEFAULT");
+        listado.lee(tipo, "DATA_TYPE");
+        if (lectura.esMySql()) listado.lee(comentario, "COLUMN_COMMENT");
         columna.nombre = Mayusculas(columna.nombre);
-        columna.nula = Mayusculas(nula) != "NO";
         platform::silent([&] { columna.ancho = platform::isNull(ancho) ? 0 : platform::CLng(ancho); });
-        columna.defecto = migraciones::TextoONada(defecto);
+        columna.unicode = EsUnicode(tipo);
+        columna.marcada = comentario == kMarca;
         columnas.push_back(columna);
     });
     listado.cierra();
@@ -110,7 +182,7 @@ const ColumnaParametros* Busca(const std::vector<ColumnaParametros>& columnas, c
 }
 
 // A catalog definition split at its default: "SMALLINT NOT NULL" and "0" on
-// MySQL, "SMALLINT NOT NULL" and "(0)" on SQL Server.
+// MySQL, "SMALLINT NOT NULL" and "(0)" on SQL Server; no default when it has none.
 struct Definicion {
     std::string tipo;
     std::string defecto;
@@ -120,222 +192,55 @@ Definicion Separa(const std::string& definicion) {
     const size_t pos = definicion.find(" DEFAULT");
     if (pos == std::string::npos) return {definicion, ""};
     std::string defecto = definicion.substr(pos + 8);
-    if (!defecto.empty() && defecto.front() == ' ') defecto.erase(0, 1);
+    if (defecto.starts_with(' ')) defecto.erase(0, 1);
     return {definicion.substr(0, pos), defecto};
 }
 
-// The characters of a "VARCHAR(n)" definition; 0 for any other.
-long AnchoDe(const std::string& definicion) {
-    const std::string tipo = Mayusculas(definicion);
-    if (tipo.rfind("VARCHAR(", 0) != 0) return 0;
-    return std::atol(tipo.c_str() + 8);
+// The characters a text setting's column holds: the column's own where the
+// table has it, else the catalog's (the column the step adds); 0 when not known.
+long Ancho(const std::string& columna, const std::vector<ColumnaParametros>& columnas,
+           const DefinicionesCatalogo& definiciones) {
+    if (const ColumnaParametros* propia = Busca(columnas, columna)) return propia->ancho;
+    const auto definicion = definiciones.find(columna);
+    if (definicion == definiciones.end()) return 0;
+    const std::string tipo = Mayusculas(definicion->second);
+    const size_t inicio = tipo.find("CHAR(");
+    return inicio == std::string::npos ? 0 : std::atol(tipo.c_str() + inicio + 5);
 }
-
-// The width of each text column a setting goes to: the column's own where the
-// table holds it, else the catalog's (the column the step adds).
-using Anchos = std::map<std::string, long>;
-
-Anchos AnchosDe(const std::vector<ColumnaParametros>& columnas, const DefinicionesCatalogo& definiciones) {
-    Anchos anchos;
-    for (const auto& [nombre, definicion] : definiciones) anchos[Mayusculas(nombre)] = AnchoDe(definicion);
-    for (const ColumnaParametros& columna : columnas) anchos[columna.nombre] = columna.ancho;
-    return anchos;
-}
-
-// The settings of the company row, with their starting values, each in the
-// type of the parameters column it goes to: every numeric setting goes to a
-// smallint, so a value such as 365 days arrives whole.
-struct Ajustes {
-    std::string COD_SUCU;
-    std::int16_t FACT_MOSTRA = 0;
-    std::int16_t FACT_POREMP = 0;
-    std::int16_t NOTA_FACTURA = 0;
-    std::int16_t CAMP_REDN = 0;
-    std::int16_t CAD_ACT = 0;
-    std::int16_t DIAS_CAD = 0;
-    std::int16_t HORAS_CAD = 0;
-    std::int16_t LDV_CLIENTE = 0;
-    std::int16_t LDA = 0;
-    std::int16_t LDC_TIPODOC = 0;
-    std::int16_t LDC_MONEDA = 0;
-    std::int16_t LDC_SUCURSAL = 0;
-    std::int16_t LDC_PRESUP = 0;
-    std::int16_t LIM_RENVTA = 0;
-    std::int16_t MOD_FECPED = 1;
-    std::int16_t CP_RESTPRES = 0;
-    std::int16_t TC_SERVICIO = 0;
-    std::string TC_IDSITIO;
-    std::int16_t TA_ACT = 0;
-    std::int16_t TA_AGR = 0;
-    std::int16_t TA_IMPTO = 0;
-    std::int16_t TA_GRUPO = 0;
-    std::int16_t TA_CADENA = 0;
-    std::int16_t TA_TIENDA = 0;
-    std::string TA_URL;
-    std::string TA_FTP;
-
-    // The columns the company's query listed. A setting is carried while the
-    // company holds its column: a repeat of 5.0 after the drops finds them gone.
-    Columnas enEmpresa;
-    bool lleva(const std::string& columna) const { return enEmpresa.tiene(columna); }
-    bool llevaAlguno() const {
-        return std::any_of(std::begin(kColumnasAjustes), std::end(kColumnasAjustes),
-                           [&](const char* columna) { return lleva(columna); });
-    }
-};
-
-// Whether the company's settings reached the general parameters, and the
-// columns of those that did not. The retired company columns are dropped
-// only when every setting arrived: one that did not would be lost with its
-// column. `leida` says whether every value of the company row was fetched:
-// while one was not, nothing is written, since a starting value written in
-// its place would count as the row's own on the next run.
-struct Copia {
-    std::vector<std::string> faltantes;
-    bool leida = true;
-    bool completa() const { return faltantes.empty(); }
-    void registra(const std::string& columna, bool hecho) {
-        if (!hecho && std::find(faltantes.begin(), faltantes.end(), columna) == faltantes.end()) {
-            faltantes.push_back(columna);
-        }
-    }
-    void sinLeer(const std::string& columna) {
-        registra(columna, false);
-        leida = false;
-    }
-};
-
-std::string Numero(int n) { return std::to_string(n); }
-
-std::string EntreComillas(const std::string& texto) { return "'" + texto + "'"; }
-
-void Asigna(std::string& ajuste, const platform::Variant& valor) { ajuste = platform::CStr(valor); }
-void Asigna(std::int16_t& ajuste, const platform::Variant& valor) { ajuste = platform::CInt(valor); }
-
-// A value as the log shows it: texts between quotes, numbers bare, Null by name.
-std::string Mostrado(const platform::Variant& valor) {
-    if (platform::isNull(valor)) return "Null";
-    std::string texto;
-    platform::silent([&] { texto = platform::CStr(valor); });
-    return std::holds_alternative<std::string>(valor) ? EntreComillas(texto) : texto;
-}
-std::string Mostrado(const std::string& valor) { return EntreComillas(valor); }
-std::string Mostrado(std::int16_t valor) { return Numero(valor); }
 
 // The record of a company value that its parameters column cannot hold.
-platform::Error NoAdmitido(const std::string& columna, const platform::Variant& valor, const std::string& inicial,
-                           const platform::Error& causa) {
-    return platform::Error(causa.Number(),
-                           "tblEmpresa." + columna + " guarda " + Mostrado(valor) + ", que tblParametrosGenerales." +
-                               columna + " no admite (" + causa.Description() + "); se lleva el valor inicial " +
-                               inicial + ".",
+platform::Error NoAdmitido(const Llevado& v, const platform::Variant& leido, const std::string& causa, long numero) {
+    std::string mostrado = "Null";
+    if (!platform::isNull(leido)) platform::silent([&] { mostrado = platform::CStr(leido); });
+    if (!platform::isNull(leido) && std::holds_alternative<std::string>(leido)) mostrado = EntreComillas(mostrado);
+    return platform::Error(numero,
+                           "tblEmpresa." + v.columna + " guarda " + mostrado + ", que tblParametrosGenerales." +
+                               v.columna + " no admite (" + causa + "); se lleva el valor inicial " +
+                               Mostrado(v, v.valor) + ".",
                            "Actualizador");
 }
 
-// The cause of a text setting too long for its parameters column, which
-// would store it cut; none when it fits or the width is not known.
-std::optional<platform::Error> Excede(const std::int16_t&, long) { return std::nullopt; }
-std::optional<platform::Error> Excede(const std::string& ajuste, long ancho) {
-    if (ancho <= 0 || static_cast<long>(platform::Len(ajuste)) <= ancho) return std::nullopt;
-    return platform::Error(migraciones::kErrValorRecortado, "más de " + std::to_string(ancho) + " caracteres",
-                           "Actualizador");
-}
-
-// Reads the settings from the company row. A column the company no longer
-// holds is not read. A value its parameters column cannot hold (a text where a
+// Reads one value of the company row into `v`, in the type of the parameters
+// column it goes to: every numeric setting goes to a smallint, so a value such
+// as 365 days arrives whole. A value that column cannot hold (a text where a
 // number goes, a number beyond a smallint, a NULL read without a test, a text
 // longer than the column) is logged with the column and the whole value, and
-// the setting keeps its starting value: nothing can carry it, and the log
-// keeps it for the operator to enter again. A value that cannot be fetched at
-// all leaves the copy incomplete.
-class LecturaEmpresa {
-public:
-    LecturaEmpresa(const Migracion& m, Consulta& empresa, const Columnas& columnas, const Anchos& anchos,
-                   Copia& copia)
-        : m_(m), empresa_(empresa), columnas_(columnas), anchos_(anchos), copia_(copia) {}
-
-    template <typename T>
-    void lee(T& ajuste, const char* campo) {
-        if (!columnas_.tiene(campo)) return;
-        platform::Variant valor = platform::Null{};
-        if (!empresa_.lee(valor, campo)) return copia_.sinLeer(campo);
-        const T inicial = ajuste;
-        try {
-            Asigna(ajuste, valor);
-        } catch (const platform::Error& causa) {
-            return m_.anota(NoAdmitido(campo, valor, Mostrado(ajuste), causa));
-        }
-        const auto ancho = anchos_.find(campo);
-        if (const auto causa = Excede(ajuste, ancho == anchos_.end() ? 0 : ancho->second)) {
-            ajuste = inicial;
-            m_.anota(NoAdmitido(campo, valor, Mostrado(inicial), *causa));
-        }
+// the starting value stays: nothing can carry it, and the log keeps it for
+// the operator to enter again. A value that cannot be fetched leaves the copy incomplete.
+void Lee(const Migracion& m, Consulta& empresa, Llevado& v, long ancho, Copia& copia) {
+    platform::Variant leido = platform::Null{};
+    if (!empresa.lee(leido, v.columna)) return copia.falta(v.columna);
+    std::string valor;
+    try {
+        valor = v.texto ? platform::CStr(leido) : std::to_string(platform::CInt(leido));
+    } catch (const platform::Error& causa) {
+        return m.anota(NoAdmitido(v, leido, causa.Description(), causa.Number()));
     }
-
-    template <typename T>
-    void leeNoNulo(T& ajuste, const char* campo) {
-        if (columnas_.tiene(campo) && empresa_.noEsNulo(campo)) lee(ajuste, campo);
+    if (v.texto && ancho > 0 && static_cast<long>(platform::Len(valor)) > ancho) {
+        return m.anota(NoAdmitido(v, leido, "más de " + std::to_string(ancho) + " caracteres",
+                                  migraciones::kErrValorRecortado));
     }
-
-private:
-    const Migracion& m_;
-    Consulta& empresa_;
-    const Columnas& columnas_;
-    const Anchos& anchos_;
-    Copia& copia_;
-};
-
-void CambiaAnchos(const Migracion& m) {
-    m.cambiaAnchoTexto("tblCatClientes", "NOM_CLI", 100);
-    m.cambiaAnchoTexto("tblCatProveedor", "NOM_PROV", 100);
-    m.cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);
-}
-
-Ajustes LeeAjustesEmpresa(const Migracion& m, short VerActual, const Anchos& anchos, Copia& copia) {
-    Ajustes a;
-    Consulta empresa = m.consulta("SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;");
-    if (!empresa.abierta()) copia.sinLeer("tblEmpresa");
-    a.enEmpresa = Columnas(empresa);
-    if (empresa.tieneFilas()) {
-        LecturaEmpresa lee(m, empresa, a.enEmpresa, anchos, copia);
-        lee.lee(a.COD_SUCU, "COD_SUCU");
-        lee.lee(a.FACT_MOSTRA, "FACT_MOSTRA");
-        if (VerActual >= 330) {
-            lee.lee(a.FACT_POREMP, "FACT_POREMP");
-            lee.lee(a.NOTA_FACTURA, "NOTA_FACTURA");
-        }
-        if (VerActual >= 420) {
-            lee.leeNoNulo(a.CAMP_REDN, "CAMP_REDN");
-            lee.leeNoNulo(a.CAD_ACT, "CAD_ACT");
-            lee.leeNoNulo(a.DIAS_CAD, "DIAS_CAD");
-            lee.leeNoNulo(a.HORAS_CAD, "HORAS_CAD");
-            lee.leeNoNulo(a.LDV_CLIENTE, "LDV_CLIENTE");
-            lee.leeNoNulo(a.LDA, "LDA");
-            lee.leeNoNulo(a.LDC_TIPODOC, "LDC_TIPODOC");
-            lee.leeNoNulo(a.LDC_MONEDA, "LDC_MONEDA");
-            lee.leeNoNulo(a.LDC_SUCURSAL, "LDC_SUCURSAL");
-            lee.leeNoNulo(a.LDC_PRESUP, "LDC_PRESUP");
-        }
-        if (VerActual >= 430) {
-            lee.leeNoNulo(a.LIM_RENVTA, "LIM_RENVTA");
-            lee.leeNoNulo(a.MOD_FECPED, "MOD_FECPED");
-            lee.leeNoNulo(a.CP_RESTPRES, "CP_RESTPRES");
-            lee.leeNoNulo(a.TC_SERVICIO, "TC_SERVICIO");
-            lee.leeNoNulo(a.TC_IDSITIO, "TC_IDSITIO");
-        }
-        if (VerActual >= 500) {
-            lee.leeNoNulo(a.TA_ACT, "TA_ACT");
-            lee.leeNoNulo(a.TA_AGR, "TA_AGR");
-            lee.leeNoNulo(a.TA_IMPTO, "TA_IMPTO");
-            lee.leeNoNulo(a.TA_GRUPO, "TA_GRUPO");
-            lee.leeNoNulo(a.TA_CADENA, "TA_CADENA");
-            lee.leeNoNulo(a.TA_TIENDA, "TA_TIENDA");
-            lee.leeNoNulo(a.TA_URL, "TA_URL");
-            lee.leeNoNulo(a.TA_FTP, "TA_FTP");
-        }
-    }
-    empresa.cierra();
-    return a;
+    v.valor = valor;
 }
 
 // The company's branch when it is a main branch, else the first main branch, else none.
@@ -357,110 +262,176 @@ std::string EligeSucursal(const Migracion& m, std::string codigo) {
     return codigo;
 }
 
-// A setting's column and its value as SQL text; `texto` marks a quoted one,
-// whose company value (before the airtime default) also fills an empty text.
-struct Valor {
-    const char* columna;
-    std::string sql;
-    bool texto;
-    std::string deEmpresa;
-    std::string escrito;  // the value itself, as the column holds it once written
+// What the company row gives the parameters, as the copy writes it.
+struct Empresa {
+    std::vector<Llevado> ajustes;   // the 27 settings, in the parameters' order
+    std::vector<Llevado> terminal;  // TC_KEY and TC_EMPRESA, when they are copied
+    bool llevaAjustes() const {
+        return std::any_of(ajustes.begin(), ajustes.end(), [](const Llevado& v) { return v.lleva; });
+    }
+    // Every value carried: the settings the company holds a column of, then the terminal's.
+    std::vector<Llevado> llevados() const {
+        std::vector<Llevado> todos;
+        std::copy_if(ajustes.begin(), ajustes.end(), std::back_inserter(todos),
+                     [](const Llevado& v) { return v.lleva; });
+        todos.insert(todos.end(), terminal.begin(), terminal.end());
+        return todos;
+    }
 };
 
-std::string Texto(const Migracion& m, const std::string& valor) { return EntreComillas(m.textoSql(valor)); }
-
-Valor Fijo(const char* columna, std::string sql) { return Valor{columna, sql, false, {}, sql}; }
-
-Valor DeNumero(const char* columna, int valor) { return Fijo(columna, Numero(valor)); }
-
-// A text setting: `valor` is the value written, `deEmpresa` what the company row held.
-Valor DeTexto(const Migracion& m, const char* columna, const std::string& valor, const std::string& deEmpresa) {
-    return Valor{columna, Texto(m, valor), true, deEmpresa, valor};
-}
-
-// The settings in the order the parameters row lists them, the branch code first.
-std::vector<Valor> ValoresAjustes(const Migracion& m, const Ajustes& a) {
-    const std::string url = a.TA_URL.empty() ? std::string(migraciones::kDireccionTiempoAire) : a.TA_URL;
-    return {
-        Valor{"COD_SUCU", Texto(m, a.COD_SUCU), true, {}, a.COD_SUCU},
-        DeNumero("FACT_MOSTRA", a.FACT_MOSTRA),
-        DeNumero("FACT_POREMP", a.FACT_POREMP),
-        DeNumero("NOTA_FACTURA", a.NOTA_FACTURA),
-        DeNumero("CAMP_REDN", a.CAMP_REDN),
-        DeNumero("CAD_ACT", a.CAD_ACT),
-        DeNumero("DIAS_CAD", a.DIAS_CAD),
-        DeNumero("HORAS_CAD", a.HORAS_CAD),
-        DeNumero("LIM_RENVTA", a.LIM_RENVTA),
-        DeNumero("MOD_FECPED", a.MOD_FECPED),
-        DeNumero("CP_RESTPRES", a.CP_RESTPRES),
-        DeNumero("LDV_CLIENTE", a.LDV_CLIENTE),
-        DeNumero("LDA", a.LDA),
-        DeNumero("LDC_TIPODOC", a.LDC_TIPODOC),
-        DeNumero("LDC_MONEDA", a.LDC_MONEDA),
-        DeNumero("LDC_SUCURSAL", a.LDC_SUCURSAL),
-        DeNumero("LDC_PRESUP", a.LDC_PRESUP),
-        DeNumero("TC_SERVICIO", a.TC_SERVICIO),
-        DeTexto(m, "TC_IDSITIO", a.TC_IDSITIO, a.TC_IDSITIO),
-        DeNumero("TA_ACT", a.TA_ACT),
-        DeNumero("TA_AGR", a.TA_AGR),
-        DeNumero("TA_IMPTO", a.TA_IMPTO),
-        DeNumero("TA_GRUPO", a.TA_GRUPO),
-        DeNumero("TA_CADENA", a.TA_CADENA),
-        DeNumero("TA_TIENDA", a.TA_TIENDA),
-        DeTexto(m, "TA_URL", url, a.TA_URL),
-        DeTexto(m, "TA_FTP", a.TA_FTP, a.TA_FTP),
+// Reads the company row: the settings, each group under its version test, and
+// (from 430 on) the card-terminal settings, which stay in the company row and
+// are copied on every call; a NULL there is an empty text. A setting is carried
+// while the company holds its column: a repeat of 5.0 after the drops finds
+// none. Then the documented choices: the branch code chosen, CAMP_REDN at
+// least 1, the airtime service's address for an empty TA_URL.
+Empresa LeeEmpresa(const Migracion& m, short VerActual, const std::vector<ColumnaParametros>& columnasParametros,
+                   const DefinicionesCatalogo& definiciones, Copia& copia) {
+    Empresa e;
+    Consulta empresa = m.consulta("SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;");
+    if (!empresa.abierta()) copia.falta("tblEmpresa");
+    const Columnas columnas(empresa);
+    const auto unicode = [&](const char* columna) {
+        const ColumnaParametros* listada = Busca(columnasParametros, columna);
+        return listada && listada->unicode;
     };
-}
-
-// The columns after the settings that the inserted row gets a fixed value in.
-std::vector<Valor> ValoresFijos() {
-    std::vector<Valor> fijos = {Fijo("CFD_FACT", "0")};
-    for (const char* columna : {"CONX_CXC", "BD_CXC", "FE_WEBSERVURL", "FE_EMPRESA", "FE_DOMINIO", "FE_USUARIO",
-                                "FE_CONTRASENA", "FE_EMAILPV"}) {
-        fijos.push_back(Fijo(columna, "''"));
+    for (const Ajuste& a : kAjustes) {
+        e.ajustes.push_back(Llevado{a.columna, a.texto, a.inicial, columnas.tiene(a.columna)});
+        e.ajustes.back().unicode = unicode(a.columna);
     }
-    return fijos;
+    if (empresa.abierta() && empresa.tieneFilas()) {
+        for (short grupo : {0, 330, 420, 430, 500}) {
+            if (VerActual < grupo) break;
+            for (size_t i = 0; i < e.ajustes.size(); ++i) {
+                Llevado& v = e.ajustes[i];
+                if (kAjustes[i].desde != grupo || !v.lleva || (grupo >= 420 && !empresa.noEsNulo(v.columna))) continue;
+                Lee(m, empresa, v, Ancho(v.columna, columnasParametros, definiciones), copia);
+            }
+        }
+        for (const char* columna : {"TC_KEY", "TC_EMPRESA"}) {
+            platform::Variant leido = platform::Null{};
+            if (VerActual < 430 || !columnas.tiene(columna)) continue;
+            if (!empresa.lee(leido, columna)) copia.falta(columna);
+            e.terminal.push_back(
+                Llevado{columna, true, migraciones::TextoONada(leido), true, false, true, unicode(columna)});
+        }
+    }
+    empresa.cierra();
+    if (!copia.completa() || !e.llevaAjustes()) return e;
+    for (Llevado& v : e.ajustes) {
+        if (!v.lleva) continue;
+        v.sobrescribe = v.columna == "COD_SUCU";
+        if (v.sobrescribe) v.valor = EligeSucursal(m, v.valor);
+        if (v.columna == "CAMP_REDN" && v.valor == "0") v.valor = "1";
+        v.cubreVacio = v.texto && !v.valor.empty() && !v.sobrescribe;
+        if (v.columna == "TA_URL" && v.valor.empty()) v.valor = migraciones::kDireccionTiempoAire;
+    }
+    return e;
 }
 
-// Fills the settings of the existing general-parameters rows. The branch code
-// is written over whatever the rows held. Any other setting fills a NULL, and
-// a text setting an empty text when the company holds one; a value the row
-// holds stays. (A setting column the 5.0 step added before its catalog pass
-// already holds the company's value in every row.)
-void LlenaParametros(const Migracion& m, const Columnas& columnas, const Ajustes& a, Copia& copia) {
-    const auto llena = [&](const Valor& v) {
-        const std::string columna = v.columna;
-        if (columna == "COD_SUCU") {
-            return copia.registra(columna, m.ejecuta("UPDATE tblParametrosGenerales SET " + columna + "=" + v.sql +
-                                                     ";"));
+// One parameters row: the carried values as text, Null as none.
+using Fila = std::vector<std::optional<std::string>>;
+
+// The carried values of every row the recordset has left, in its order.
+std::vector<Fila> Filas(Consulta& consulta, const std::vector<Llevado>& valores) {
+    std::vector<Fila> filas;
+    consulta.paraCadaFila([&] {
+        Fila fila;
+        for (const Llevado& v : valores) {
+            platform::Variant leido = platform::Null{};
+            consulta.lee(leido, v.columna);
+            std::optional<std::string> texto;
+            if (!platform::isNull(leido)) platform::silent([&] { texto = platform::CStr(leido); });
+            fila.push_back(texto);
         }
-        const std::string igual = columna == "LDC_MONEDA" ? "= " : "=";
-        bool hecho = m.ejecuta("UPDATE tblParametrosGenerales SET " + columna + igual + v.sql + " WHERE " + columna +
-                               " IS NULL;");
-        if (v.texto && !v.deEmpresa.empty()) {
-            hecho = m.ejecuta("UPDATE tblParametrosGenerales SET " + columna + "=" + v.sql + " WHERE " + columna +
-                              "='';") &&
-                    hecho;
+        filas.push_back(std::move(fila));
+    });
+    return filas;
+}
+
+// Whether a row held a value of its own before the copy, which the copy leaves.
+bool Propio(const std::optional<std::string>& antes, const Llevado& v) {
+    return antes && !v.sobrescribe && !(v.cubreVacio && antes->empty());
+}
+
+// A value read back as the one carried: the same text, or the same number written otherwise ("1.0000").
+bool Igual(const std::optional<std::string>& leido, const Llevado& v) {
+    if (!leido || *leido == v.valor) return leido.has_value();
+    if (v.texto || leido->empty()) return false;
+    char* fin = nullptr;
+    const double numero = std::strtod(leido->c_str(), &fin);
+    return *fin == '\0' && numero == std::strtod(v.valor.c_str(), nullptr);
+}
+
+// The proof against the company: the parameters rows read back, each value
+// the copy carries compared with what the company row gave (after the
+// documented choices). `antes` holds the rows as they were before the copy
+// wrote: a value a row held of its own is not carried and not compared, and
+// the rows must be as many. Without `antes` (a column just added) every row
+// must hold the value. A value that does not arrive (a refused write, a
+// trigger, a value the server cut or clamped) is logged and counted missing.
+bool Prueba(const Migracion& m, const std::vector<Llevado>& valores, const std::optional<std::vector<Fila>>& antes,
+            Copia& copia) {
+    std::string lista;
+    for (const Llevado& v : valores) lista += (lista.empty() ? "" : ",") + v.columna;
+    if (lista.empty()) return true;
+    Consulta consulta = m.consulta("SELECT " + lista + " FROM tblParametrosGenerales;");
+    const std::vector<Fila> leidas = Filas(consulta, valores);
+    consulta.cierra();
+    // A read-back that could not run is in the log already.
+    if (!consulta.abierta() || (antes && leidas.size() != antes->size())) {
+        for (const Llevado& v : valores) copia.falta(v.columna);
+        if (consulta.abierta()) {
+            m.anota(Incompleta("tblParametrosGenerales guarda " + std::to_string(leidas.size()) +
+                               " filas donde la copia dejó " + std::to_string(antes->size()) +
+                               "; se conservan las columnas de tblEmpresa."));
         }
-        copia.registra(columna, hecho);
-    };
-    const auto llenaFijo = [&](const char* columna, const std::string& sql) {
-        if (columnas.tiene(columna)) m.ejecuta(sql);
-    };
-    for (const Valor& v : ValoresAjustes(m, a)) {
-        if (std::string(v.columna) == "TA_ACT") {
-            llenaFijo("TC_KEY", "UPDATE tblParametrosGenerales SET TC_KEY='' WHERE TC_KEY IS NULL;");
-            llenaFijo("TC_EMPRESA", "UPDATE tblParametrosGenerales SET TC_EMPRESA='' WHERE TC_EMPRESA IS NULL;");
-        }
-        if (a.lleva(v.columna) && columnas.tiene(v.columna)) llena(v);
+        return false;
     }
-    llenaFijo("CFD_FACT", "UPDATE tblParametrosGenerales SET CFD_FACT = 0 WHERE CFD_FACT IS NULL;");
-    llenaFijo("FE_WEBSERVURL", "UPDATE tblParametrosGenerales SET FE_WEBSERVURL = '' WHERE FE_WEBSERVURL IS NULL;");
-    llenaFijo("FE_EMPRESA", "UPDATE tblParametrosGenerales SET FE_EMPRESA = '' WHERE FE_EMPRESA IS NULL;");
-    llenaFijo("FE_DOMINIO", "UPDATE tblParametrosGenerales SET FE_DOMINIO = '' WHERE FE_DOMINIO IS NULL;");
-    llenaFijo("FE_USUARIO", "UPDATE tblParametrosGenerales SET FE_USUARIO = '' WHERE FE_USUARIO IS NULL;");
-    llenaFijo("FE_CONTRASENA", "UPDATE tblParametrosGenerales SET FE_CONTRASENA ='' WHERE FE_CONTRASENA IS NULL;");
-    llenaFijo("FE_EMAILPV", "UPDATE tblParametrosGenerales SET FE_EMAILPV = '' WHERE FE_EMAILPV IS NULL;");
+    bool probada = true;
+    for (size_t c = 0; c < valores.size(); ++c) {
+        const Llevado& v = valores[c];
+        for (size_t f = 0; f < leidas.size(); ++f) {
+            if ((antes && Propio((*antes)[f][c], v)) || Igual(leidas[f][c], v)) continue;
+            Falta(m, copia, v.columna,
+                  "tblParametrosGenerales." + v.columna + " guarda " +
+                      (leidas[f][c] ? Mostrado(v, *leidas[f][c]) : "Null") + " donde se llevó " +
+                      Mostrado(v, v.valor) + " de tblEmpresa." + v.columna);
+            probada = false;
+            break;
+        }
+    }
+    return probada;
+}
+
+// Fills the existing parameters rows: the branch code over whatever they held,
+// any other setting where a row holds none (or an empty text where the company
+// has one), then the fixed fills. A value a row holds of its own stays.
+void LlenaParametros(const Migracion& m, const Columnas& columnas, const std::vector<Llevado>& ajustes) {
+    const auto fija = [&](const char* columna, const std::string& sql) {
+        if (columnas.tiene(columna)) m.ejecuta("UPDATE tblParametrosGenerales SET " + sql);
+    };
+    for (const Llevado& v : ajustes) {
+        if (v.columna == "TA_ACT") {
+            fija("TC_KEY", "TC_KEY='' WHERE TC_KEY IS NULL;");
+            fija("TC_EMPRESA", "TC_EMPRESA='' WHERE TC_EMPRESA IS NULL;");
+        }
+        if (!v.lleva) continue;
+        const std::string asigna = v.columna + (v.columna == "LDC_MONEDA" ? "= " : "=") + Literal(m, v);
+        if (v.sobrescribe) {
+            m.ejecuta("UPDATE tblParametrosGenerales SET " + asigna + ";");
+            continue;
+        }
+        m.ejecuta("UPDATE tblParametrosGenerales SET " + asigna + " WHERE " + v.columna + " IS NULL;");
+        if (v.cubreVacio) m.ejecuta("UPDATE tblParametrosGenerales SET " + asigna + " WHERE " + v.columna + "='';");
+    }
+    fija("CFD_FACT", "CFD_FACT = 0 WHERE CFD_FACT IS NULL;");
+    fija("FE_WEBSERVURL", "FE_WEBSERVURL = '' WHERE FE_WEBSERVURL IS NULL;");
+    fija("FE_EMPRESA", "FE_EMPRESA = '' WHERE FE_EMPRESA IS NULL;");
+    fija("FE_DOMINIO", "FE_DOMINIO = '' WHERE FE_DOMINIO IS NULL;");
+    fija("FE_USUARIO", "FE_USUARIO = '' WHERE FE_USUARIO IS NULL;");
+    fija("FE_CONTRASENA", "FE_CONTRASENA ='' WHERE FE_CONTRASENA IS NULL;");
+    fija("FE_EMAILPV", "FE_EMAILPV = '' WHERE FE_EMAILPV IS NULL;");
     std::string vacias;
     for (const char* columna : {"CONX_CXC", "BD_CXC"}) {
         if (columnas.tiene(columna)) vacias += std::string(vacias.empty() ? "" : ", ") + columna + " = ''";
@@ -469,263 +440,141 @@ void LlenaParametros(const Migracion& m, const Columnas& columnas, const Ajustes
 }
 
 // Inserts the general-parameters row with the settings, naming only the
-// columns the table holds.
-void InsertaParametros(const Migracion& m, const Columnas& columnas, const Ajustes& a, Copia& copia) {
-    std::vector<Valor> valores;
-    for (const Valor& v : ValoresAjustes(m, a)) {
-        if (a.lleva(v.columna)) valores.push_back(v);
-        if (std::string(v.columna) == "TC_IDSITIO") {
-            valores.push_back(Fijo("TC_KEY", "''"));
-            valores.push_back(Fijo("TC_EMPRESA", "''"));
-        }
+// columns the table holds; the card-terminal settings go in empty (an empty
+// text, as every fixed text here, loses nothing without N).
+void InsertaParametros(const Migracion& m, const Columnas& columnas, const std::vector<Llevado>& ajustes) {
+    std::vector<std::pair<std::string, std::string>> valores;
+    for (const Llevado& v : ajustes) {
+        if (v.lleva) valores.emplace_back(v.columna, Literal(m, v));
+        if (v.columna == "TC_IDSITIO") valores.insert(valores.end(), {{"TC_KEY", "''"}, {"TC_EMPRESA", "''"}});
     }
-    for (const Valor& v : ValoresFijos()) valores.push_back(v);
+    valores.emplace_back("CFD_FACT", "0");
+    for (const char* columna : {"CONX_CXC", "BD_CXC", "FE_WEBSERVURL", "FE_EMPRESA", "FE_DOMINIO", "FE_USUARIO",
+                                "FE_CONTRASENA", "FE_EMAILPV"}) {
+        valores.emplace_back(columna, "''");
+    }
     std::string nombres;
     std::string literales;
-    for (const Valor& v : valores) {
-        if (!columnas.tiene(v.columna)) continue;
-        nombres += std::string(nombres.empty() ? "" : ",") + v.columna;
-        literales += (literales.empty() ? "" : ",") + v.sql;
+    for (const auto& [columna, literal] : valores) {
+        if (!columnas.tiene(columna)) continue;
+        nombres += (nombres.empty() ? "" : ",") + columna;
+        literales += (literales.empty() ? "" : ",") + literal;
     }
-    const bool hecho = !nombres.empty() &&
-                       m.ejecuta("INSERT INTO tblParametrosGenerales (" + nombres + ") VALUES (" + literales + ");");
-    for (const Valor& v : ValoresAjustes(m, a)) {
-        if (a.lleva(v.columna)) copia.registra(v.columna, hecho && columnas.tiene(v.columna));
-    }
+    m.ejecuta("INSERT INTO tblParametrosGenerales (" + nombres + ") VALUES (" + literales + ");");
 }
 
-// One parameters row: the carried settings' values as text, Null as none.
-using Fila = std::vector<std::optional<std::string>>;
-
-std::optional<std::string> ComoTexto(const platform::Variant& valor) {
-    if (platform::isNull(valor)) return std::nullopt;
-    std::string texto;
-    platform::silent([&] { texto = platform::CStr(valor); });
-    return texto;
+void CopiaTerminal(const Migracion& m, const std::vector<Llevado>& terminal) {
+    if (terminal.size() != 2) return;
+    m.ejecuta("UPDATE tblParametrosGenerales SET TC_KEY=" + Literal(m, terminal[0]) +
+              ", TC_EMPRESA=" + Literal(m, terminal[1]) + ";");
 }
 
-// The settings' values of every row the recordset has left, in its order.
-std::vector<Fila> LeeFilas(Consulta& consulta, const std::vector<Valor>& llevados) {
-    std::vector<Fila> filas;
-    consulta.paraCadaFila([&] {
-        Fila fila;
-        for (const Valor& v : llevados) {
-            platform::Variant valor = platform::Null{};
-            consulta.lee(valor, v.columna);
-            fila.push_back(ComoTexto(valor));
-        }
-        filas.push_back(std::move(fila));
-    });
-    return filas;
-}
-
-// What a row holds after the copy: the value written where the copy writes
-// over (the branch code) or fills (a NULL, an empty text the company's
-// non-empty text replaces), the row's own value elsewhere.
-std::optional<std::string> Esperado(const Valor& v, const std::optional<std::string>& antes) {
-    const bool escribe = std::string(v.columna) == "COD_SUCU" || !antes ||
-                         (v.texto && !v.deEmpresa.empty() && antes->empty());
-    return escribe ? std::optional<std::string>(v.escrito) : antes;
-}
-
-// Two values as the same: the same text, or the same number written otherwise ("1" and "1.0000").
-bool Iguales(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    if (!a || !b) return !a && !b;
-    if (*a == *b) return true;
-    char* finA = nullptr;
-    char* finB = nullptr;
-    const double x = std::strtod(a->c_str(), &finA);
-    const double y = std::strtod(b->c_str(), &finB);
-    return !a->empty() && !b->empty() && *finA == '\0' && *finB == '\0' && x == y;
-}
-
-// A value read back as the log shows it: texts between quotes, numbers bare, Null by name.
-std::string Mostrado(const std::optional<std::string>& valor, bool texto) {
-    if (!valor) return "Null";
-    return texto ? EntreComillas(*valor) : *valor;
-}
-
-// Reads the parameters rows back and checks that each carried setting holds
-// what the copy wrote. A setting that does not (a trigger changed it, the
-// server cut or clamped it) is logged and leaves the copy incomplete, so the
-// company keeps its columns.
-void CompruebaParametros(const Migracion& m, const std::vector<Valor>& llevados, const std::vector<Fila>& esperadas,
-                         Copia& copia) {
-    std::string columnas;
-    for (const Valor& v : llevados) columnas += std::string(columnas.empty() ? "" : ",") + v.columna;
-    if (columnas.empty()) return;
-    Consulta consulta = m.consulta("SELECT " + columnas + " FROM tblParametrosGenerales;");
-    const std::vector<Fila> leidas = LeeFilas(consulta, llevados);
-    consulta.cierra();
-    for (size_t c = 0; c < llevados.size(); ++c) {
-        const std::string columna = llevados[c].columna;
-        if (std::find(copia.faltantes.begin(), copia.faltantes.end(), columna) != copia.faltantes.end()) continue;
-        for (size_t f = 0; f < std::max(leidas.size(), esperadas.size()); ++f) {
-            const std::optional<std::string> leida = f < leidas.size() ? leidas[f][c] : std::nullopt;
-            const std::optional<std::string> esperada = f < esperadas.size() ? esperadas[f][c] : std::nullopt;
-            if (f < leidas.size() && f < esperadas.size() && Iguales(leida, esperada)) continue;
-            m.anota(platform::Error(migraciones::kErrCopiaIncompleta,
-                                    "tblParametrosGenerales." + columna + " guarda " +
-                                        Mostrado(leida, llevados[c].texto) + " donde se llevó " +
-                                        Mostrado(esperada, llevados[c].texto) + " de tblEmpresa." + columna +
-                                        "; se conservan las columnas de tblEmpresa.",
-                                    "Actualizador"));
-            copia.registra(columna, false);
-            break;
-        }
-    }
-}
-
-// Writes the settings into the general parameters and reads them back. A
-// setting whose column the table lacks cannot arrive, and leaves the copy
-// incomplete; the others are written all the same.
-void EscribeParametros(const Migracion& m, const Ajustes& a, Copia& copia) {
+// Carries the company's values into the general parameters and proves them
+// against the company. Nothing is written while a value cannot be read or has
+// no column to go to; the writes and the proof run in one transaction where
+// the table has them, rolled back unless proven, so that a value the rows did
+// not keep is not taken by the next run for a value of their own.
+void CopiaAjustes(const Migracion& m, short VerActual, Copia& copia) {
+    const std::vector<ColumnaParametros> listadas =
+        m.esAccess() ? std::vector<ColumnaParametros>{}
+                     : LeeColumnasParametros(Migracion::Silenciosa(m.cn(), m.TipoBD())).value_or(
+                           std::vector<ColumnaParametros>{});
+    Empresa e = LeeEmpresa(m, VerActual, listadas, {}, copia);
+    if (!copia.completa()) return;
+    const std::vector<Llevado> valores = e.llevados();
     Consulta parametros = m.consulta("SELECT * FROM tblParametrosGenerales;");
     const Columnas columnas(parametros);
-    for (const char* columna : kColumnasAjustes) {
-        if (a.lleva(columna)) copia.registra(columna, columnas.tiene(columna));
-    }
-    std::vector<Valor> llevados;
-    for (const Valor& v : ValoresAjustes(m, a)) {
-        if (a.lleva(v.columna) && columnas.tiene(v.columna)) llevados.push_back(v);
-    }
-    if (copia.leida) {
-        std::vector<Fila> esperadas;
-        if (parametros.tieneFilas()) {
-            esperadas = LeeFilas(parametros, llevados);
-            for (Fila& fila : esperadas) {
-                for (size_t c = 0; c < llevados.size(); ++c) fila[c] = Esperado(llevados[c], fila[c]);
-            }
-            LlenaParametros(m, columnas, a, copia);
-        } else {
-            Fila fila;
-            for (const Valor& v : llevados) fila.push_back(v.escrito);
-            esperadas.push_back(std::move(fila));
-            InsertaParametros(m, columnas, a, copia);
+    if (!parametros.abierta()) copia.falta("tblParametrosGenerales");
+    for (const Llevado& v : valores) {
+        if (parametros.abierta() && !columnas.tiene(v.columna)) {
+            Falta(m, copia, v.columna, "tblParametrosGenerales no tiene la columna " + v.columna);
         }
-        CompruebaParametros(m, llevados, esperadas, copia);
     }
+    const bool inserta = copia.completa() && e.llevaAjustes() && !parametros.tieneFilas();
+    std::vector<Fila> antes(inserta ? 1 : 0, Fila(valores.size()));
+    if (copia.completa() && !inserta) antes = Filas(parametros, valores);
     parametros.cierra();
-}
-
-// The card-terminal settings stay in the company row and are copied again on every call.
-void CopiaTerminal(const Migracion& m) {
-    Consulta empresa = m.consulta("SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;");
-    if (empresa.tieneFilas()) {
-        platform::Variant clave = platform::Null{};
-        platform::Variant negocio = platform::Null{};
-        const bool leidaClave = empresa.lee(clave, "TC_KEY");
-        const bool leidoNegocio = empresa.lee(negocio, "TC_EMPRESA");
-        // What could not be read is not written over the parameters' own values.
-        if (leidaClave && leidoNegocio) {
-            m.ejecuta("UPDATE tblParametrosGenerales SET TC_KEY='" + m.textoSql(migraciones::TextoONada(clave)) +
-                      "', TC_EMPRESA='" + m.textoSql(migraciones::TextoONada(negocio)) + "';");
-        }
-    }
-    empresa.cierra();
-}
-
-// The company's settings as the copy writes them: read from the company row,
-// the branch code chosen, CAMP_REDN at least 1. None when the company holds no
-// setting column any more (a repeat of 5.0 after its drops).
-std::optional<Ajustes> PreparaAjustes(const Migracion& m, short VerActual, const Anchos& anchos, Copia& copia) {
-    Ajustes ajustes = LeeAjustesEmpresa(m, VerActual, anchos, copia);
-    if (copia.leida && !ajustes.llevaAlguno()) return std::nullopt;
-    ajustes.COD_SUCU = EligeSucursal(m, ajustes.COD_SUCU);
-    if (ajustes.CAMP_REDN == 0) ajustes.CAMP_REDN = 1;
-    return ajustes;
-}
-
-// Carries the company's settings into the general parameters. A repeat of 5.0
-// after its drops (the database stays at 500 until 5.1 writes its version)
-// finds no setting left in the company row and leaves the parameters as the
-// first run wrote them.
-void CopiaAjustes(const Migracion& m, short VerActual, Copia& copia) {
-    const Anchos anchos = AnchosDe(LeeColumnasParametros(Migracion::Silenciosa(m.cn(), m.TipoBD())), {});
-    const std::optional<Ajustes> ajustes = PreparaAjustes(m, VerActual, anchos, copia);
-    if (!ajustes) return;
-    EscribeParametros(m, *ajustes, copia);
-    if (VerActual >= 430) CopiaTerminal(m);
-}
-
-std::string Lista(const std::vector<std::string>& columnas) {
-    std::string lista;
-    for (const std::string& columna : columnas) lista += (lista.empty() ? "" : ", ") + columna;
-    return lista;
-}
-
-// The failure that ends the run when a setting did not arrive: the company
-// columns stay, 500 is not written, and the next run repeats 5.0.
-platform::Error CopiaIncompleta(const Copia& copia) {
-    return platform::Error(migraciones::kErrCopiaIncompleta,
-                           "No se pudo llevar a tblParametrosGenerales la configuración de tblEmpresa: " +
-                               Lista(copia.faltantes) +
-                               ". Se conservan las columnas de tblEmpresa; corrija la causa registrada en el "
-                               "archivo de errores y vuelva a actualizar para completar la versión 5.0.",
-                           "Actualizador");
-}
-
-// Logs the failure of an incomplete copy and raises it to the step.
-[[noreturn]] void FallaCopia(const Migracion& m, const Copia& copia) {
-    const platform::Error error = CopiaIncompleta(copia);
-    m.anota(error);
-    throw error;
-}
-
-bool EsAjuste(const std::string& columna) {
-    return std::any_of(std::begin(kColumnasAjustes), std::end(kColumnasAjustes),
-                       [&](const char* ajuste) { return Mayusculas(columna) == ajuste; });
-}
-
-// The statements that add a setting column holding `valorSql` in every row
-// and then give it the catalog's default. On SQL Server the default is a
-// named constraint (WITH VALUES fills the existing rows), replaced in the
-// same transaction; on MySQL the default changes afterwards (AlineaDefectos).
-std::vector<std::string> AgregaColumnaSql(const Migracion& m, const std::string& columna, const Definicion& definicion,
-                                          const std::string& valorSql) {
-    if (!m.esSqlServer()) {
-        return {"ALTER TABLE tblParametrosGenerales ADD COLUMN " + columna + " " + definicion.tipo + " DEFAULT " +
-                valorSql + ";"};
-    }
-    const std::string restriccion = "DF_tblParametrosGenerales_" + columna;
-    return {"ALTER TABLE tblParametrosGenerales ADD " + columna + " " + definicion.tipo + " CONSTRAINT " +
-                restriccion + " DEFAULT(" + valorSql + ") WITH VALUES;",
-            "ALTER TABLE tblParametrosGenerales DROP CONSTRAINT " + restriccion + ";",
-            "ALTER TABLE tblParametrosGenerales ADD CONSTRAINT " + restriccion + " DEFAULT" + definicion.defecto +
-                " FOR " + columna + ";"};
-}
-
-bool AgregaColumna(const Migracion& m, const std::string& columna, const Definicion& definicion,
-                   const std::string& valorSql) {
-    const std::vector<std::string> sentencias = AgregaColumnaSql(m, columna, definicion, valorSql);
-    if (sentencias.size() == 1) return m.ejecuta(sentencias.front());
-    return m.todoONada([&] {
-        return std::all_of(sentencias.begin(), sentencias.end(), [&](const std::string& sql) { return m.ejecuta(sql); });
+    if (!copia.completa()) return;
+    m.todoONada([&] {
+        if (inserta) InsertaParametros(m, columnas, e.ajustes);
+        else if (e.llevaAjustes()) LlenaParametros(m, columnas, e.ajustes);
+        CopiaTerminal(m, e.terminal);
+        return Prueba(m, valores, antes, copia);
     });
 }
 
-// On MySQL, a NOT NULL setting column whose default is not the catalog's (one
-// this step added, in this run or in a stopped one) takes the catalog's
-// default, as if the catalog pass had added it; its rows keep their values.
-void AlineaDefectos(const Migracion& m, const Migracion& lectura, const Ajustes& a,
-                    const DefinicionesCatalogo& definiciones) {
-    if (!m.esMySql()) return;
-    const std::vector<ColumnaParametros> columnas = LeeColumnasParametros(lectura);
-    for (const auto& [nombre, texto] : definiciones) {
-        const ColumnaParametros* columna = Busca(columnas, nombre);
-        const Definicion definicion = Separa(texto);
-        if (!columna || columna->nula || !EsAjuste(nombre) || !a.lleva(nombre) || definicion.defecto.empty() ||
-            columna->defecto == definicion.defecto) {
-            continue;
-        }
-        m.ejecuta("ALTER TABLE tblParametrosGenerales ALTER COLUMN " + nombre + " SET DEFAULT " + definicion.defecto +
-                  ";");
+// The statements that add a setting column holding the company's value in
+// every row: on MySQL with kMarca, on SQL Server under a named default that
+// fills the existing rows (WITH VALUES).
+std::string AgregaSql(const Migracion& m, const Llevado& v, const Definicion& definicion) {
+    if (!m.esSqlServer()) {
+        return "ALTER TABLE tblParametrosGenerales ADD COLUMN " + v.columna + " " + definicion.tipo + " DEFAULT " +
+               Literal(m, v) + " COMMENT '" + kMarca + "';";
     }
+    return "ALTER TABLE tblParametrosGenerales ADD " + v.columna + " " + definicion.tipo +
+           " CONSTRAINT DF_tblParametrosGenerales_" + v.columna + " DEFAULT(" + Literal(m, v) + ") WITH VALUES;";
+}
+
+// The statements that give an added column the catalog's definition, as if
+// the catalog pass had added it: its default, without kMarca.
+std::vector<std::string> DefineSql(const Migracion& m, const std::string& columna, const std::string& texto) {
+    if (!m.esSqlServer()) return {"ALTER TABLE tblParametrosGenerales MODIFY " + columna + " " + texto + ";"};
+    const std::string restriccion = "DF_tblParametrosGenerales_" + columna;
+    std::vector<std::string> sentencias = {"ALTER TABLE tblParametrosGenerales DROP CONSTRAINT " + restriccion + ";"};
+    const Definicion definicion = Separa(texto);
+    if (!definicion.defecto.empty()) {
+        sentencias.push_back("ALTER TABLE tblParametrosGenerales ADD CONSTRAINT " + restriccion + " DEFAULT" +
+                             definicion.defecto + " FOR " + columna + ";");
+    }
+    return sentencias;
+}
+
+// Proves a column this step added against the company and gives it the catalog's definition.
+bool CompletaColumna(const Migracion& m, const Llevado& v, const std::string& definicion, Copia& copia) {
+    if (!Prueba(m, {v}, std::nullopt, copia)) return false;
+    const std::vector<std::string> sentencias = DefineSql(m, v.columna, definicion);
+    return std::all_of(sentencias.begin(), sentencias.end(), [&](const std::string& sql) { return m.ejecuta(sql); });
+}
+
+// Every setting the company carries needs the catalog's definition: the pass
+// would otherwise add its column with no value of the company's.
+void CompruebaDefiniciones(const Migracion& m, const Empresa& e, const DefinicionesCatalogo& definiciones,
+                           Copia& copia) {
+    for (const Llevado& v : e.ajustes) {
+        const auto definicion = definiciones.find(v.columna);
+        if (v.lleva && (definicion == definiciones.end() || definicion->second.empty())) {
+            Falta(m, copia, v.columna,
+                  "El catálogo de estructura (EstBDs.mdb) no define tblParametrosGenerales." + v.columna);
+        }
+    }
+}
+
+// Adds each carried setting column the parameters lack, and completes one a
+// stopped run added (marked), each proven against the company.
+void AgregaColumnas(const Migracion& m, const Empresa& e, const std::vector<ColumnaParametros>& columnas,
+                    const DefinicionesCatalogo& definiciones, Copia& copia) {
+    for (Llevado v : e.ajustes) {
+        const ColumnaParametros* columna = Busca(columnas, v.columna);
+        if (!v.lleva || (columna && !columna->marcada)) continue;
+        const std::string& definicion = definiciones.at(v.columna);
+        v.unicode = EsUnicode(definicion);
+        const bool hecha = columna ? CompletaColumna(m, v, definicion, copia) : m.todoONada([&] {
+            return m.ejecuta(AgregaSql(m, v, Separa(definicion))) && CompletaColumna(m, v, definicion, copia);
+        });
+        if (!hecha) copia.falta(v.columna);
+    }
+}
+
+void CambiaAnchos(const Migracion& m) {
+    m.cambiaAnchoTexto("tblCatClientes", "NOM_CLI", 100);
+    m.cambiaAnchoTexto("tblCatProveedor", "NOM_PROV", 100);
+    m.cambiaAnchoTexto("tblCajas", "TA_PASSWORD", 10);
 }
 
 // The drops pass over what a former run already dropped.
 void RetiraColumnasEmpresa(const Migracion& m) {
-    for (const char* columna : kColumnasRetiradas) m.retiraColumna("tblEmpresa", columna);
+    for (const Ajuste& a : kAjustes) m.retiraColumna("tblEmpresa", a.columna);
+    for (const char* columna : kOtrasRetiradas) m.retiraColumna("tblEmpresa", columna);
 }
 
 void LlenaCatalogos(const Migracion& m) {
@@ -748,7 +597,7 @@ void ClasificaImpuestos(const Migracion& m) {
         if (!impuestos.lee(codigo, "COD_IMP")) return;
         impuestos.lee(descripcion, "DES_IMP");
         const std::string texto = migraciones::TextoONada(descripcion);
-        const std::string donde = " WHERE COD_IMP=" + Numero(codigo) + ";";
+        const std::string donde = " WHERE COD_IMP=" + std::to_string(codigo) + ";";
         if (texto.find("IVA") != std::string::npos) {
             m.ejecuta("UPDATE tblImpuestos SET TIPO_IMP=1" + donde);
         } else if (texto.find("IEPS") != std::string::npos) {
@@ -783,24 +632,29 @@ void ModificarEstructura50(platform::Connection& cn, MotorBD TipoBD, short VerAc
 }
 
 void AgregaAjustesConValorDeEmpresa(platform::Connection& cn, MotorBD TipoBD, short VerActual,
-                                    const std::string& RutaLog, const DefinicionesCatalogo& definiciones) {
+                                    const std::string& RutaLog,
+                                    const std::optional<DefinicionesCatalogo>& definiciones) {
     const Migracion m(cn, TipoBD, kEtiqueta, RutaLog);
-    const Migracion lectura = Migracion::Silenciosa(cn, TipoBD);
-    if (m.esAccess() || !lectura.tieneTabla("tblParametrosGenerales")) return;
+    if (m.esAccess()) return;
+    Copia copia;
+    if (!definiciones) {
+        Falta(m, copia, "EstBDs.mdb",
+              "No se pudieron leer del catálogo de estructura (EstBDs.mdb) las columnas de tblParametrosGenerales");
+        FallaCopia(m, copia);
+    }
     // Reads are silent here: ModificarEstructura50 reads the company again
     // after the pass and logs what it cannot carry.
-    const std::vector<ColumnaParametros> columnas = LeeColumnasParametros(lectura);
-    Copia copia;
-    if (columnas.empty()) copia.sinLeer("tblParametrosGenerales");
-    const std::optional<Ajustes> ajustes =
-        PreparaAjustes(lectura, VerActual, AnchosDe(columnas, definiciones), copia);
-    if (!copia.leida) FallaCopia(m, copia);
-    if (!ajustes) return;
-    for (const Valor& v : ValoresAjustes(m, *ajustes)) {
-        const auto definicion = definiciones.find(v.columna);
-        if (!ajustes->lleva(v.columna) || Busca(columnas, v.columna) || definicion == definiciones.end()) continue;
-        copia.registra(v.columna, AgregaColumna(m, v.columna, Separa(definicion->second), v.sql));
+    const Migracion lectura = Migracion::Silenciosa(cn, TipoBD);
+    const bool hayTabla = lectura.tieneTabla("tblParametrosGenerales");
+    const auto listadas = hayTabla ? LeeColumnasParametros(lectura) : std::vector<ColumnaParametros>{};
+    if (!listadas) {
+        Falta(m, copia, "tblParametrosGenerales", "No se pudieron leer las columnas de tblParametrosGenerales");
     }
-    AlineaDefectos(m, lectura, *ajustes, definiciones);
+    const std::vector<ColumnaParametros> columnas = listadas.value_or(std::vector<ColumnaParametros>{});
+    const Empresa e = LeeEmpresa(lectura, VerActual, columnas, *definiciones, copia);
+    CompruebaDefiniciones(m, e, *definiciones, copia);
+    if (!copia.completa()) FallaCopia(m, copia);
+    // Without the table the pass makes it whole, and the copy inserts its row.
+    if (hayTabla) AgregaColumnas(m, e, columnas, *definiciones, copia);
     if (!copia.completa()) FallaCopia(m, copia);
 }

@@ -242,11 +242,13 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
 // shop's parameters row lacks the settings columns: 5.0 adds them holding the
 // company's values, so a stop right after the adds (before the columns take
 // the catalog's default) or right after the catalog pass (before the copy)
-// leaves nothing for the next run to mistake. Within 8.0's airtime refresh
-// and 9.7.2's general-public article, work a step does only for a run that
-// started below its version, the next run, starting above it, does it again
-// all the same: every step decides from the version the first run started at.
-// Each point costs two whole runs; a wider sample runs on demand
+// leaves nothing for the next run to mistake; a stop inside the copy's
+// transaction (its writes done, the proof not yet read) leaves none of its
+// writes. Within 8.0's airtime refresh and 9.7.2's general-public article,
+// work a step does only for a run that started below its version, the next
+// run, starting above it, does it again all the same: every step decides from
+// the version the first run started at. Each point costs two whole runs; a
+// wider sample runs on demand
 // (--gtest_also_run_disabled_tests).
 INSTANTIATE_TEST_SUITE_P(
     Puntos, CadenaInterrumpida,
@@ -256,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"end_of_500", 0, "UPDATE tblCajas SET TA_EQUIPO='' WHERE TA_EQUIPO IS NULL;", 2},
                     PuntoDeCorte{"settings_added_500", 0, "ALTER TABLE tblParametrosGenerales ADD COLUMN TA_FTP ", 1},
                     PuntoDeCorte{"after_pass_500", 0, "FLUSH TABLES;", 1},
+                    PuntoDeCorte{"copy_uncommitted_500", 0, "UPDATE tblParametrosGenerales SET TC_KEY='K3Y", 1},
                     PuntoDeCorte{"seeds_560", 0, "VALUES (2,'CARTA 2',2);", 1},
                     PuntoDeCorte{"refresh_740", 0, "INSERT INTO tblEmpresasTA", 3,
                                  "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},

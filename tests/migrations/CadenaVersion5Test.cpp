@@ -120,7 +120,7 @@ TEST_F(CadenaVersion5, AnIncompleteCopyEndsTheRunAndTheNextRunCompletesIt) {
             "CREATE TRIGGER trgSinFila BEFORE INSERT ON tblParametrosGenerales FOR EACH ROW SIGNAL SQLSTATE '45000';");
     {
         Corrida primera(db);
-        primera.operador.answerNextBox(platform::vbOK, "TA_URL, TA_FTP.");
+        primera.operador.answerNextBox(platform::vbOK, "TA_URL, TA_FTP, TC_KEY, TC_EMPRESA.");
         EXPECT_FALSE(primera.corre(500, 520));
         EXPECT_THAT(primera.pasos(), ElementsAre("5.0"));
         ASSERT_EQ(primera.operador.boxes().size(), 1u);
@@ -139,8 +139,8 @@ TEST_F(CadenaVersion5, AnIncompleteCopyEndsTheRunAndTheNextRunCompletesIt) {
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "520\n");
 }
 
-// An existing parameters row lacking setting columns: 5.0 alone carries what
-// it can and ends incomplete; the next run's 5.0 step adds the columns before
+// An existing parameters row lacking setting columns: 5.0 alone writes
+// nothing and ends incomplete; the next run's 5.0 step adds the columns before
 // its catalog pass, holding the company's settings.
 TEST_F(CadenaVersion5, AnIncompleteCopyIsCompletedOnceTheStepAddsTheMissingColumns) {
     db.exec("ALTER TABLE tblParametrosGenerales DROP COLUMN DIAS_CAD, DROP COLUMN TA_FTP;"
@@ -152,7 +152,7 @@ TEST_F(CadenaVersion5, AnIncompleteCopyIsCompletedOnceTheStepAddsTheMissingColum
         EXPECT_THROW(ModificarEstructura50(cn, MotorBD::MySql, 500, log.ruta()), platform::Error);
     }
     EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), HasSubstr("DIAS_CAD"));
-    EXPECT_EQ(db.query("SELECT COD_SUCU, HORAS_CAD FROM tblParametrosGenerales;"), "CEN\t12\n");
+    EXPECT_EQ(db.query("SELECT COD_SUCU, HORAS_CAD FROM tblParametrosGenerales;"), "NTE\tNULL\n");
 
     Corrida corrida(db);
     ASSERT_TRUE(corrida.corre(500, 500));
@@ -269,6 +269,117 @@ TEST_F(CadenaVersion5, ARefusedWriteToAFourRowLosesNoSettingOnTheNextRun) {
     EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), testing::Not(HasSubstr("DIAS_CAD")));
     EXPECT_THAT(segunda.log.registros(), testing::Each(testing::Field(
                                              &pruebas::Registro::numero, migraciones::kErrCambioRecortaria)));
+}
+
+// What stops a run right after a statement: not a platform::Error, so no
+// handler of the run takes it, as nothing of a killed run goes on.
+struct RunStopped {};
+
+class Detencion {
+public:
+    explicit Detencion(std::string sentencia) {
+        platform::Connection::SetAfterStatementHook([this, sentencia](const std::string& sql) {
+            if (!disparada && sql.starts_with(sentencia)) {
+                disparada = true;
+                throw RunStopped{};
+            }
+        });
+    }
+    ~Detencion() { platform::Connection::SetAfterStatementHook({}); }
+    Detencion(const Detencion&) = delete;
+    Detencion& operator=(const Detencion&) = delete;
+
+    bool disparada = false;
+};
+
+// A first run that dropped the company's settings columns but did not carry
+// the card-terminal settings (as a run of the former copy could leave it): the
+// next run finds no setting left to carry and carries TC_KEY and TC_EMPRESA.
+TEST_F(CadenaVersion5, TheRunAfterTheSettingsColumnsWentCarriesTheCardTerminalSettings) {
+    {
+        Detencion detencion("ALTER TABLE tblEmpresa DROP COLUMN TA_FTP;");
+        Corrida primera(db);
+        EXPECT_THROW(primera.corre(500, 500), RunStopped);
+        ASSERT_TRUE(detencion.disparada);
+    }
+    db.exec("UPDATE tblParametrosGenerales SET TC_KEY=NULL, TC_EMPRESA='';");
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), HasSubstr("TC_EMPRESA TA_SALDO"));
+
+    Corrida segunda(db);
+    ASSERT_TRUE(segunda.corre(500, 500));
+    EXPECT_TRUE(segunda.operador.boxes().empty());
+    EXPECT_EQ(db.query("SELECT COD_SUCU, DIAS_CAD, TC_KEY, TC_EMPRESA FROM tblParametrosGenerales;"),
+              "CEN\t30\tK3Y-2010\tCafé Ñandú\n");
+    // The retired columns the first run left are dropped now that the copy is proven.
+    const std::string columnas = pruebas::ColumnasDe(db.name(), "tblEmpresa") + " ";
+    EXPECT_THAT(columnas, HasSubstr("TC_KEY TC_EMPRESA "));
+    for (const char* retirada : {"TA_SALDO ", "CFD_FACT ", "CFD_NCRE ", "CFD_NCAR "}) {
+        EXPECT_THAT(columnas, testing::Not(HasSubstr(retirada)));
+    }
+    EXPECT_THAT(segunda.log.registros(), testing::Each(testing::Field(&pruebas::Registro::numero,
+                                                                      migraciones::kErrCambioRecortaria)));
+}
+
+// A catalog whose parameters table lacks a setting column would have its
+// pass add the column with its own default: the step ends before the pass,
+// naming the column, and the company keeps its columns.
+TEST(CadenaVersion5Catalogo, ACatalogWithoutASettingColumnEndsTheStepBeforeThePass) {
+    std::string fuente = CatalogoDistribuido();
+    const size_t tabla = fuente.find("table tblParametrosGenerales\n");
+    const size_t linea = fuente.find("  TA_FTP ", tabla);
+    ASSERT_NE(linea, std::string::npos);
+    fuente.erase(linea, fuente.find('\n', linea) + 1 - linea);
+    testsupport::CatalogFixture programa(fuente);
+    testsupport::ScratchDatabase db(pruebas::SemillaV50() + "ALTER TABLE tblParametrosGenerales DROP COLUMN TA_FTP;");
+
+    Corrida corrida(db);
+    corrida.operador.answerNextBox(platform::vbOK, "tblEmpresa: TA_FTP.");
+    EXPECT_FALSE(corrida.corre(500, 500));
+    ASSERT_EQ(corrida.operador.boxes().size(), 1u);
+    ASSERT_EQ(corrida.log.registros().size(), 2u);
+    EXPECT_EQ(corrida.log.registros()[0].descripcion,
+              "El catálogo de estructura (EstBDs.mdb) no define tblParametrosGenerales.TA_FTP; se conservan las "
+              "columnas de tblEmpresa.");
+    EXPECT_EQ(corrida.log.registros()[1].numero, migraciones::kErrCopiaIncompleta);
+    // The pass did not run: the parameters lack the catalog's later columns and TA_FTP alike.
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblParametrosGenerales"), testing::Not(HasSubstr("FE_MENSAJE")));
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblParametrosGenerales"), testing::Not(HasSubstr("TA_FTP")));
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), HasSubstr("TA_URL TA_FTP TA_SALDO"));
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblParametrosGenerales;"), "0\n");
+}
+
+// Only the setting columns the step adds take the catalog's definition: a
+// column the shop had keeps its own default. A run stopped between the add
+// of a column and its definition leaves the next run the same end.
+TEST(CadenaVersion5Defectos, OnlyTheColumnsTheStepAddsTakeTheCatalogsDefault) {
+    const char* const puntos[] = {nullptr, "ALTER TABLE tblParametrosGenerales ADD COLUMN DIAS_CAD ",
+                                  "ALTER TABLE tblParametrosGenerales ADD COLUMN TC_IDSITIO "};
+    testsupport::CatalogFixture programa(CatalogoDistribuido());
+    for (const char* punto : puntos) {
+        SCOPED_TRACE(punto ? punto : "uninterrupted");
+        testsupport::ScratchDatabase db(
+            pruebas::SemillaV50() +
+            "ALTER TABLE tblParametrosGenerales MODIFY LIM_RENVTA SMALLINT NOT NULL DEFAULT 50, DROP COLUMN DIAS_CAD, "
+            "DROP COLUMN TC_IDSITIO; INSERT INTO tblParametrosGenerales (COD_SUCU, LIM_RENVTA) VALUES ('NTE', 40);");
+        if (punto) {
+            Detencion detencion(punto);
+            Corrida primera(db);
+            EXPECT_THROW(primera.corre(500, 500), RunStopped);
+            ASSERT_TRUE(detencion.disparada);
+        }
+        Corrida corrida(db);
+        ASSERT_TRUE(corrida.corre(500, 500));
+        EXPECT_TRUE(corrida.operador.boxes().empty());
+        EXPECT_EQ(db.query("SELECT LIM_RENVTA, DIAS_CAD, TC_IDSITIO FROM tblParametrosGenerales;"),
+                  "40\t30\tsitio\\pruebas\n");
+        EXPECT_EQ(db.query("SELECT COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, COLUMN_COMMENT FROM "
+                           "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
+                           "'tblParametrosGenerales' AND COLUMN_NAME IN ('LIM_RENVTA', 'DIAS_CAD', 'TC_IDSITIO') "
+                           "ORDER BY COLUMN_NAME;"),
+                  "DIAS_CAD\tsmallint(6)\tNO\t0\t\nLIM_RENVTA\tsmallint(6)\tNO\t50\t\n"
+                  "TC_IDSITIO\tvarchar(50)\tNO\t''\t\n");
+        EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), testing::Not(HasSubstr("DIAS_CAD")));
+    }
 }
 
 TEST_F(CadenaVersion5, APassThatCannotRunLeavesTheDatabaseAsItWas) {

@@ -28,15 +28,17 @@ const char* const kConsultaParametros =
     "TC_EMPRESA,TA_ACT,TA_AGR,TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,TA_URL,TA_FTP,CFD_FACT,CONX_CXC,BD_CXC,"
     "FE_WEBSERVURL,FE_EMPRESA,FE_DOMINIO,FE_USUARIO,FE_CONTRASENA,FE_EMAILPV FROM tblParametrosGenerales;";
 
-// The settings as the copy reads them back, in the order the parameters row lists them.
-const char* const kReleidos =
-    "SELECT COD_SUCU,FACT_MOSTRA,FACT_POREMP,NOTA_FACTURA,CAMP_REDN,CAD_ACT,DIAS_CAD,HORAS_CAD,LIM_RENVTA,MOD_FECPED,"
+// The settings as the copy reads them back, in the order the parameters row
+// lists them, and the card-terminal settings (from 430 on).
+const std::string kAjustesReleidos =
+    "COD_SUCU,FACT_MOSTRA,FACT_POREMP,NOTA_FACTURA,CAMP_REDN,CAD_ACT,DIAS_CAD,HORAS_CAD,LIM_RENVTA,MOD_FECPED,"
     "CP_RESTPRES,LDV_CLIENTE,LDA,LDC_TIPODOC,LDC_MONEDA,LDC_SUCURSAL,LDC_PRESUP,TC_SERVICIO,TC_IDSITIO,TA_ACT,TA_AGR,"
-    "TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,TA_URL,TA_FTP FROM tblParametrosGenerales;";
+    "TA_IMPTO,TA_GRUPO,TA_CADENA,TA_TIENDA,TA_URL,TA_FTP";
+const std::string kReleidos = "SELECT " + kAjustesReleidos + ",TC_KEY,TC_EMPRESA FROM tblParametrosGenerales;";
 
-// The listing of the parameters' columns that gives their widths.
+// The listing of the parameters' columns that gives their widths and types.
 const char* const kColumnasParametrosSqlServer =
-    "SELECT COLUMN_NAME, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS "
+    "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS "
     "WHERE TABLE_NAME = 'tblParametrosGenerales';";
 
 // Joins values the way the client prints a row.
@@ -123,8 +125,10 @@ TEST_F(ModVersion50, WithoutACompanyRowTheStartingValuesAreWritten) {
     EXPECT_EQ(columnasEmpresa(), "COD_EMPRESA NOM_EMP FEC_INI TC_KEY TC_EMPRESA");
 }
 
-// A setting that does not reach the general parameters keeps the company
-// columns, leaves the version as it was and ends the run with the columns named.
+// A value that does not reach the general parameters keeps the company
+// columns, leaves the version as it was, undoes the copy's writes (so that
+// the next run does not take a value the row did not keep for one of its own)
+// and ends the run with the columns named.
 TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
     struct Caso {
         const char* nombre;
@@ -133,22 +137,29 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
         const char* faltantes;     // the columns the box names
     };
     const Caso casos[] = {
-        {"a settings column the table lacks", "ALTER TABLE tblParametrosGenerales DROP COLUMN TA_FTP;", 0, "TA_FTP"},
+        {"a settings column the table lacks", "ALTER TABLE tblParametrosGenerales DROP COLUMN TA_FTP;", 1, "TA_FTP"},
+        // The refused insert, then the read-back that finds no row.
         {"an insert the table refuses",
-         "CREATE TRIGGER trgSinFila BEFORE INSERT ON tblParametrosGenerales FOR EACH ROW SIGNAL SQLSTATE '45000';", 1,
+         "CREATE TRIGGER trgSinFila BEFORE INSERT ON tblParametrosGenerales FOR EACH ROW SIGNAL SQLSTATE '45000';", 2,
          "COD_SUCU, FACT_MOSTRA, FACT_POREMP, NOTA_FACTURA, CAMP_REDN, CAD_ACT, DIAS_CAD, HORAS_CAD, LIM_RENVTA, "
          "MOD_FECPED, CP_RESTPRES, LDV_CLIENTE, LDA, LDC_TIPODOC, LDC_MONEDA, LDC_SUCURSAL, LDC_PRESUP, TC_SERVICIO, "
-         "TC_IDSITIO, TA_ACT, TA_AGR, TA_IMPTO, TA_GRUPO, TA_CADENA, TA_TIENDA, TA_URL, TA_FTP"},
+         "TC_IDSITIO, TA_ACT, TA_AGR, TA_IMPTO, TA_GRUPO, TA_CADENA, TA_TIENDA, TA_URL, TA_FTP, TC_KEY, TC_EMPRESA"},
+        // The refused fill, then the read-back that finds the row without the value.
         {"a fill that fails",
          "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');\n"
          "DELIMITER //\nCREATE TRIGGER trgSinSitio BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW "
          "IF NOT (NEW.TC_IDSITIO <=> OLD.TC_IDSITIO) THEN SIGNAL SQLSTATE '45000'; END IF//\nDELIMITER ;\n",
-         1, "TC_IDSITIO"},
+         2, "TC_IDSITIO"},
         // The write goes through but the row does not keep the value: only reading it back shows it.
         {"a value the row does not keep",
          "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');"
          "CREATE TRIGGER trgOtroValor BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW SET NEW.DIAS_CAD=7;",
          1, "DIAS_CAD"},
+        // The card-terminal settings are proven like the settings.
+        {"a card-terminal setting the row does not keep",
+         "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');"
+         "CREATE TRIGGER trgOtraClave BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW SET NEW.TC_KEY='otra';",
+         1, "TC_KEY"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -166,6 +177,8 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
             EXPECT_THAT(error.Description(), HasSubstr(std::string("tblEmpresa: ") + caso.faltantes + "."));
         }
         EXPECT_THAT(pruebas::ColumnasDe(base.name(), "tblEmpresa"), HasSubstr("TA_FTP TA_SALDO CFD_FACT"));
+        EXPECT_EQ(base.query("SELECT COUNT(*) FROM tblParametrosGenerales WHERE COD_SUCU='CEN' OR FACT_MOSTRA=1;"),
+                  "0\n");
         const std::vector<long> numeros = bitacora.numeros();
         ASSERT_EQ(numeros.size(), caso.fallas + 2);
         EXPECT_EQ(numeros.front(), migraciones::kErrCambioRecortaria);
@@ -193,7 +206,8 @@ TEST_F(ModVersion50, CompanyTextsArriveUnchanged) {
 }
 
 // The company's settings columns are gone after the first call: a second one
-// has nothing to carry, passes over the drops and logs only its own refusal
+// has no setting to carry (the card-terminal settings it copies again hold
+// the same), passes over the drops and logs only its own refusal
 // to cut the airtime password. The branch code stays although another main
 // branch comes first.
 TEST_F(ModVersion50, ASecondCallChangesNoSettingAndLogsNothingNew) {
@@ -205,6 +219,36 @@ TEST_F(ModVersion50, ASecondCallChangesNoSettingAndLogsNothingNew) {
     EXPECT_EQ(db.query(kConsultaParametros), antes);
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
     EXPECT_THAT(log.numeros(), ElementsAre(migraciones::kErrCambioRecortaria, migraciones::kErrCambioRecortaria));
+}
+
+// A first run that dropped the settings columns without carrying the
+// card-terminal settings (as one stopped between the two could): every later
+// call, which finds no setting left in the company row, still copies them.
+TEST_F(ModVersion50, TheCardTerminalSettingsAreCopiedOnEveryCall) {
+    migra();
+    db.exec("UPDATE tblParametrosGenerales SET TC_KEY=NULL, TC_EMPRESA='';");
+    migra();
+    EXPECT_EQ(db.query("SELECT TC_KEY, TC_EMPRESA FROM tblParametrosGenerales;"), "K3Y-2010\tCafé Ñandú\n");
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
+    EXPECT_THAT(log.numeros(), ElementsAre(migraciones::kErrCambioRecortaria, migraciones::kErrCambioRecortaria));
+}
+
+// Before the catalog pass: a catalog whose definitions cannot be read ends
+// the step, naming the catalog, with the parameters as they were; the shop's
+// own setting columns keep their definitions.
+TEST_F(ModVersion50, BeforeThePassACatalogThatCannotBeReadEndsTheStep) {
+    db.exec("ALTER TABLE tblParametrosGenerales DROP COLUMN DIAS_CAD;");
+    const std::string columnas = pruebas::ColumnasDe(db.name(), "tblParametrosGenerales");
+    try {
+        AgregaAjustesConValorDeEmpresa(cn, MotorBD::MySql, 500, log.ruta(), std::nullopt);
+        ADD_FAILURE() << "the step was not ended";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.Number(), migraciones::kErrCopiaIncompleta);
+        EXPECT_THAT(error.Description(), HasSubstr("tblEmpresa: EstBDs.mdb."));
+    }
+    EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblParametrosGenerales"), columnas);
+    ASSERT_EQ(log.registros().size(), 2u);
+    EXPECT_THAT(log.registros()[0].descripcion, HasSubstr("catálogo de estructura (EstBDs.mdb)"));
 }
 
 // The statements as SQL Server and Access receive them.
@@ -247,22 +291,23 @@ protected:
 
     void parametros(bool conFila) { pruebas::ParametrosGeneralesGrabados(servidor, conFila); }
 
-    // What the parameters row holds when read back after the copy.
+    // What the parameters row holds when read back after the copy: the 27
+    // settings, and the card-terminal settings when two more values are given.
     void releidos(const std::vector<std::string>& valores) {
+        std::string lista = kAjustesReleidos + (valores.size() > 27 ? ",TC_KEY,TC_EMPRESA" : "");
         std::vector<std::string> columnas;
-        const std::string lista = std::string(kReleidos).substr(7, std::string(kReleidos).find(" FROM") - 7);
         for (size_t desde = 0; desde <= lista.size();) {
             const size_t coma = std::min(lista.find(',', desde), lista.size());
             columnas.push_back(lista.substr(desde, coma - desde));
             desde = coma + 1;
         }
         std::vector<platform::Variant> fila(valores.begin(), valores.end());
-        servidor.answer(kReleidos, testsupport::table(columnas, {fila}));
+        servidor.answer("SELECT " + lista + " FROM tblParametrosGenerales;", testsupport::table(columnas, {fila}));
     }
-    // The settings as written from the company row of this fixture.
+    // The values as written from the company row of this fixture.
     void releidosComoSeEscribieron() {
         releidos({"SUC1", "1", "0", "1", "1", "1", "15", "6", "-5", "1", "0", "1", "1", "0", "1", "0", "1", "3",
-                  "sitio\\a", "1", "90", "2", "10", "1", "7", kDireccion, "ftp.mx"});
+                  "sitio\\a", "1", "90", "2", "10", "1", "7", kDireccion, "ftp.mx", "K", ""});
     }
 
     std::vector<std::string> enviadas(MotorBD TipoBD, bool conFila = false) {
@@ -272,14 +317,11 @@ protected:
         return servidor.statements();
     }
 
-    // Everything after the settings were written: the same on every engine but
-    // for the listing SQL Server is asked before the drops, once: each drop
-    // takes its column out of it (Access has none).
+    // Everything after the copy was proven: the same on every engine but for
+    // the listing SQL Server is asked before the drops, once: each drop takes
+    // its column out of it (Access has none).
     static std::vector<std::string> Cola(MotorBD TipoBD) {
-        std::vector<std::string> cola = {
-            "SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;",
-            "UPDATE tblParametrosGenerales SET TC_KEY='K', TC_EMPRESA='';",
-        };
+        std::vector<std::string> cola;
         if (TipoBD == MotorBD::SqlServer) cola.push_back(pruebas::ListadoColumnas(TipoBD, "tblEmpresa").sql);
         for (const std::string& columna : Retiradas()) {
             cola.push_back("ALTER TABLE tblEmpresa DROP COLUMN " + columna + ";");
@@ -337,6 +379,7 @@ TEST_F(ModVersion50Textos, SqlServerInsertsTheParametersRow) {
         "CFD_FACT,FE_WEBSERVURL,FE_EMPRESA,FE_DOMINIO,FE_USUARIO,FE_CONTRASENA,FE_EMAILPV) VALUES "
         "('SUC1',1,0,1,1,1,15,6,-5,1,0,1,1,0,1,0,1,3,'sitio\\a','','',1,90,2,10,1,7,'" +
             kDireccion + "','ftp.mx',0,'','','','','','');",
+        "UPDATE tblParametrosGenerales SET TC_KEY='K', TC_EMPRESA='';",
         kReleidos,
     };
     for (const std::string& sql : Cola(MotorBD::SqlServer)) esperadas.push_back(sql);
@@ -403,47 +446,143 @@ TEST_F(ModVersion50Textos, SqlServerFillsAnExistingParametersRow) {
         "UPDATE tblParametrosGenerales SET FE_USUARIO = '' WHERE FE_USUARIO IS NULL;",
         "UPDATE tblParametrosGenerales SET FE_CONTRASENA ='' WHERE FE_CONTRASENA IS NULL;",
         "UPDATE tblParametrosGenerales SET FE_EMAILPV = '' WHERE FE_EMAILPV IS NULL;",
+        "UPDATE tblParametrosGenerales SET TC_KEY='K', TC_EMPRESA='';",
         kReleidos,
     };
     for (const std::string& sql : Cola(MotorBD::SqlServer)) esperadas.push_back(sql);
     EXPECT_THAT(enviadas(MotorBD::SqlServer, true), ElementsAreArray(esperadas));
 }
 
+// The 27 settings in the parameters' order, as the SQL Server listing and catalog give them.
+struct ColumnaAjuste {
+    const char* nombre;
+    int ancho;  // 0 for a number
+};
+const ColumnaAjuste kColumnasAjustes[] = {
+    {"COD_SUCU", 10},    {"FACT_MOSTRA", 0},  {"FACT_POREMP", 0}, {"NOTA_FACTURA", 0}, {"CAMP_REDN", 0},
+    {"CAD_ACT", 0},      {"DIAS_CAD", 0},     {"HORAS_CAD", 0},   {"LIM_RENVTA", 0},   {"MOD_FECPED", 0},
+    {"CP_RESTPRES", 0},  {"LDV_CLIENTE", 0},  {"LDA", 0},         {"LDC_TIPODOC", 0},  {"LDC_MONEDA", 0},
+    {"LDC_SUCURSAL", 0}, {"LDC_PRESUP", 0},   {"TC_SERVICIO", 0}, {"TC_IDSITIO", 50},  {"TA_ACT", 0},
+    {"TA_AGR", 0},       {"TA_IMPTO", 0},     {"TA_GRUPO", 0},    {"TA_CADENA", 0},    {"TA_TIENDA", 0},
+    {"TA_URL", 255},     {"TA_FTP", 255},
+};
+
+// The listing of the parameters' columns: every setting but those `faltan`,
+// text columns of the type `texto` unless `unicodes` names them (nvarchar).
+platform::ResultSet ListadoParametros(std::initializer_list<std::string> faltan,
+                                      std::initializer_list<std::string> unicodes = {}) {
+    using platform::Variant;
+    std::vector<std::vector<Variant>> filas;
+    for (const ColumnaAjuste& c : kColumnasAjustes) {
+        if (std::find(faltan.begin(), faltan.end(), c.nombre) != faltan.end()) continue;
+        const bool unicode = std::find(unicodes.begin(), unicodes.end(), c.nombre) != unicodes.end();
+        filas.push_back({Variant{std::string(c.nombre)},
+                         c.ancho ? Variant{std::int32_t{c.ancho}} : Variant{platform::Null{}},
+                         Variant{std::string(c.ancho == 0 ? "smallint" : unicode ? "nvarchar" : "varchar")}});
+    }
+    for (const char* otra : {"TC_KEY", "TC_EMPRESA"}) {
+        const bool unicode = std::find(unicodes.begin(), unicodes.end(), otra) != unicodes.end();
+        filas.push_back({Variant{std::string(otra)}, Variant{std::int32_t{50}},
+                         Variant{std::string(unicode ? "nchar" : "varchar")}});
+    }
+    return testsupport::table({"COLUMN_NAME", "CHARACTER_MAXIMUM_LENGTH", "DATA_TYPE"}, std::move(filas));
+}
+
+// The catalog's SQL Server definitions of the settings (TC_IDSITIO of a Unicode type).
+DefinicionesCatalogo DefinicionesSqlServer() {
+    DefinicionesCatalogo definiciones = {{"FE_MENSAJE", "TEXT"}};
+    for (const ColumnaAjuste& c : kColumnasAjustes) {
+        definiciones[c.nombre] = c.ancho == 0 ? "SMALLINT NOT NULL DEFAULT(0)"
+                                              : "VARCHAR(" + std::to_string(c.ancho) + ") NOT NULL DEFAULT('')";
+    }
+    definiciones["TC_IDSITIO"] = "NVARCHAR(50) NOT NULL DEFAULT('')";
+    return definiciones;
+}
+
 // Before the catalog pass, a setting column the parameters lack is added
-// holding the company's value in every row (WITH VALUES) under a named
-// default that then becomes the catalog's, in one transaction. Columns the
-// table holds, and those the catalog does not list, are left to the copy.
+// holding the company's value in every row (WITH VALUES, N before the text of
+// a Unicode type) under a named default; read back, it must hold the company's
+// value, and only then the default becomes the catalog's, all in one
+// transaction. Columns the table holds are left as they are.
 TEST_F(ModVersion50Textos, SqlServerAddsTheMissingSettingColumnsWithTheCompanyValues) {
     using platform::Variant;
-    servidor.answer("EXEC sp_tables;", testsupport::table({"TABLE_NAME"}, {{Variant{std::string("tblParametrosGenerales")}}}));
-    servidor.answer(kColumnasParametrosSqlServer,
-                    testsupport::table({"COLUMN_NAME", "IS_NULLABLE", "CHARACTER_MAXIMUM_LENGTH", "COLUMN_DEFAULT"},
-                                       {{Variant{std::string("COD_SUCU")}, Variant{std::string("YES")},
-                                         Variant{std::int32_t{10}}, platform::Null{}},
-                                        {Variant{std::string("HORAS_CAD")}, Variant{std::string("YES")},
-                                         platform::Null{}, platform::Null{}}}));
-    const DefinicionesCatalogo definiciones = {
-        {"COD_SUCU", "VARCHAR(10) NOT NULL DEFAULT('')"},   {"DIAS_CAD", "SMALLINT NOT NULL DEFAULT(0)"},
-        {"HORAS_CAD", "SMALLINT NOT NULL DEFAULT(0)"},      {"TC_IDSITIO", "VARCHAR(50) NOT NULL DEFAULT('')"},
-        {"FE_MENSAJE", "TEXT"},
-    };
-    AgregaAjustesConValorDeEmpresa(cn, MotorBD::SqlServer, 500, log.ruta(), definiciones);
-    std::vector<std::string> alterados;
-    for (const std::string& sql : servidor.statements()) {
-        if (sql.rfind("ALTER TABLE tblParametrosGenerales", 0) == 0) alterados.push_back(sql);
-    }
-    EXPECT_THAT(alterados,
-                ElementsAre("ALTER TABLE tblParametrosGenerales ADD DIAS_CAD SMALLINT NOT NULL CONSTRAINT "
+    servidor.answer("EXEC sp_tables;",
+                    testsupport::table({"TABLE_NAME"}, {{Variant{std::string("tblParametrosGenerales")}}}));
+    servidor.answer(kColumnasParametrosSqlServer, ListadoParametros({"DIAS_CAD", "TC_IDSITIO"}));
+    servidor.answer("SELECT DIAS_CAD FROM tblParametrosGenerales;",
+                    testsupport::table({"DIAS_CAD"}, {{Variant{std::int16_t{15}}}, {Variant{std::int16_t{15}}}}));
+    servidor.answer("SELECT TC_IDSITIO FROM tblParametrosGenerales;",
+                    testsupport::table({"TC_IDSITIO"}, {{Variant{std::string("sitio\\a")}}}));
+    AgregaAjustesConValorDeEmpresa(cn, MotorBD::SqlServer, 500, log.ruta(), DefinicionesSqlServer());
+    const std::vector<std::string>& sql = servidor.statements();
+    const auto desde = std::find(sql.begin(), sql.end(), kColumnasParametrosSqlServer);
+    ASSERT_NE(desde, sql.end());
+    EXPECT_THAT(std::vector<std::string>(desde + 1, sql.end()),
+                ElementsAre("SELECT * FROM tblEmpresa WHERE COD_EMPRESA=1;",
+                            "SELECT COD_SUCU FROM tblSucursales WHERE (COD_SUCU='SUC1') AND (ES_PRINCIPAL<>0);",
+                            "ALTER TABLE tblParametrosGenerales ADD DIAS_CAD SMALLINT NOT NULL CONSTRAINT "
                             "DF_tblParametrosGenerales_DIAS_CAD DEFAULT(15) WITH VALUES;",
+                            "SELECT DIAS_CAD FROM tblParametrosGenerales;",
                             "ALTER TABLE tblParametrosGenerales DROP CONSTRAINT DF_tblParametrosGenerales_DIAS_CAD;",
                             "ALTER TABLE tblParametrosGenerales ADD CONSTRAINT DF_tblParametrosGenerales_DIAS_CAD "
                             "DEFAULT(0) FOR DIAS_CAD;",
-                            "ALTER TABLE tblParametrosGenerales ADD TC_IDSITIO VARCHAR(50) NOT NULL CONSTRAINT "
-                            "DF_tblParametrosGenerales_TC_IDSITIO DEFAULT('sitio\\a') WITH VALUES;",
+                            "ALTER TABLE tblParametrosGenerales ADD TC_IDSITIO NVARCHAR(50) NOT NULL CONSTRAINT "
+                            "DF_tblParametrosGenerales_TC_IDSITIO DEFAULT(N'sitio\\a') WITH VALUES;",
+                            "SELECT TC_IDSITIO FROM tblParametrosGenerales;",
                             "ALTER TABLE tblParametrosGenerales DROP CONSTRAINT DF_tblParametrosGenerales_TC_IDSITIO;",
                             "ALTER TABLE tblParametrosGenerales ADD CONSTRAINT DF_tblParametrosGenerales_TC_IDSITIO "
                             "DEFAULT('') FOR TC_IDSITIO;"));
     EXPECT_TRUE(log.registros().empty());
+}
+
+// An added column whose rows do not hold the company's value (a character the
+// column's code page lacks) keeps its company default only inside the
+// transaction, which is rolled back: the step ends before the catalog pass.
+TEST_F(ModVersion50Textos, AnAddedColumnThatDoesNotHoldTheCompanyValueEndsTheStep) {
+    using platform::Variant;
+    servidor.answer("EXEC sp_tables;",
+                    testsupport::table({"TABLE_NAME"}, {{Variant{std::string("tblParametrosGenerales")}}}));
+    servidor.answer(kColumnasParametrosSqlServer, ListadoParametros({"TC_IDSITIO"}));
+    servidor.answer("SELECT TC_IDSITIO FROM tblParametrosGenerales;",
+                    testsupport::table({"TC_IDSITIO"}, {{Variant{std::string("sitio?a")}}}));
+    DefinicionesCatalogo definiciones = DefinicionesSqlServer();
+    definiciones["TC_IDSITIO"] = "VARCHAR(50) NOT NULL DEFAULT('')";
+    try {
+        AgregaAjustesConValorDeEmpresa(cn, MotorBD::SqlServer, 500, log.ruta(), definiciones);
+        ADD_FAILURE() << "the step was not ended";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.Number(), migraciones::kErrCopiaIncompleta);
+        EXPECT_THAT(error.Description(), HasSubstr("tblEmpresa: TC_IDSITIO."));
+    }
+    EXPECT_EQ(servidor.statements().back(), "SELECT TC_IDSITIO FROM tblParametrosGenerales;");
+    ASSERT_EQ(log.registros().size(), 2u);
+    EXPECT_EQ(log.registros()[0].descripcion,
+              "tblParametrosGenerales.TC_IDSITIO guarda 'sitio?a' donde se llevó 'sitio\\a' de "
+              "tblEmpresa.TC_IDSITIO; se conservan las columnas de tblEmpresa.");
+}
+
+// The values of the company go to a Unicode column (nvarchar, nchar, ntext)
+// with N before their text; to any other without it.
+TEST_F(ModVersion50Textos, SqlServerTextsOfUnicodeColumnsCarryN) {
+    servidor.answer(kColumnasParametrosSqlServer, ListadoParametros({}, {"TC_IDSITIO", "TA_FTP", "TC_KEY"}));
+    const std::vector<std::string> sql = enviadas(MotorBD::SqlServer, true);
+    for (const char* esperada : {
+             "UPDATE tblParametrosGenerales SET COD_SUCU='SUC1';",
+             "UPDATE tblParametrosGenerales SET TC_IDSITIO=N'sitio\\a' WHERE TC_IDSITIO IS NULL;",
+             "UPDATE tblParametrosGenerales SET TC_IDSITIO=N'sitio\\a' WHERE TC_IDSITIO='';",
+             "UPDATE tblParametrosGenerales SET TA_FTP=N'ftp.mx' WHERE TA_FTP IS NULL;",
+             "UPDATE tblParametrosGenerales SET TA_URL='" ,
+             "UPDATE tblParametrosGenerales SET TC_KEY=N'K', TC_EMPRESA='';",
+         }) {
+        EXPECT_THAT(sql, testing::Contains(testing::StartsWith(esperada)));
+    }
+}
+
+TEST_F(ModVersion50Textos, SqlServerInsertsTextsOfUnicodeColumnsWithN) {
+    servidor.answer(kColumnasParametrosSqlServer, ListadoParametros({}, {"COD_SUCU", "TA_FTP"}));
+    EXPECT_THAT(enviadas(MotorBD::SqlServer),
+                testing::Contains(testing::HasSubstr("VALUES (N'SUC1',1,0,1,1,1,15,6,-5,1,0,1,1,0,1,0,1,3,'sitio\\a',"
+                                                     "'','',1,90,2,10,1,7,'" + kDireccion + "',N'ftp.mx',0,")));
 }
 
 TEST_F(ModVersion50Textos, OlderVersionsReadFewerCompanyColumnsAndSkipTheTerminalCopy) {
