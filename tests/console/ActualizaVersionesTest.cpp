@@ -226,11 +226,11 @@ TEST_F(Despacho, ALostConnectionEndsTheRunWithABoxThatSaysSoAndThatRunningAgainG
     pasos.AlCorrer(3, [&](ContextoPaso&) -> bool { throw perdida; });
     operador.answerNextBox(platform::vbOK);
     EXPECT_FALSE(Corre(500, 993, {0, 11}));
-    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{0, 1, 2, 3}));
     pasos.AlCorrer(0, [&](ContextoPaso&) -> bool { throw perdida; });
     operador.answerNextBox(platform::vbOK);
     EXPECT_FALSE(Corre(630, 993, {11, 12}));
-    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{0, 1, 2, 3, 0}));
     ASSERT_EQ(operador.boxes().size(), 2u);
     EXPECT_EQ(operador.boxes()[0].text, texto);
     EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.5.1.0");
