@@ -151,7 +151,8 @@ public:
     // transaction where the connection can start one: committed when it
     // returns true, rolled back when it returns false or a platform::Error
     // escapes it (the error then rises). So a block stopped part-way, by a
-    // refused statement or a kill, leaves nothing of itself behind. A session
+    // refused statement or a kill, leaves nothing of itself behind. False
+    // when the block was not complete or its commit failed (logged). A session
     // the server lost is not rolled back: the server undid its transaction.
     template <std::invocable Cuerpo>
     bool todoONada(Cuerpo&& cuerpo) const {
@@ -163,13 +164,13 @@ public:
             if (enTransaccion && !error.ConnectionLost()) platform::silent([&] { cn_.RollbackTrans(); });
             throw;
         }
-        if (enTransaccion) {
-            registra([&] {
-                if (completo) cn_.CommitTrans();
-                else cn_.RollbackTrans();
-            });
-        }
-        return completo;
+        if (!enTransaccion) return completo;
+        // A commit the server refuses has kept nothing: the block did not happen.
+        const bool terminada = registra([&] {
+            if (completo) cn_.CommitTrans();
+            else cn_.RollbackTrans();
+        });
+        return completo && terminada;
     }
     // Appends a record of the procedure's own making.
     void anota(const platform::Error& error) const {
