@@ -97,7 +97,8 @@ void AvisaParo(ContextoPaso& ventana, const std::string& donde) {
 // Runs one version step and then writes the version row its procedures
 // asked for, on a connection of its own: the row is the last thing the step
 // writes, so a step that stops anywhere leaves the database at its previous
-// version and the next run does it again.
+// version and the next run does it again. A row that cannot be recorded
+// raises, and the step fails with it.
 bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatch& d) {
     migraciones::VersionDelPaso version;
     if (!fila.Paso(ventana, d.CadenaConexion, d.VerActual, d.VerDestino, d.TipoBD)) return false;
