@@ -19,6 +19,7 @@
 #include "console/BloqueoCorrida.h"
 #include "console/PasosVersion.h"
 #include "console/frmActIngreso.h"
+#include "migrations/CorridaCadena.h"
 #include "database/modPrincipal.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -61,14 +62,7 @@ protected:
     }
 
     // MySQL chosen and the data source picked, as the operator does it.
-    void EligeDsn(const std::string& dsn) {
-        controles::Selecciona(ventana.optTipoBD, 1);
-        ventana.optTipoBD_Click(1);
-        ventana.cmbDSNList.Clear();
-        ventana.cmbDSNList.AddItem(dsn);
-        ventana.cmbDSNList.ListIndex = 0;
-        ventana.cmbDSNList_Click();
-    }
+    void EligeDsn(const std::string& dsn) { pruebas::EligeOrigenMySql(ventana, dsn); }
     void MarcaSolo(int caja) {
         for (int i = 0; i < 4; ++i) ventana.chkProyecto[i].Value = i == caja;
     }
@@ -521,11 +515,7 @@ TEST_F(Corrida, TheLockIsHeldOnASessionOfItsOwnForTheWholeRunAndLetGoHoweverItEn
     long poseedor = 0;
     pasos.AlCorrer(48, [&](ContextoPaso&) {
         poseedor = Poseedor(bd);
-        controles::Selecciona(otraVentana.optTipoBD, 1);
-        otraVentana.optTipoBD_Click(1);
-        otraVentana.cmbDSNList.AddItem(bd.name());
-        otraVentana.cmbDSNList.ListIndex = 0;
-        otraVentana.cmbDSNList_Click();
+        pruebas::EligeOrigenMySql(otraVentana, bd.name());
         otroOperador.answerNextBox(platform::vbOK, kOtraEnCurso + bd.name());
         otraVentana.cmdOpc_Click(0);
         return true;
@@ -628,17 +618,22 @@ TEST(BloqueoCorridaMySql, EveryDatabaseNameGivesALockOfItsOwn) {
     testsupport::runSql("DROP DATABASE " + largo + "1; DROP DATABASE " + largo + "2;");
 }
 
+// SQL Server chosen and its boxes filled: server "servidor", database "Ventas", user "sa".
+void EligeSqlServer(frmActIngreso& ventana, const std::string& clave) {
+    controles::Selecciona(ventana.optTipoBD, 2);
+    ventana.optTipoBD_Click(2);
+    ventana.txtServerName.Text = "servidor";
+    ventana.txtDBName.Text = "Ventas";
+    ventana.txtInstanceNameSql.Text = "";
+    ventana.txtUserNameSql.Text = "sa";
+    ventana.txtUserPasswordSql.Text = clave;
+}
+
 class CorridaSqlServer : public Corrida {
 protected:
     void SetUp() override {
         Corrida::SetUp();
-        controles::Selecciona(ventana.optTipoBD, 2);
-        ventana.optTipoBD_Click(2);
-        ventana.txtServerName.Text = "servidor";
-        ventana.txtDBName.Text = "Ventas";
-        ventana.txtInstanceNameSql.Text = "";
-        ventana.txtUserNameSql.Text = "sa";
-        ventana.txtUserPasswordSql.Text = "pw;Initial Catalog=otra";
+        EligeSqlServer(ventana, "pw;Initial Catalog=otra");
     }
     testsupport::RecordingServer servidor;
 };
@@ -702,12 +697,7 @@ TEST(BloqueoSqlServer, ALockNotTakenStopsTheRunWithItsBox) {
         ScriptedOperator operador;
         frmActIngreso ventana{operador, pasos.Tabla()};
         ventana.VerDestino = 993;
-        controles::Selecciona(ventana.optTipoBD, 2);
-        ventana.optTipoBD_Click(2);
-        ventana.txtServerName.Text = "servidor";
-        ventana.txtDBName.Text = "Ventas";
-        ventana.txtUserNameSql.Text = "sa";
-        ventana.txtUserPasswordSql.Text = "pw";
+        EligeSqlServer(ventana, "pw");
         operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP");
         operador.answerNextBox(platform::vbOK);
         ventana.cmdOpc_Click(0);

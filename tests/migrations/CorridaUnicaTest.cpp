@@ -37,12 +37,7 @@ class Ventana {
 public:
     explicit Ventana(const std::string& dsn) {
         ventana.Form_Load();
-        controles::Selecciona(ventana.optTipoBD, 1);
-        ventana.optTipoBD_Click(1);
-        ventana.cmbDSNList.Clear();
-        ventana.cmbDSNList.AddItem(dsn);
-        ventana.cmbDSNList.ListIndex = 0;
-        ventana.cmbDSNList_Click();
+        pruebas::EligeOrigenMySql(ventana, dsn);
     }
     void Actualiza() { ventana.cmdOpc_Click(0); }
     // The first line of the run's first box.
