@@ -108,7 +108,8 @@ void AvisaParo(ContextoPaso& ventana, const std::string& donde) {
 // Runs one version step and then writes the version row its procedures
 // asked for, on a connection of its own: the row is the last thing the step
 // writes, so a step that stops anywhere leaves the database at its previous
-// version and the next run does it again. The step decides from `inicio`.
+// version and the next run does it again. The step decides from `inicio`. A
+// row that cannot be recorded raises, and the step fails with it.
 bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatch& d, short inicio) {
     migraciones::VersionDelPaso version;
     if (!fila.Paso(ventana, d.CadenaConexion, inicio, d.VerDestino, d.TipoBD)) return false;

@@ -60,7 +60,10 @@ struct Dispatch {
 // is done, and stays when the dispatch stops (InicioCorrida.h). A version
 // step's version row is held back while the step runs and written, on a
 // connection of its own, once the step returned True: it is the last thing
-// the step writes. Before any step runs it sets bRegistrosDefault from
+// the step writes. A row that cannot be written (a connection that does not
+// open, a refused statement or commit) or that tblVersion does not hold once
+// written fails the step as an error that escapes it does, so no run reports
+// a version its database does not record. Before any step runs it sets bRegistrosDefault from
 // chkRegDef. A step that returns False ends the dispatch there: no later step
 // or ticked kind runs, and a box says before which version the update stopped
 // and why (the step's MotivoParo). An error that escapes a step is shown in a

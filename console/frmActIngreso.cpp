@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
+#include "console/BloqueoCorrida.h"
 #include "console/CadenaConexion.h"
 #include "console/CodigoVersion.h"
 #include "console/frmDirectorios.h"
@@ -302,12 +304,12 @@ void frmActIngreso::EjecutaActualizacion() {
         return;
     }
 
+    // Held until the run returns, however it ends.
+    std::unique_ptr<BloqueoCorrida> bloqueo = TomaBloqueo(*CadenaConexion, TipoBD);
+    if (!bloqueo) return;
     std::optional<VersionActual> actual = LeeVersionActual(*CadenaConexion, tipoCorrida);
     if (!actual) {
-        Operador.SetMousePointer(vbDefault);
-        Operador.MsgBox("No fue posible abrir la base de datos " + DescribeOrigen(*CadenaConexion) + "." + kCrLf +
-                            "La base de datos no se modificó.",
-                        vbExclamation, kTituloActualizador);
+        AvisaSinBase(*CadenaConexion);
         return;
     }
     short VerActual = actual->Version;
@@ -337,6 +339,43 @@ void frmActIngreso::EjecutaActualizacion() {
     bAvisoImpuestos = corrida.bAvisoImpuestos;
     if (actualizada) AvisaExito(tipoCorrida, corrida.cmbRegimen.Text());
     CierreCorrida();
+}
+
+// The run's lock on its database, taken on a session of its own before
+// anything is read or written. Nothing, after its box, when the database does
+// not open and the operator cancels, when another run holds the lock or when
+// the server does not grant it: the run then changes nothing.
+std::unique_ptr<BloqueoCorrida> frmActIngreso::TomaBloqueo(const std::string& CadenaConexion, MotorBD TipoBD) {
+    auto bloqueo = std::make_unique<BloqueoCorrida>(TipoBD);
+    if (!AbreConReintento(bloqueo->Conexion(), CadenaConexion)) {
+        AvisaSinBase(CadenaConexion);
+        return nullptr;
+    }
+    std::string aviso;
+    const char* titulo = "Actualizador";
+    try {
+        if (bloqueo->Toma()) return bloqueo;
+        const std::string baseDatos =
+            bloqueo->BaseDatos().empty() ? DescribeOrigen(CadenaConexion) : bloqueo->BaseDatos();
+        aviso = "Otra actualización de la base de datos " + baseDatos + " está en curso." + kCrLf +
+                "Ejecute de nuevo la actualización cuando haya terminado.";
+    } catch (const Error& error) {
+        aviso = "No fue posible reservar la base de datos " + DescribeOrigen(CadenaConexion) +
+                " para la actualización." + kCrLf + "Error " + std::to_string(error.Number()) + ": " +
+                error.Description() + kCrLf + "La base de datos no se modificó.";
+        titulo = kTituloActualizador;
+    }
+    Operador.SetMousePointer(vbDefault);
+    Operador.MsgBox(aviso, vbExclamation, titulo);
+    return nullptr;
+}
+
+// The box of a run whose database did not open and whose operator cancelled.
+void frmActIngreso::AvisaSinBase(const std::string& CadenaConexion) {
+    Operador.SetMousePointer(vbDefault);
+    Operador.MsgBox("No fue posible abrir la base de datos " + DescribeOrigen(CadenaConexion) + "." + kCrLf +
+                        "La base de datos no se modificó.",
+                    vbExclamation, kTituloActualizador);
 }
 
 // The log is created, empty, before anything runs, so that a log that cannot

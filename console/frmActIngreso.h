@@ -12,6 +12,7 @@
 //   ventana.chkRegDef.Value = true; ventana.chkRegDef_Click();
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "console/ContextoPaso.h"
 #include "console/Controles.h"
 #include "platform/Variant.h"
+
+class BloqueoCorrida;
 
 namespace platform {
 class Connection;
@@ -92,6 +95,8 @@ private:
     std::vector<controles::Control*> Entradas();
     std::optional<std::string> CadenaDeLaVentana();
     bool AbreConReintento(platform::Connection& cnx, const std::string& CadenaConexion);
+    std::unique_ptr<BloqueoCorrida> TomaBloqueo(const std::string& CadenaConexion, MotorBD TipoBD);
+    void AvisaSinBase(const std::string& CadenaConexion);
     std::optional<VersionActual> LeeVersionActual(const std::string& CadenaConexion, short tipoCorrida);
     bool CreaLogDeCorrida();
     void AvisaExito(short tipoCorrida, const std::string& regimen);

@@ -364,7 +364,7 @@ void Migracion::escribeVersionSinControl(int codigo) const { pideFilaVersion({co
 
 void Migracion::pideFilaVersion(const FilaVersion& fila) const {
     if (VersionDelPaso* paso = VersionDelPaso::enCurso()) {
-        paso->fila_ = VersionDelPaso::Pedida{fila, TipoBD_, manejador_};
+        paso->fila_ = VersionDelPaso::Pedida{fila, TipoBD_};
         return;
     }
     escribeVersionAhora(fila);
@@ -378,11 +378,22 @@ void Migracion::escribeVersionAhora(const FilaVersion& fila) const {
         return true;
     };
     // A connection that cannot start a transaction (a closed one) still sends
-    // its statements, whose own failures are logged.
-    todoONada([&] {
-        if (!TieneVersion(cn_, fila.codigo) && !envia(fila.insercion)) return false;
-        return envia("DELETE FROM tblVersion WHERE VER<>" + std::to_string(fila.codigo) + " OR VER IS NULL;");
-    });
+    // its statements, whose own failures are logged or rise.
+    enTransaccion(
+        [&] {
+            if (!TieneVersion(cn_, fila.codigo) && !envia(fila.insercion)) return false;
+            if (fila.sinControl) compruebaVersion(fila.codigo);
+            return envia("DELETE FROM tblVersion WHERE VER<>" + std::to_string(fila.codigo) + " OR VER IS NULL;");
+        },
+        fila.sinControl);
+}
+
+void Migracion::compruebaVersion(int codigo) const {
+    const std::vector<std::string> versiones = NombresEnListado(cn_, "SELECT VER FROM tblVersion;", "VER");
+    if (std::find(versiones.begin(), versiones.end(), std::to_string(codigo)) != versiones.end()) return;
+    throw platform::Error(kErrVersionNoRegistrada,
+                          "La versión " + std::to_string(codigo) + " no quedó registrada en tblVersion.",
+                          "Actualizador");
 }
 
 VersionDelPaso::VersionDelPaso() : anterior_(versionEnCurso) { versionEnCurso = this; }
@@ -393,9 +404,10 @@ VersionDelPaso* VersionDelPaso::enCurso() { return versionEnCurso; }
 
 void VersionDelPaso::escribe(platform::Connection& cn) {
     if (!fila_) return;
-    const Pedida pedida = std::move(*fila_);
+    Pedida pedida = std::move(*fila_);
     fila_.reset();
-    Migracion(cn, pedida.TipoBD, pedida.manejador).escribeVersionAhora(pedida.fila);
+    pedida.fila.sinControl = true;
+    Migracion(cn, pedida.TipoBD, std::nullopt).escribeVersionAhora(pedida.fila);
 }
 
 std::string Migracion::textoSql(const std::string& valor) const { return TextoSql(valor, TipoBD_); }

@@ -52,6 +52,7 @@ namespace migraciones {
 constexpr long kErrCambioRecortaria = -2147221504 + 1;  // a column change would cut stored values
 constexpr long kErrCopiaIncompleta = -2147221504 + 2;   // data not copied, so its source is kept
 constexpr long kErrValorRecortado = -2147221504 + 3;    // a text longer than the column it would go to
+constexpr long kErrVersionNoRegistrada = -2147221504 + 4;  // tblVersion lacks a step's row it was given
 
 // The airtime service's address, written as the default of TA_URL: the scheme
 // and the host name only, no path and no trailing slash.
@@ -156,21 +157,7 @@ public:
     // the server lost is not rolled back: the server undid its transaction.
     template <std::invocable Cuerpo>
     bool todoONada(Cuerpo&& cuerpo) const {
-        const bool enTransaccion = platform::silent([&] { cn_.BeginTrans(); });
-        bool completo = false;
-        try {
-            completo = std::forward<Cuerpo>(cuerpo)();
-        } catch (const platform::Error& error) {
-            if (enTransaccion && !error.ConnectionLost()) platform::silent([&] { cn_.RollbackTrans(); });
-            throw;
-        }
-        if (!enTransaccion) return completo;
-        // A commit the server refuses has kept nothing: the block did not happen.
-        const bool terminada = registra([&] {
-            if (completo) cn_.CommitTrans();
-            else cn_.RollbackTrans();
-        });
-        return completo && terminada;
+        return enTransaccion(std::forward<Cuerpo>(cuerpo), false);
     }
     // Appends a record of the procedure's own making.
     void anota(const platform::Error& error) const {
@@ -249,8 +236,11 @@ public:
     // The same with the INSERT given whole, for a row that names other columns
     // ("INSERT INTO tblVersion (VER) VALUES (580);").
     void escribeFilaVersion(int codigo, const std::string& insercion) const;
-    // escribeVersion with its statements untrapped: the first failure rises
-    // to the step, after the transaction has been rolled back.
+    // escribeVersion with its statements and its commit untrapped, and the
+    // new row read back before the older ones go (a row the table does not
+    // hold, one a trigger changed or a column cut, rises as
+    // kErrVersionNoRegistrada): the first failure rises to the step, after
+    // the transaction has been rolled back.
     void escribeVersionSinControl(int codigo) const;
 
     // TextoSql in this procedure's engine: a read text ready to go between quotes unchanged.
@@ -267,6 +257,34 @@ private:
     };
     void escribeVersionAhora(const FilaVersion& fila) const;
     void pideFilaVersion(const FilaVersion& fila) const;
+    // Raises kErrVersionNoRegistrada when tblVersion, read now, lacks the code;
+    // a read that fails rises as it is.
+    void compruebaVersion(int codigo) const;
+
+    // todoONada, with the commit or rollback that ends the transaction logged
+    // under the handler or, `cierreSinControl`, rising as it fails.
+    template <std::invocable Cuerpo>
+    bool enTransaccion(Cuerpo&& cuerpo, bool cierreSinControl) const {
+        const bool abierta = platform::silent([&] { cn_.BeginTrans(); });
+        bool completo = false;
+        try {
+            completo = std::forward<Cuerpo>(cuerpo)();
+        } catch (const platform::Error& error) {
+            if (abierta && !error.ConnectionLost()) platform::silent([&] { cn_.RollbackTrans(); });
+            throw;
+        }
+        if (!abierta) return completo;
+        const auto cierra = [&] {
+            if (completo) cn_.CommitTrans();
+            else cn_.RollbackTrans();
+        };
+        if (cierreSinControl) {
+            cierra();
+            return completo;
+        }
+        // A commit the server refuses has kept nothing: the block did not happen.
+        return registra(cierra) && completo;
+    }
 
     // No handler: silent.
     Migracion(platform::Connection& cn, MotorBD TipoBD, std::optional<platform::LoggingHandler> manejador);
@@ -319,8 +337,13 @@ public:
     bool pendiente() const { return fila_.has_value(); }
     // The code of that row; 0 when none was asked for.
     int codigo() const { return fila_ ? fila_->fila.codigo : 0; }
-    // Writes the row held back on cn, in the regime and under the label of
-    // the procedure that asked for it; nothing when none was asked for.
+    // Writes the row held back on cn, untrapped (escribeVersionSinControl);
+    // nothing when none was asked for. The row is the step's record, so
+    // whatever keeps it from the table rises, whatever the regime of the
+    // procedure that asked for it: a statement or a commit that fails (a
+    // trigger, a missing privilege, a lost connection), or a row the table
+    // does not hold once written. The database then stays at its previous
+    // version, and the next run does the step again.
     void escribe(platform::Connection& cn);
 
 private:
@@ -328,7 +351,6 @@ private:
     struct Pedida {
         Migracion::FilaVersion fila;
         MotorBD TipoBD;
-        std::optional<platform::LoggingHandler> manejador;
     };
     static VersionDelPaso* enCurso();
 

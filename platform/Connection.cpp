@@ -73,7 +73,7 @@ void Connection::Open(const std::string& connectionString, const std::string& us
         if (backendFactory()) {
             if (auto backend = backendFactory()(ConnectionString)) return backend;
         }
-        return openProvider(ConnectionString, {ConnectionTimeout, CommandTimeout, userId, password});
+        return openProvider(ConnectionString, {ConnectionTimeout, CommandTimeout, userId, password, OwnSession});
     });
 }
 

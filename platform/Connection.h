@@ -25,6 +25,11 @@ public:
     long ConnectionTimeout = 15;
     long CommandTimeout = 30;
     CursorLocationEnum CursorLocation = adUseServer;  // kept; both locations read whole results
+    // A session of its own: a new one, never one another connection left, and
+    // ended when this connection closes, even while sessions are kept. For a
+    // session that holds something of the server's (a lock) and must let go of
+    // it when the connection ends.
+    bool OwnSession = false;
 
     Connection() = default;
     ~Connection();

@@ -474,24 +474,25 @@ public:
         inTransaction_ = true;
     }
 
-    // Back to auto-commit even when a commit failed, so the session never
-    // stays in a transaction nobody will end. A rollback that failed is never
-    // followed by auto-commit, which would commit what it was to undo: the
-    // session is ended instead (the server then undoes the transaction), and
+    // A commit is a COMMIT and then the switch back to auto-commit, each
+    // checked, so a commit the server refuses reads as the failure it is (a
+    // server whose commit fails rolls the transaction back, and a later COMMIT
+    // would succeed on an empty one). Nothing of a transaction whose end
+    // failed stays: a failed commit is rolled back. Auto-commit is never
+    // switched on over a transaction a rollback could not undo, and never
+    // left off for statements nobody will commit: where either would happen
+    // the session is ended instead (the server then undoes what is open), and
     // what the connection runs afterwards fails as on a closed connection.
     void endTransaction(bool commit) override {
         SQLHDBC dbc = session();
-        if (commit && commitsBySwitchingBack(dbc)) return;
-        SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
-        std::vector<Diagnostic> failure;
-        if (!SQL_SUCCEEDED(rc)) failure = diagnostics(SQL_HANDLE_DBC, dbc);
         inTransaction_ = false;
-        if (!commit && !SQL_SUCCEEDED(rc)) {
-            end();
-        } else {
-            setAutoCommit(dbc, true);
-        }
-        if (!SQL_SUCCEEDED(rc)) throw Error::fromDiagnostics(std::move(failure), options_.source);
+        const bool ended = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK));
+        if (ended && SQL_SUCCEEDED(trySetAutoCommit(dbc, true))) return;
+        std::vector<Diagnostic> failure = diagnostics(SQL_HANDLE_DBC, dbc);
+        const bool undone = !ended && commit && SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK)) &&
+                            SQL_SUCCEEDED(trySetAutoCommit(dbc, true));
+        if (!undone) end();
+        throw Error::fromDiagnostics(std::move(failure), options_.source);
     }
 
     // An open transaction is rolled back; the session then goes back to the
@@ -523,15 +524,6 @@ private:
             poolKey_.clear();
             throw;
         }
-    }
-
-    // A MySQL server commits the open transaction when the session goes back
-    // to auto-commit: one round trip where a COMMIT and the switch take two.
-    // False when the switch failed (the transaction is then ended as any other).
-    bool commitsBySwitchingBack(SQLHDBC dbc) {
-        if (!isMySqlServer(dbc) || !SQL_SUCCEEDED(trySetAutoCommit(dbc, true))) return false;
-        inTransaction_ = false;
-        return true;
     }
 
     static bool isMySqlServer(SQLHDBC dbc) {
@@ -589,14 +581,16 @@ SQLHDBC newSession(const std::string& connectionString, const ConnectOptions& op
 }  // namespace
 
 std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, const ConnectOptions& options) {
-    while (SQLHDBC kept = sessionPool().take(connectionString)) {
-        auto connection = std::make_unique<OdbcConnection>(kept, options, connectionString);
-        // A kept session that cannot serve ends with its connection; the next one is tried.
-        if (connection->readyAgain()) return connection;
+    if (!options.ownSession) {
+        while (SQLHDBC kept = sessionPool().take(connectionString)) {
+            auto connection = std::make_unique<OdbcConnection>(kept, options, connectionString);
+            // A kept session that cannot serve ends with its connection; the next one is tried.
+            if (connection->readyAgain()) return connection;
+        }
     }
     SQLHDBC dbc = newSession(connectionString, options);
-    auto connection = std::make_unique<OdbcConnection>(
-        dbc, options, SessionPool::keepsSessionsOf(dbc) ? connectionString : std::string());
+    const bool keeps = !options.ownSession && SessionPool::keepsSessionsOf(dbc);
+    auto connection = std::make_unique<OdbcConnection>(dbc, options, keeps ? connectionString : std::string());
     connection->setUp();
     return connection;
 }

@@ -22,6 +22,8 @@ struct ConnectOptions {
     // a new one or a kept one handed out again; empty: the session's own. A
     // session it cannot be set on is not used.
     std::string mySqlSessionMode;
+    // A new session, never a kept one, and ended when the connection closes.
+    bool ownSession = false;
 };
 
 // Connects with SQLDriverConnect, never prompting. Raises platform::Error with

@@ -120,7 +120,8 @@ std::unique_ptr<ConnectionBackend> openProvider(const std::string& connectionStr
     ProviderTarget target = resolveProvider(connectionString, options);
     if (target.kind == ProviderTarget::Jet) return jet::openJetProvider(target.jetDataSource);
     return odbc::connect(target.odbcConnectionString,
-                         {options.connectionTimeout, options.commandTimeout, target.source, kMySqlSessionMode});
+                         {options.connectionTimeout, options.commandTimeout, target.source, kMySqlSessionMode,
+                          options.ownSession});
 }
 
 }  // namespace platform

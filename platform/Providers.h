@@ -19,6 +19,7 @@ struct ProviderOptions {
     long commandTimeout = 0;     // seconds, 0: no limit
     std::string userId;          // Open's own user and password, added when given
     std::string password;
+    bool ownSession = false;     // a new session, ended on close (never kept)
 };
 
 struct ProviderTarget {

@@ -19,6 +19,7 @@
 
 #include "QtPrueba.h"
 #include "app/VentanaActIngreso.h"
+#include "console/BloqueoSqlServer.h"
 #include "console/PasosFalsos.h"
 #include "console/frmDirectorios.h"
 #include "database/modPrincipal.h"
@@ -78,6 +79,7 @@ protected:
     // SQL Server on the recording server, with the database at 9.8.3: the
     // run's information box is answered and the steps 46 to 49 run.
     void EligeSqlServerEnNueveOchoTres(testsupport::RecordingServer& servidor) {
+        testsupport::ConcedeBloqueo(servidor);
         servidor.answer("SELECT VER FROM tblVersion ORDER BY VER DESC;",
                         testsupport::table({"VER"}, {{std::string("983")}}));
         Clic(C<QRadioButton>("optTipoBD_2"));
@@ -323,6 +325,7 @@ TEST_F(Ventana, ChoosingSqlServerForgetsTheDataSource) {
 
 TEST_F(Ventana, SqlServerRunConnectsWithTheExactString) {
     testsupport::RecordingServer servidor;
+    testsupport::ConcedeBloqueo(servidor);
     servidor.answer("SELECT VER FROM tblVersion ORDER BY VER DESC;", testsupport::table({"VER"}, {{std::string("995")}}));
     Abre();
     Clic(C<QRadioButton>("optTipoBD_2"));
@@ -335,9 +338,12 @@ TEST_F(Ventana, SqlServerRunConnectsWithTheExactString) {
                                            "Nombre de Instancia: SQLEXPRESS\r\n");
     operador.answerNextBox(platform::vbOK, "ya se encuentra actualizada a la versión 9.9.3");
     Clic(C<QPushButton>("cmdOpc_0"));
-    ASSERT_EQ(servidor.connections().size(), 1u);
-    EXPECT_EQ(servidor.connections()[0], "Provider=SQLOLEDB.1; Password=\"cl{ave}\"; Persist Security Info=True; "
-                                         "User ID=sa; Initial Catalog=Ventas; Data Source=10.0.0.5\\SQLEXPRESS");
+    // The run's lock, then the version read, each on a connection of its own.
+    ASSERT_EQ(servidor.connections().size(), 2u);
+    for (const std::string& cadena : servidor.connections()) {
+        EXPECT_EQ(cadena, "Provider=SQLOLEDB.1; Password=\"cl{ave}\"; Persist Security Info=True; "
+                          "User ID=sa; Initial Catalog=Ventas; Data Source=10.0.0.5\\SQLEXPRESS");
+    }
     EXPECT_EQ(ventana_->windowTitle(), QString::fromUtf8("Actualización de Bases de Datos Corvant Soft ®"));
 }
 

@@ -2,10 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <numeric>
 
 #include "PasosFalsos.h"
 #include "console/ActualizaVersiones.h"
+#include "console/PasosVersion.h"
+#include "migrations/Migracion.h"
+#include "platform/Connection.h"
 #include "platform/Error.h"
 #include "platform/Operator.h"
 #include "support/ScriptedOperator.h"
@@ -249,6 +253,57 @@ TEST_F(Despacho, AStartingVersionThatWasNotReadIsNeverNamed) {
     ASSERT_EQ(operador.boxes().size(), 2u);
     EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3");
     EXPECT_EQ(operador.boxes()[1].title, "Error al actualizar a v.9.9.3");
+}
+
+// A step's version row that cannot be recorded (refused by the database, or
+// its connection does not open) fails that step: the dispatcher's box for it
+// names the cause, no later step runs, and the database stays at the version
+// before, so the next run does that step again.
+TEST(DespachoFilaVersion, ARowThatCannotBeRecordedStopsTheRunAtItsStep) {
+    testsupport::ScratchDatabase bd("CREATE TABLE tblVersion (VER INT, CXC_CENTRAL SMALLINT) ENGINE=InnoDB;"
+                                    "INSERT INTO tblVersion VALUES (850, 0);");
+    struct Caso {
+        const char* nombre;
+        std::function<void()> impide;  // run by the 8.7 step, before it asks for its row
+        const char* causa;
+    };
+    const Caso casos[] = {
+        {"refused",
+         [&] {
+             bd.exec("CREATE TRIGGER tblVersion_870 BEFORE INSERT ON tblVersion FOR EACH ROW "
+                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='Versión rechazada';");
+         },
+         "Versión rechazada"},
+        {"unreachable", [&] { testsupport::addDataSource(bd.name(), "no_existe_esta_base"); },
+         "Unknown database 'no_existe_esta_base'"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        testsupport::ScriptedOperator operador;
+        ContextoPaso ventana{operador};
+        PasosFalsos pasos;
+        const auto pideFila = [&](int codigo, std::function<void()> antes) {
+            return [&bd, codigo, antes](ContextoPaso&) {
+                platform::Connection cn;
+                AbreConexionPaso(cn, bd.connectionString());
+                if (antes) antes();
+                migraciones::Migracion(cn, MotorBD::MySql, "Prueba", "").escribeVersion(codigo);
+                return true;
+            };
+        };
+        pasos.AlCorrer(31, pideFila(860, nullptr));
+        pasos.AlCorrer(32, pideFila(870, caso.impide));
+        operador.answerNextBox(platform::vbOK, caso.causa);
+        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11}, bd.connectionString(), 850, 993, MotorBD::MySql}));
+        EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(30, 31, 32));
+        ASSERT_EQ(operador.boxes().size(), 1u);
+        EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.8.6.0");
+        EXPECT_THAT(operador.boxes()[0].text, testing::HasSubstr(caso.causa));
+        testsupport::addDataSource(bd.name(), bd.name());
+        bd.exec("DROP TRIGGER IF EXISTS tblVersion_870;");
+        EXPECT_EQ(bd.query("SELECT VER FROM tblVersion;"), "860\n");
+        bd.exec("UPDATE tblVersion SET VER=850;");
+    }
 }
 
 TEST(DespachoReal, TheUpdatersTableHasTheFortyNineRows) {

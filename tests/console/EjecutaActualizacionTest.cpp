@@ -3,19 +3,29 @@
 // checks, the closing messages and their order.
 
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
+#include "BloqueoSqlServer.h"
 #include "PasosFalsos.h"
+#include "console/BloqueoCorrida.h"
 #include "console/PasosVersion.h"
 #include "console/frmActIngreso.h"
+#include "migrations/CorridaCadena.h"
 #include "database/modPrincipal.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Error.h"
 #include "platform/Operator.h"
+#include "platform/Recordset.h"
 #include "platform/RunLog.h"
 #include "support/RecordingBackend.h"
 #include "support/ScriptedOperator.h"
@@ -27,6 +37,9 @@ using testing::IsEmpty;
 using testsupport::PasosFalsos;
 using testsupport::ScratchDatabase;
 using testsupport::ScriptedOperator;
+using testsupport::kLiberaBloqueo;
+using testsupport::kPideBloqueo;
+using testsupport::RespuestaBloqueo;
 
 namespace {
 
@@ -49,14 +62,7 @@ protected:
     }
 
     // MySQL chosen and the data source picked, as the operator does it.
-    void EligeDsn(const std::string& dsn) {
-        controles::Selecciona(ventana.optTipoBD, 1);
-        ventana.optTipoBD_Click(1);
-        ventana.cmbDSNList.Clear();
-        ventana.cmbDSNList.AddItem(dsn);
-        ventana.cmbDSNList.ListIndex = 0;
-        ventana.cmbDSNList_Click();
-    }
+    void EligeDsn(const std::string& dsn) { pruebas::EligeOrigenMySql(ventana, dsn); }
     void MarcaSolo(int caja) {
         for (int i = 0; i < 4; ++i) ventana.chkProyecto[i].Value = i == caja;
     }
@@ -429,22 +435,211 @@ TEST_F(Corrida, AnEmptyDatabaseNameOpensNothingAndCloses) {
     EXPECT_EQ(ventana.RutaLog, (carpeta_ / "Log_20240101-000000.log").string());
 }
 
+// ---- one run on a database at a time -------------------------------------------
+
+// The name of the lock a run holds on a MySQL database, written out here as
+// the server is asked for it: the updater's prefix and the MD5 of the
+// database's name.
+std::string Bloqueo(const std::string& bd) { return "CONCAT('Corvant.Actualizador:', MD5('" + bd + "'))"; }
+
+// The session that holds the database's lock, 0 when none does.
+long Poseedor(const ScratchDatabase& bd) {
+    const std::string id = testsupport::querySql("SELECT COALESCE(IS_USED_LOCK(" + Bloqueo(bd.name()) + "), 0);");
+    return std::stol(id);
+}
+
+// Waits until the server has let go of the database's lock (a session's end
+// reaches it a moment after the client's); false when it still holds it after 5 s.
+bool Liberado(const ScratchDatabase& bd) {
+    for (int i = 0; i < 250; ++i) {
+        if (Poseedor(bd) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool SesionViva(long id) {
+    return testsupport::querySql("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + std::to_string(id) +
+                                 ";") != "0\n";
+}
+
+const char* const kOtraEnCurso = "Otra actualización de la base de datos ";
+
+// Another session holds the lock, as another updater's run does: the run
+// stops before it reads the version, opens the log or runs anything, with its
+// box. Once the other lets go, the next run goes ahead.
+TEST_F(Corrida, AnotherRunHoldingTheDatabaseStopsThisOneBeforeItReadsOrWritesAnything) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
+    EligeDsn(bd.name());
+    platform::Connection otra;
+    otra.Open(bd.connectionString());
+    platform::Recordset rs;
+    rs.Open("SELECT GET_LOCK(" + Bloqueo(bd.name()) + ", 0) AS T;", otra);
+    ASSERT_EQ(platform::CLng(rs.Fields("T").Value()), 1);
+    rs.Close();
+
+    operador.answerNextBox(platform::vbOK, kOtraEnCurso);
+    Actualizar();
+    EXPECT_THAT(pasos.Llamadas(), IsEmpty());
+    ASSERT_EQ(operador.boxes().size(), 1u);
+    EXPECT_EQ(operador.boxes()[0].text, kOtraEnCurso + bd.name() +
+                                            " está en curso.\r\nEjecute de nuevo la actualización cuando haya "
+                                            "terminado.");
+    EXPECT_EQ(operador.boxes()[0].title, "Actualizador");
+    EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
+    EXPECT_TRUE(ventana.RutaLog.empty());
+    EXPECT_TRUE(fs::is_empty(carpeta_));
+    EXPECT_FALSE(CambioElTitulo());
+    EXPECT_EQ(operador.pointer(), platform::vbDefault);
+    EXPECT_TRUE(ventana.cmdOpc[0].Enabled);
+
+    otra.Close();
+    ASSERT_TRUE(Liberado(bd));
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49));
+}
+
+// Two windows on one database, the second started while the first one's
+// steps run: the second stops at the lock, and the first goes on to its end.
+// The lock lives on a session of its own, which is never kept for the steps
+// (not even while someone keeps sessions), and is let go however the run ends.
+TEST_F(Corrida, TheLockIsHeldOnASessionOfItsOwnForTheWholeRunAndLetGoHoweverItEnds) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
+    EligeDsn(bd.name());
+    platform::KeptSessions guardadas;
+    ScriptedOperator otroOperador;
+    frmActIngreso otraVentana{otroOperador, pasos.Tabla()};
+    otraVentana.VerDestino = 993;
+    long poseedor = 0;
+    pasos.AlCorrer(48, [&](ContextoPaso&) {
+        poseedor = Poseedor(bd);
+        pruebas::EligeOrigenMySql(otraVentana, bd.name());
+        otroOperador.answerNextBox(platform::vbOK, kOtraEnCurso + bd.name());
+        otraVentana.cmdOpc_Click(0);
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49)) << "the second window ran nothing";
+    EXPECT_EQ(otroOperador.boxes().size(), 1u);
+    EXPECT_TRUE(otraVentana.RutaLog.empty());
+    ASSERT_NE(poseedor, 0);
+    EXPECT_TRUE(Liberado(bd));
+    EXPECT_FALSE(SesionViva(poseedor)) << "the lock's session ended with the run";
+
+    // A run that ends by an unexpected failure lets go as well.
+    pasos.AlCorrer(48, [](ContextoPaso&) -> bool { throw std::runtime_error("fuera de memoria"); });
+    EXPECT_THROW(Actualizar(), std::runtime_error);
+    EXPECT_TRUE(Liberado(bd));
+}
+
+// The server holds the lock for a session: a holder that dies (its session
+// killed, its process killed) leaves nothing behind for the next run.
+TEST_F(Corrida, ALockHolderThatDiesLeavesTheDatabaseFree) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (993);");
+    EligeDsn(bd.name());
+    const auto correYTermina = [&] {
+        operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+        operador.answerNextBox(platform::vbOK, "régimen");
+        const size_t antes = pasos.Llamadas().size();
+        Actualizar();
+        EXPECT_EQ(pasos.Llamadas().size(), antes + 1);
+    };
+    {
+        BloqueoCorrida muerto(MotorBD::MySql);
+        AbreConexionPaso(muerto.Conexion(), bd.connectionString());
+        ASSERT_TRUE(muerto.Toma());
+        EXPECT_EQ(muerto.BaseDatos(), bd.name());
+        testsupport::runSql("KILL CONNECTION " + std::to_string(Poseedor(bd)) + ";");
+        ASSERT_TRUE(Liberado(bd));
+        correYTermina();
+    }  // its release, on a session that is gone, fails quietly
+
+    // An updater process killed while it holds the lock.
+    int tubo[2];
+    ASSERT_EQ(pipe(tubo), 0);
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        char tomado = '0';
+        try {
+            BloqueoCorrida bloqueo(MotorBD::MySql);
+            AbreConexionPaso(bloqueo.Conexion(), bd.connectionString());
+            if (bloqueo.Toma()) tomado = '1';
+            (void)!write(tubo[1], &tomado, 1);
+            for (;;) pause();
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    close(tubo[1]);
+    char tomado = '0';
+    const bool tomo = read(tubo[0], &tomado, 1) == 1 && tomado == '1';
+    close(tubo[0]);
+    if (!tomo) kill(hijo, SIGKILL);
+    ASSERT_TRUE(tomo) << "the child process did not take the lock";
+    operador.answerNextBox(platform::vbOK, kOtraEnCurso);
+    const size_t antes = pasos.Llamadas().size();
+    Actualizar();
+    EXPECT_EQ(pasos.Llamadas().size(), antes) << "the process's lock is the run's lock";
+    kill(hijo, SIGKILL);
+    int estado = 0;
+    waitpid(hijo, &estado, 0);
+    ASSERT_TRUE(Liberado(bd));
+    correYTermina();
+}
+
+// A 64-character database name, the longest the server allows, gives a lock
+// of its own: two databases whose names differ only at the end never share one.
+TEST(BloqueoCorridaMySql, EveryDatabaseNameGivesALockOfItsOwn) {
+    const std::string largo(63, 'b');
+    testsupport::runSql("DROP DATABASE IF EXISTS " + largo + "1; DROP DATABASE IF EXISTS " + largo + "2;");
+    testsupport::runSql("CREATE DATABASE " + largo + "1; CREATE DATABASE " + largo + "2;");
+    testsupport::addDataSource("bloqueo_largo_1", largo + "1");
+    testsupport::addDataSource("bloqueo_largo_2", largo + "2");
+    {
+        BloqueoCorrida uno(MotorBD::MySql);
+        AbreConexionPaso(uno.Conexion(), "DSN=bloqueo_largo_1");
+        ASSERT_TRUE(uno.Toma());
+        EXPECT_EQ(uno.BaseDatos(), largo + "1");
+        const std::string nombre = "CONCAT('Corvant.Actualizador:', MD5('" + largo + "1'))";
+        EXPECT_EQ(testsupport::querySql("SELECT IS_USED_LOCK(" + nombre + ") IS NOT NULL, CHAR_LENGTH(" + nombre + ");"),
+                  "1\t53\n");
+        BloqueoCorrida otroUno(MotorBD::MySql);
+        AbreConexionPaso(otroUno.Conexion(), "DSN=bloqueo_largo_1");
+        EXPECT_FALSE(otroUno.Toma());
+        BloqueoCorrida dos(MotorBD::MySql);
+        AbreConexionPaso(dos.Conexion(), "DSN=bloqueo_largo_2");
+        EXPECT_TRUE(dos.Toma());
+    }
+    testsupport::runSql("DROP DATABASE " + largo + "1; DROP DATABASE " + largo + "2;");
+}
+
+// SQL Server chosen and its boxes filled: server "servidor", database "Ventas", user "sa".
+void EligeSqlServer(frmActIngreso& ventana, const std::string& clave) {
+    controles::Selecciona(ventana.optTipoBD, 2);
+    ventana.optTipoBD_Click(2);
+    ventana.txtServerName.Text = "servidor";
+    ventana.txtDBName.Text = "Ventas";
+    ventana.txtInstanceNameSql.Text = "";
+    ventana.txtUserNameSql.Text = "sa";
+    ventana.txtUserPasswordSql.Text = clave;
+}
+
 class CorridaSqlServer : public Corrida {
 protected:
     void SetUp() override {
         Corrida::SetUp();
-        controles::Selecciona(ventana.optTipoBD, 2);
-        ventana.optTipoBD_Click(2);
-        ventana.txtServerName.Text = "servidor";
-        ventana.txtDBName.Text = "Ventas";
-        ventana.txtInstanceNameSql.Text = "";
-        ventana.txtUserNameSql.Text = "sa";
-        ventana.txtUserPasswordSql.Text = "pw;Initial Catalog=otra";
+        EligeSqlServer(ventana, "pw;Initial Catalog=otra");
     }
     testsupport::RecordingServer servidor;
 };
 
 TEST_F(CorridaSqlServer, ShowsTheBoxesThenConnectsWithTheExactString) {
+    testsupport::ConcedeBloqueo(servidor);
     servidor.answer("SELECT VER FROM tblVersion ORDER BY VER DESC;", testsupport::table({"VER"}, {{std::string("995")}}));
     operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP: servidor\r\nNombre de Base de datos: Ventas\r\n"
                                            "Nombre de Instancia: \r\n");
@@ -452,11 +647,69 @@ TEST_F(CorridaSqlServer, ShowsTheBoxesThenConnectsWithTheExactString) {
     Actualizar();
     EXPECT_EQ(operador.boxes()[0].title, "");
     EXPECT_EQ(operador.boxes()[0].style, platform::vbOKOnly);
-    ASSERT_EQ(servidor.connections().size(), 1u);
-    EXPECT_EQ(servidor.connections()[0],
-              "Provider=SQLOLEDB.1; Password=\"pw;Initial Catalog=otra\"; Persist Security Info=True; User ID=sa; "
-              "Initial Catalog=Ventas; Data Source=servidor\\");
+    // The lock's session, then the version read's, each on the exact string.
+    const std::string cadena =
+        "Provider=SQLOLEDB.1; Password=\"pw;Initial Catalog=otra\"; Persist Security Info=True; User ID=sa; "
+        "Initial Catalog=Ventas; Data Source=servidor\\";
+    EXPECT_THAT(servidor.connections(), ElementsAre(cadena, cadena));
     EXPECT_EQ(ventana.NombreBD, "Ventas");
+    // The lock first, released when the run ends.
+    EXPECT_THAT(servidor.statements(),
+                ElementsAre(kPideBloqueo, "SELECT VER FROM tblVersion ORDER BY VER DESC;", kLiberaBloqueo));
+}
+
+// A lock held by another session (-1), or one the server does not grant
+// (another negative result, no answer, a failed statement): one box, nothing
+// read, nothing to release.
+TEST(BloqueoSqlServer, ALockNotTakenStopsTheRunWithItsBox) {
+    struct Caso {
+        std::function<void(testsupport::RecordingServer&)> responde;
+        std::string texto;
+        std::string titulo;
+    };
+    const std::string reserva = "No fue posible reservar la base de datos \"Ventas\" del servidor \"servidor\\\" para la "
+                                "actualización.\r\nError ";
+    const Caso casos[] = {
+        {[](auto& s) { s.answer(kPideBloqueo, RespuestaBloqueo("-1")); },
+         "Otra actualización de la base de datos Ventas está en curso.\r\n"
+         "Ejecute de nuevo la actualización cuando haya terminado.",
+         "Actualizador"},
+        {[](auto& s) { s.answer(kPideBloqueo, RespuestaBloqueo("-999")); },
+         reserva + "-2147221474: El servidor no concedió el bloqueo de la base de datos: sp_getapplock devolvió "
+                   "-999.\r\nLa base de datos no se modificó.",
+         "Actualizador de Bases de Datos"},
+        {[](auto& s) { s.answer(kPideBloqueo, testsupport::table({"TOMADO", "BD"}, {})); },
+         reserva + "-2147221474: El servidor no concedió el bloqueo de la base de datos: sp_getapplock devolvió "
+                   "NULL.\r\nLa base de datos no se modificó.",
+         "Actualizador de Bases de Datos"},
+        {[](auto& s) {
+             s.fail(kPideBloqueo, testsupport::sqlServerError("42000", 2812,
+                                                              "Could not find stored procedure 'sp_getapplock'."));
+         },
+         reserva + "-2147217900: [FreeTDS][SQL Server]Could not find stored procedure 'sp_getapplock'.\r\n"
+                   "La base de datos no se modificó.",
+         "Actualizador de Bases de Datos"},
+    };
+    for (const Caso& caso : casos) {
+        testsupport::RecordingServer servidor;
+        caso.responde(servidor);
+        PasosFalsos pasos;
+        ScriptedOperator operador;
+        frmActIngreso ventana{operador, pasos.Tabla()};
+        ventana.VerDestino = 993;
+        EligeSqlServer(ventana, "pw");
+        operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP");
+        operador.answerNextBox(platform::vbOK);
+        ventana.cmdOpc_Click(0);
+        ASSERT_EQ(operador.boxes().size(), 2u);
+        EXPECT_EQ(operador.boxes()[1].text, caso.texto);
+        EXPECT_EQ(operador.boxes()[1].title, caso.titulo);
+        EXPECT_EQ(operador.boxes()[1].style, platform::vbExclamation);
+        EXPECT_THAT(servidor.statements(), ElementsAre(kPideBloqueo));
+        EXPECT_THAT(pasos.Llamadas(), IsEmpty());
+        EXPECT_TRUE(ventana.RutaLog.empty());
+        EXPECT_EQ(operador.pointer(), platform::vbDefault);
+    }
 }
 
 TEST_F(CorridaSqlServer, AnEmptyBoxEndsTheRunAfterTheInformationBox) {

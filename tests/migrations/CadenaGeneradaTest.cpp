@@ -232,6 +232,42 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
     CorreDeNuevo(db, referencia, punto.tipos);
 }
 
+// A version row the database refuses from 5.6 on (a trigger; an account
+// without INSERT on tblVersion meets the same): the run stops at 5.6 with the
+// dispatcher's box for that step, and the database reads 5.5. With the cause
+// removed, the next run does 5.6 again and ends exactly as an uninterrupted
+// run, logging nothing but the menu rows 5.6 grants again.
+TEST(CadenaGenerada, AVersionRowTheDatabaseRefusesStopsTheRunAtItsStep) {
+    testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
+    pruebas::RelojFijo reloj;
+    const std::string semilla = generador::SuiteV50(kEscala);
+    const Referencia referencia = CorridaCompleta(semilla);
+
+    testsupport::ScratchDatabase db(semilla);
+    db.exec("DELIMITER //\nCREATE TRIGGER tblVersion_rechaza BEFORE INSERT ON tblVersion FOR EACH ROW "
+            "IF NEW.VER>=560 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='Versión rechazada'; END IF//\n");
+    pruebas::Corrida primera(db);
+    primera.operador.answerNextBox(platform::vbOK, "Versión rechazada");
+    EXPECT_FALSE(primera.corre(500, 993));
+    EXPECT_EQ(primera.pasos().back(), "5.6");
+    const auto cajas = primera.operador.boxes();
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(cajas[0].title, "Error al actualizar a v.9.9.3  a partir de v.5.5.0");
+    EXPECT_THAT(cajas[0].text, testing::MatchesRegex("Error -?[0-9]+\r\n.*Versión rechazada"));
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "550\n");
+    EXPECT_THAT(Registros(primera.log, db.name()), ElementsAre()) << "the refusal is in the box";
+
+    db.exec("DROP TRIGGER tblVersion_rechaza;");
+    pruebas::Corrida segunda(db);
+    ASSERT_TRUE(segunda.corre(550, 993));
+    EXPECT_TRUE(segunda.operador.boxes().empty());
+    EXPECT_EQ(segunda.pasos().front(), "5.6");
+    EXPECT_EQ(pruebas::Contenido(db), referencia.contenido);
+    for (const std::string& registro : Registros(segunda.log, db.name())) {
+        EXPECT_THAT(registro, testing::StartsWith("Error en ActualizaCamposVersion56 :-2147217873 Duplicate entry ")) << registro;
+    }
+}
+
 // A sample of points along the chain and the points where a stop used to lose
 // data: among the grants of a menu option to its users, in the middle of the
 // warehouse menu's reorder, among the drops of the company's settings columns,

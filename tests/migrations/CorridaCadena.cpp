@@ -58,6 +58,15 @@ BaseCompletada::BaseCompletada(const std::string& ajustes)
     cn.Open(db.connectionString());
 }
 
+void EligeOrigenMySql(frmActIngreso& ventana, const std::string& dsn) {
+    controles::Selecciona(ventana.optTipoBD, 1);
+    ventana.optTipoBD_Click(1);
+    ventana.cmbDSNList.Clear();
+    ventana.cmbDSNList.AddItem(dsn);
+    ventana.cmbDSNList.ListIndex = 0;
+    ventana.cmbDSNList_Click();
+}
+
 Corrida::Corrida(const testsupport::ScratchDatabase& db, std::string RutaImagenes) : cadena_(db.connectionString()) {
     ventana.NombreBD = db.name();
     ventana.RutaLog = log.ruta();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/ContextoPaso.h"
+#include "console/frmActIngreso.h"
 #include "migrations/PruebaMigracion.h"
 #include "platform/Connection.h"
 #include "support/CatalogFixture.h"
@@ -34,6 +35,9 @@ public:
     testsupport::ScratchDatabase db;
     platform::Connection cn;
 };
+
+// MySQL chosen and the data source picked in the window, as the operator does it.
+void EligeOrigenMySql(frmActIngreso& ventana, const std::string& dsn);
 
 // One run of the dispatcher over the main database on MySQL, as the window starts it.
 class Corrida {

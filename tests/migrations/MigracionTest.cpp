@@ -250,13 +250,60 @@ TEST_F(MigracionMariaDB, WithinAStepTheVersionRowWaitsForTheStepAndTheLastOneIsW
 
     migraciones::VersionDelPaso paso;
     m.escribeVersion(975);
-    db.exec("ALTER TABLE tblVersion DROP COLUMN CXC_CENTRAL;");
     paso.escribe(cn);
-    // Written in its procedure's regime, under its label.
-    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "500\n");
-    ASSERT_EQ(log.registros().size(), 1u);
-    EXPECT_EQ(log.registros()[0].encabezado, "Error en ModificarEstructura97 :");
+    EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "975\n");
     EXPECT_FALSE(paso.pendiente());
+    EXPECT_TRUE(log.registros().empty());
+}
+
+// The step's row is the step's record: whatever keeps it from the table rises
+// to the dispatcher, even from a procedure whose statements are logged, and
+// the table keeps the version it had, on a table without transactions too.
+TEST_F(MigracionMariaDB, AStepsRowTheTableDoesNotTakeRisesAndLeavesTheVersionItHad) {
+    struct Caso {
+        const char* nombre;
+        const char* motor;
+        const char* disparador;  // the trigger's body
+        long numero;             // 0: the server's own failure
+        const char* descripcion;
+        const char* queda;       // tblVersion afterwards
+    };
+    const char* const kRechaza = "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='Versión rechazada'";
+    const char* const kNoRegistrada = "La versión 560 no quedó registrada en tblVersion.";
+    const Caso casos[] = {
+        {"refused", "InnoDB", kRechaza, 0, "Versión rechazada", "550\t0\n"},
+        {"refused, MyISAM", "MyISAM", kRechaza, 0, "Versión rechazada", "550\t0\n"},
+        // A row that goes in as another one: the older rows stay, as nothing
+        // proves the new one there (without a transaction, the row that went
+        // in stays too, below the version the database had).
+        {"changed", "InnoDB", "SET NEW.VER = 500", migraciones::kErrVersionNoRegistrada, kNoRegistrada, "550\t0\n"},
+        {"changed, MyISAM", "MyISAM", "SET NEW.VER = 500", migraciones::kErrVersionNoRegistrada, kNoRegistrada,
+         "500\t0\n550\t0\n"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        db.exec("DELETE FROM tblVersion; INSERT INTO tblVersion VALUES (550, 0);");
+        db.exec(std::string("ALTER TABLE tblVersion ENGINE=") + caso.motor + ";");
+        cn.Execute(std::string("CREATE TRIGGER tblVersion_560 BEFORE INSERT ON tblVersion FOR EACH ROW ") +
+                   caso.disparador + ";");
+        migraciones::VersionDelPaso paso;
+        migracion("ModificarEstructura56").escribeVersion(560);
+        try {
+            paso.escribe(cn);
+            ADD_FAILURE() << "the row went in";
+        } catch (const platform::Error& error) {
+            if (caso.numero != 0) {
+                EXPECT_EQ(error.Number(), caso.numero);
+            }
+            EXPECT_THAT(error.Description(), HasSubstr(caso.descripcion));
+        }
+        db.exec("DROP TRIGGER tblVersion_560;");
+        EXPECT_EQ(db.query("SELECT VER, CXC_CENTRAL FROM tblVersion ORDER BY VER;"), caso.queda);
+        EXPECT_TRUE(log.registros().empty());
+    }
+    // The connection goes on committing statement by statement afterwards.
+    cn.Execute("INSERT INTO tblVersion (VER) VALUES (1);");
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblVersion WHERE VER=1;"), "1\n");
 }
 
 TEST_F(MigracionMariaDB, OnAClosedConnectionEveryStatementIsLoggedAndNothingRises) {

@@ -6,6 +6,7 @@
 
 #include "support/Errors.h"
 #include "platform/Connection.h"
+#include "platform/Recordset.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -65,6 +66,33 @@ TEST_F(ConnectionTransactionTest, ClosingWithAnOpenTransactionRollsItBack) {
         released.BeginTrans();
         released.Execute("DELETE FROM tblVersion;");
     }  // released without a Close
+    EXPECT_EQ(versions(), "500\n");
+}
+
+// A commit the server cannot make (here its session is gone, killed from
+// another session while the transaction was open, and the server rolled the
+// transaction back) is a failure, never read as success, and nothing of the
+// transaction is there. What the connection runs afterwards fails as on a
+// closed connection instead of running outside any transaction.
+TEST_F(ConnectionTransactionTest, ACommitTheServerRefusesIsAFailureAndKeepsNothing) {
+    Recordset rs;
+    rs.Open("SELECT CONNECTION_ID() AS ID;", cn);
+    const long session = CLng(rs.Fields("ID").Value());
+    rs.Close();
+    cn.BeginTrans();
+    cn.Execute("DELETE FROM tblVersion;");
+    cn.Execute("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (510,0);");
+    testsupport::runSql("KILL CONNECTION " + std::to_string(session) + ";");
+
+    try {
+        cn.CommitTrans();
+        ADD_FAILURE() << "the commit read as success";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.SQLState().substr(0, 2), "08") << error.Description();
+    }
+    EXPECT_EQ(versions(), "500\n");
+    EXPECT_EQ(errorNumber([&] { cn.Execute("INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (520,0);"); }),
+              ado::adErrObjectClosed);
     EXPECT_EQ(versions(), "500\n");
 }
 

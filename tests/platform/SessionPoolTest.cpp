@@ -148,6 +148,22 @@ TEST(KeptSessions, OnlyWhileARunKeepsThemAndClosedWhenTheLastEnds) {
     EXPECT_NE(sessionOfAnOpening(db.connectionString()), kept);
 }
 
+// A connection with a session of its own (the run's lock) never gets a kept
+// session and never leaves its own behind, even while sessions are kept.
+TEST(KeptSessions, AConnectionWithASessionOfItsOwnNeitherTakesNorLeavesOne) {
+    testsupport::ScratchDatabase db(kSeed);
+    KeptSessions run;
+    const long kept = sessionOfAnOpening(db.connectionString());
+    Connection own;
+    own.OwnSession = true;
+    own.Open(db.connectionString());
+    const long ownId = sessionOf(own);
+    EXPECT_NE(ownId, kept);
+    own.Close();
+    EXPECT_FALSE(serverHasSession(ownId)) << "its session ended with it";
+    EXPECT_EQ(sessionOfAnOpening(db.connectionString()), kept) << "the kept one is still there for the others";
+}
+
 // ---- the updater's own session mode --------------------------------------------
 
 const char* const kStrictMode =

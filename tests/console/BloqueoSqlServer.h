@@ -1,0 +1,26 @@
+#pragma once
+// The update run's lock on SQL Server as a recording server sees it: the
+// statement that asks for it (an application lock of the session, exclusive,
+// not waited for, its result read) and the one that lets it go.
+
+#include <string>
+
+#include "support/RecordingBackend.h"
+
+namespace testsupport {
+
+inline constexpr const char* kPideBloqueo =
+    "DECLARE @Resultado INT; EXEC @Resultado = sp_getapplock @Resource = 'Corvant.Actualizador', "
+    "@LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0; SELECT @Resultado AS TOMADO, DB_NAME() AS BD;";
+inline constexpr const char* kLiberaBloqueo =
+    "EXEC sp_releaseapplock @Resource = 'Corvant.Actualizador', @LockOwner = 'Session';";
+
+// The server's answer: sp_getapplock's result and the database's name.
+inline platform::ResultSet RespuestaBloqueo(const std::string& resultado, const std::string& bd = "Ventas") {
+    return table({"TOMADO", "BD"}, {{resultado, bd}});
+}
+
+// A server that grants the lock at once.
+inline void ConcedeBloqueo(RecordingServer& servidor) { servidor.answer(kPideBloqueo, RespuestaBloqueo("0")); }
+
+}  // namespace testsupport
