@@ -295,7 +295,7 @@ TEST(DespachoFilaVersion, ARowThatCannotBeRecordedStopsTheRunAtItsStep) {
         pasos.AlCorrer(32, pideFila(870, caso.impide));
         operador.answerNextBox(platform::vbOK, caso.causa);
         EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11}, bd.connectionString(), 850, 993, MotorBD::MySql}));
-        EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(30, 31, 32));
+        EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(0, 30, 31, 32));  // the companion kind comes first
         ASSERT_EQ(operador.boxes().size(), 1u);
         EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.8.6.0");
         EXPECT_THAT(operador.boxes()[0].text, testing::HasSubstr(caso.causa));
