@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,28 +148,45 @@ void PrintTo(const PuntoDeCorte& punto, std::ostream* os) { *os << punto.nombre;
 
 class CadenaInterrumpida : public testing::TestWithParam<PuntoDeCorte> {};
 
+// The same on a database whose tables have no transactions, as databases
+// first made on old MySQL servers hold: every table of the seed is MyISAM,
+// and so is every table a run creates (its data source's sessions default to MyISAM).
+class CadenaInterrumpidaMyISAM : public testing::TestWithParam<PuntoDeCorte> {};
+
+// The seed's database, all MyISAM when asked.
+struct Base {
+    Base(const std::string& semilla, bool myisam) : db(semilla) {
+        if (!myisam) return;
+        std::istringstream tablas(db.query("SHOW TABLES;"));
+        for (std::string tabla; std::getline(tablas, tabla);) db.exec("ALTER TABLE " + tabla + " ENGINE=MyISAM;");
+        testsupport::addDataSource(db.name(), db.name(),
+                                   {.initStatement = "SET SESSION default_storage_engine=MyISAM"});
+    }
+    testsupport::ScratchDatabase db;
+};
+
 // The database after an uninterrupted run, and how many statements it sent.
 struct Referencia {
     std::string contenido;
     long sentencias = 0;
 };
 
-Referencia CorridaCompleta(const std::string& semilla) {
-    testsupport::ScratchDatabase db(semilla);
+Referencia CorridaCompleta(const std::string& semilla, bool myisam) {
+    Base base(semilla, myisam);
     Detencion contador([](long, const std::string&) { return false; });
-    pruebas::Corrida corrida(db);
+    pruebas::Corrida corrida(base.db);
     EXPECT_TRUE(corrida.corre(500, 993));
-    return {pruebas::Contenido(db), contador.cuenta()};
+    return {pruebas::Contenido(base.db), contador.cuenta()};
 }
 
-TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
-    const PuntoDeCorte punto = GetParam();
+void TheSecondRunEndsAsAnUninterruptedOne(const PuntoDeCorte& punto, bool myisam) {
     testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
     pruebas::RelojFijo reloj;
     const std::string semilla = generador::SuiteV50(kEscala);
-    const Referencia referencia = CorridaCompleta(semilla);
+    const Referencia referencia = CorridaCompleta(semilla, myisam);
 
-    testsupport::ScratchDatabase db(semilla);
+    Base base(semilla, myisam);
+    const testsupport::ScratchDatabase& db = base.db;
     {
         const long k = static_cast<long>(punto.fraccion * static_cast<double>(referencia.sentencias));
         int vistas = 0;
@@ -197,11 +215,22 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
     EXPECT_THAT(otros, ElementsAre()) << "resumed from " << desde;
 }
 
+TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
+    TheSecondRunEndsAsAnUninterruptedOne(GetParam(), false);
+}
+
+TEST_P(CadenaInterrumpidaMyISAM, TheSecondRunEndsAsAnUninterruptedOne) {
+    TheSecondRunEndsAsAnUninterruptedOne(GetParam(), true);
+}
+
 // A sample of points along the chain and the points where a stop used to lose
 // data: among the grants of a menu option to its users, in the middle of the
 // warehouse menu's reorder, among the drops of the company's settings columns,
 // at the end of the 5.0 step (the database stays at 500, so the next run
-// repeats 5.0), within 5.6's seeds, within 7.4's airtime refresh, in 9.5.2
+// repeats 5.0), within 5.6's seeds and between its two template rows of an
+// option, within 8.2's default payment forms,
+// within 7.4's airtime refresh, within 8.0's after its first amounts (the
+// next run starts at 7.4 and does not refresh again), in 9.5.2
 // after the work that used to follow its version row, and within 9.9.3
 // (the next run starts at 9.9.2 and makes the headings table again). The
 // shop's parameters row lacks the settings columns: 5.0 adds them holding the
@@ -219,10 +248,29 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"settings_added_500", 0, "ALTER TABLE tblParametrosGenerales ADD COLUMN TA_FTP ", 1},
                     PuntoDeCorte{"after_pass_500", 0, "FLUSH TABLES;", 1},
                     PuntoDeCorte{"seeds_560", 0, "VALUES (2,'CARTA 2',2);", 1},
+                    PuntoDeCorte{"templates_560", 0, "VALUES (0,46,'mnuCarMas','Cargo Masivo',40,10);", 1},
+                    PuntoDeCorte{"payment_forms_820", 0, "VALUES (3,'CHEQUE GOBIERNO',", 1},
                     PuntoDeCorte{"refresh_740", 0, "INSERT INTO tblEmpresasTA", 3,
                                  "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
+                    PuntoDeCorte{"amounts_800", 0, "INSERT INTO tblMontosTA", 5,
+                                 "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (740,0);"},
                     PuntoDeCorte{"inside_952", 0, "UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP='';", 1},
                     PuntoDeCorte{"inside_993", 0, "UPDATE tblCatOperaciones SET DES_OPER='ABONO A CLIENTE' WHERE COD_OPER=6;", 1}),
+    [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
+
+// Where only a transaction used to keep a stopped block from leaving part of
+// itself: among 5.6's seeds, inside 7.4's airtime refresh (after its first
+// carriers and after its first amounts), among the users of a first grant
+// of 9.9.2 and among those of the accounting module's menu.
+INSTANTIATE_TEST_SUITE_P(
+    Puntos, CadenaInterrumpidaMyISAM,
+    testing::Values(PuntoDeCorte{"seeds_560", 0, "VALUES (2,'CARTA 2',2);", 1},
+                    PuntoDeCorte{"refresh_740", 0, "INSERT INTO tblEmpresasTA", 3,
+                                 "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
+                    PuntoDeCorte{"amounts_740", 0, "INSERT INTO tblMontosTA", 5,
+                                 "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
+                    PuntoDeCorte{"grant_993", 0, "VALUES ('ADMIN2',201,", 1},
+                    PuntoDeCorte{"accounting_993", 0, "INSERT INTO tblMenusPol", 2}),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 // Every step from 5.1 on stopped as its version row goes in (5.0 finds its

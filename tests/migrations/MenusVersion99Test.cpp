@@ -47,13 +47,18 @@ INSERT INTO tblMenusCP VALUES ('CONTA', 143, 'mnuCatCofepris');
 CREATE TABLE tblMenusPol LIKE tblMenusPV;
 )sql";
 
+// The step's own version as the version a run started from: the options
+// the fixtures give some users before the run are the shop's own, and the
+// first grants leave them as they are.
+constexpr short kSuVersion = 992;
+
 class MenusVersion99 : public testing::Test {
 protected:
     MenusVersion99() : db(kSemilla) { cn.Open(db.connectionString()); }
 
     void migra() {
-        AgregarOpcionMenu991(cn, MotorBD::MySql, log.ruta());
-        AgregarOpcionesMenu992(cn, MotorBD::MySql, log.ruta());
+        AgregarOpcionMenu991(cn, MotorBD::MySql, kSuVersion, log.ruta());
+        AgregarOpcionesMenu992(cn, MotorBD::MySql, kSuVersion, log.ruta());
     }
 
     std::string plantillas(int modulo) const {
@@ -140,21 +145,21 @@ TEST_F(MenusVersion99, BringsTheMenusOfEveryModuleToVersion992) {
 
 TEST_F(MenusVersion99, EachOptionIsGrantedOnItsOwnCount) {
     db.exec("INSERT INTO tblMenusPol VALUES ('CONTA', 12, 'mnuProCons');");
-    AgregarOpcionesMenu992(cn, MotorBD::MySql, log.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::MySql, kSuVersion, log.ruta());
     EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPol WHERE NOMBRE_OPCION='mnuProCons';"), "CONTA\n");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPol WHERE NOMBRE_OPCION='mnuProEnviarPol';"), "3\n");
 }
 
 TEST_F(MenusVersion99, FailuresAreLoggedAndEveryStretchStillRuns) {
     db.exec("INSERT INTO tblUsuarios VALUES ('D''ANGELO', 1); DROP TABLE tblMenusPol;");
-    AgregarOpcionMenu991(cn, MotorBD::MySql, log.ruta());
+    AgregarOpcionMenu991(cn, MotorBD::MySql, kSuVersion, log.ruta());
     // D'ANGELO's quote is kept: he gets his row like the others.
     EXPECT_TRUE(pruebas::Encabezados(log).empty());
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=147;"), "3\n");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=147 AND COD_USUARIO='D''ANGELO';"), "1\n");
 
     Bitacora log992;
-    AgregarOpcionesMenu992(cn, MotorBD::MySql, log992.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::MySql, kSuVersion, log992.ruta());
     const std::vector<long> numeros = log992.numeros();
     // Per option of module 70: the count, its emptiness test, the read of its
     // total, the four inserts of its walk (D'ANGELO's among them), the count's close.
@@ -208,7 +213,7 @@ TEST(MenusVersion99Almacen, EveryOptionReachesItsNewPlaceAndASecondRunChangesNot
                         " WHERE NOMBRE_OPCION LIKE 'mnuAlm%' ORDER BY COD_USUARIO, ORDEN_MENU;");
     };
     Bitacora log;
-    AgregarOpcionesMenu992(cn, MotorBD::MySql, log.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::MySql, 990, log.ruta());
     EXPECT_EQ(lugares("tblMenusPV"),
               "ADMIN\t61\tmnuAlmES\nADMIN\t62\tmnuAlmSal\nADMIN\t63\tmnuAlmKar\nADMIN\t64\tmnuAlmPaq\n"
               "ADMIN\t65\tmnuAlmFis\nADMIN\t66\tmnuAlmFisReg\nADMIN\t67\tmnuAlmFisAcum\nADMIN\t68\tmnuAlmFisProd\n"
@@ -224,7 +229,7 @@ TEST(MenusVersion99Almacen, EveryOptionReachesItsNewPlaceAndASecondRunChangesNot
 
     const std::string plantillas = db.query("SELECT * FROM tblPlantillaMenus ORDER BY 1, 2, 6;");
     const std::string pv = lugares("tblMenusPV"), ff = lugares("tblMenusFF");
-    AgregarOpcionesMenu992(cn, MotorBD::MySql, log.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::MySql, 990, log.ruta());
     EXPECT_EQ(db.query("SELECT * FROM tblPlantillaMenus ORDER BY 1, 2, 6;"), plantillas);
     EXPECT_EQ(lugares("tblMenusPV"), pv);
     EXPECT_EQ(lugares("tblMenusFF"), ff);
@@ -249,7 +254,7 @@ TEST(MenusVersion99Textos, TheCofeprisOptionAsSqlServerReceivesIt) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    AgregarOpcionMenu991(cn, MotorBD::SqlServer, log.ruta());
+    AgregarOpcionMenu991(cn, MotorBD::SqlServer, kSuVersion, log.ruta());
     const std::string inserta =
         "INSERT INTO tblPlantillaMenus (COD_PERFIL,ORDEN_MENU,NOMBRE_OPCION,TITULO_OPCION,"
         "ES_RAMA_DE,MODULO_EDICION) VALUES ";
@@ -288,7 +293,7 @@ TEST(MenusVersion99Textos, TheWarehouseStretchAsSqlServerReceivesIt) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    AgregarOpcionesMenu992(cn, MotorBD::SqlServer, log.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::SqlServer, kSuVersion, log.ruta());
     const auto todas = pruebas::Desde(servidor.statements(), "UPDATE tblPlantillaMenus SET TITULO_OPCION=");
     ASSERT_GE(todas.size(), 31u);
     EXPECT_EQ(todas[0],
