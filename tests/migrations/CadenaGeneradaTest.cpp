@@ -213,6 +213,11 @@ void TheSecondRunEndsAsAnUninterruptedOne(const PuntoDeCorte& punto, bool myisam
         if (registro.find(" :-2147217873 Duplicate entry ") == std::string::npos) otros.push_back(registro);
     }
     EXPECT_THAT(otros, ElementsAre()) << "resumed from " << desde;
+    if (myisam) {
+        EXPECT_EQ(db.query("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
+                           "ENGINE<>'MyISAM';"),
+                  "0\n");
+    }
 }
 
 TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
