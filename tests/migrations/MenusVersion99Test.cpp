@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "migrations/PruebaMigracion.h"
 #include "migrations/PruebaVersion9.h"
@@ -174,6 +176,81 @@ TEST_F(MenusVersion99, FailuresAreLoggedAndEveryStretchStillRuns) {
     EXPECT_EQ(log992.registros()[0].encabezado, "Error en AgregarOpcionesMenu992 :");
     // The templates of module 70 are ensured all the same.
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblPlantillaMenus WHERE MODULO_EDICION=70;"), "30\n");
+}
+
+// The per-user menu tables without transactions, as databases first made on
+// old MySQL servers hold them.
+const char* const kMenusMyISAM = R"sql(
+ALTER TABLE tblMenusPV ENGINE=MyISAM;
+ALTER TABLE tblMenusFF ENGINE=MyISAM;
+ALTER TABLE tblMenusCP ENGINE=MyISAM;
+ALTER TABLE tblMenusPol ENGINE=MyISAM;
+)sql";
+
+struct Detenida {};
+
+// Both procedures as step 9.9.2 calls them, from `VerActual`; stopped right
+// after the `vez`-th statement that starts with `detiene` (none: not stopped),
+// as a killed run stops: its connection goes without a word more.
+void Menus992(const testsupport::ScratchDatabase& db, short VerActual, const std::string& detiene = "", int vez = 0) {
+    int vistas = 0;
+    platform::Connection::SetAfterStatementHook([&](const std::string& sql) {
+        if (!detiene.empty() && sql.starts_with(detiene) && ++vistas == vez) throw Detenida{};
+    });
+    try {
+        platform::Connection cn;
+        cn.Open(db.connectionString());
+        Bitacora log;
+        AgregarOpcionMenu991(cn, MotorBD::MySql, VerActual, log.ruta());
+        AgregarOpcionesMenu992(cn, MotorBD::MySql, VerActual, log.ruta());
+        EXPECT_TRUE(log.registros().empty());
+    } catch (const Detenida&) {
+    }
+    platform::Connection::SetAfterStatementHook({});
+}
+
+std::string Menus(const testsupport::ScratchDatabase& db) {
+    std::string todo;
+    for (const char* tabla : {"tblPlantillaMenus", "tblMenusPV", "tblMenusFF", "tblMenusCP", "tblMenusPol"}) {
+        todo += db.query(std::string("SELECT * FROM ") + tabla + " ORDER BY 1, 2, 3;");
+    }
+    return todo;
+}
+
+// On tables without transactions a first grant stopped among its users keeps
+// the rows it wrote; the next run from the same version, the options being
+// new to it, gives the rest and ends as a run that was never stopped.
+TEST(MenusVersion99MyISAM, AFirstGrantStoppedAmongItsUsersIsCompletedByTheNextRun) {
+    testsupport::ScratchDatabase referencia(std::string(kSemilla) + kMenusMyISAM);
+    Menus992(referencia, 990);
+    for (const auto& [sentencia, vez] : {std::pair{"INSERT INTO tblMenusPV", 1}, std::pair{"INSERT INTO tblMenusPol", 2},
+                                         std::pair{"INSERT INTO tblMenusPol", 28}}) {
+        SCOPED_TRACE(std::string(sentencia) + " " + std::to_string(vez));
+        testsupport::ScratchDatabase db(std::string(kSemilla) + kMenusMyISAM);
+        Menus992(db, 990, sentencia, vez);
+        EXPECT_NE(Menus(db), Menus(referencia));
+        Menus992(db, 990);
+        EXPECT_EQ(Menus(db), Menus(referencia));
+    }
+    EXPECT_EQ(referencia.query("SELECT COD_USUARIO, COUNT(*) FROM tblMenusPol GROUP BY COD_USUARIO ORDER BY 1;"),
+              "ADMIN\t10\nCAJA\\1\t10\nCONTA\t10\n");
+}
+
+// What the shop decided stays: an option that a user outside the grant's
+// profiles holds is given to nobody else, and an option the shop took from a
+// user after 9.9.2 is not given back by a run that starts at 9.9.2.
+TEST(MenusVersion99MyISAM, TheShopsOwnChoicesAreLeftAsTheyAre) {
+    testsupport::ScratchDatabase db(std::string(kSemilla) + kMenusMyISAM +
+                                    "INSERT INTO tblMenusPol VALUES ('VEND', 1, 'mnuSalir');");
+    Menus992(db, 990, "INSERT INTO tblMenusPol", 2);
+    Menus992(db, 990);
+    EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPol WHERE ORDEN_MENU=1 ORDER BY 1;"), "VEND\n");
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPol WHERE ORDEN_MENU=10;"), "3\n");
+
+    db.exec("DELETE FROM tblMenusPol WHERE COD_USUARIO='CONTA' AND ORDEN_MENU=12;");
+    const std::string antes = Menus(db);
+    Menus992(db, 992);
+    EXPECT_EQ(Menus(db), antes);
 }
 
 // The warehouse options where the suite had them before 9.9.2, each one place
