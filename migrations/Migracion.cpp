@@ -57,6 +57,11 @@ std::string OpcionMenu::consultaTitulares() const {
            std::to_string(orden) + ") AND (NOMBRE_OPCION='" + nombre + "');";
 }
 
+std::string OpcionMenu::consultaOcupantes() const {
+    return std::string("SELECT COD_USUARIO FROM ") + TablaMenusUsuario(modulo) + " WHERE ORDEN_MENU=" +
+           std::to_string(orden) + ";";
+}
+
 std::string OpcionMenu::consultaUsuario(const std::string& codigoUsuario) const {
     return std::string("SELECT * FROM ") + TablaMenusUsuario(modulo) + " WHERE ORDEN_MENU=" + std::to_string(orden) +
            " AND COD_USUARIO='" + codigoUsuario + "';";
@@ -353,10 +358,19 @@ void Migracion::completaConcesion(const OpcionMenu& opcion, const std::string& c
     for (const std::string& titular : *titulares) {
         if (!NombreEntre(*usuarios, titular)) return;
     }
+    const auto ocupantes = nombres(opcion.consultaOcupantes(), "COD_USUARIO");
+    if (!ocupantes) return;
+    // The grant goes down the users' list: a stopped one reached its first
+    // users (each now holding a row at the option's place, the option or one
+    // that refused it) and none after them.
+    auto pendiente = std::find_if(usuarios->begin(), usuarios->end(),
+                                  [&](const std::string& usuario) { return !NombreEntre(*ocupantes, usuario); });
+    if (std::any_of(pendiente, usuarios->end(),
+                    [&](const std::string& usuario) { return NombreEntre(*ocupantes, usuario).has_value(); })) {
+        return;
+    }
     todoONada([&] {
-        for (const std::string& usuario : *usuarios) {
-            if (!NombreEntre(*titulares, usuario)) ejecuta(opcion.insercionUsuario(textoSql(usuario)));
-        }
+        for (; pendiente != usuarios->end(); ++pendiente) ejecuta(opcion.insercionUsuario(textoSql(*pendiente)));
         return true;
     });
 }

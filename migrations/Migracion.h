@@ -94,6 +94,8 @@ struct OpcionMenu {
     std::string cuentaUsuarios() const;
     // "SELECT COD_USUARIO FROM <per-user table> WHERE (ORDEN_MENU=o) AND (NOMBRE_OPCION='nombre');"
     std::string consultaTitulares() const;
+    // "SELECT COD_USUARIO FROM <per-user table> WHERE ORDEN_MENU=o;": every user with a row at its place.
+    std::string consultaOcupantes() const;
     // "SELECT * FROM tblMenusPV WHERE ORDEN_MENU=o AND COD_USUARIO='u';" (the module's per-user
     // table), the user's code already made SQL text.
     std::string consultaUsuario(const std::string& codigoUsuario) const;
@@ -244,10 +246,13 @@ public:
     // that returns no row as somebody.
     // `nueva`: the option is new to this run (the run started below the step
     // that grants it). Then a grant that a stopped run left part-way on a
-    // table without transactions is completed: while the option is held by
-    // some of those users and by nobody else, the users that lack it get it.
-    // An option the run did not bring, or one that anybody else holds, the
-    // shop gave or took away itself: it is left as it is.
+    // table without transactions is completed. It looks like one: the option
+    // is held by some of those users and by nobody else, and the users with a
+    // row at its place (the option, or another one that refused it) are the
+    // first ones of the users' list, as the grant went down it. The users
+    // after them get it. Anything else (an option the run did not bring, held
+    // by anybody else or by users further down the list) the shop gave or
+    // took away itself: it is left as it is.
     void otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles, bool nueva) const;
     // The rows of each option given for every user the query returns (its
     // COD_USU), without a test: a user's rows in the order given, then the next user's.

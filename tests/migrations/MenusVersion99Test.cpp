@@ -24,7 +24,9 @@ using testing::ElementsAre;
 // own, and the warehouse options at their old places in both modules; profile 3
 // holds "mnuAlmES" in module 10 only; profile 2 has the exit of module 70.
 // VEND holds "mnuAlmES" at 61, VEND2 at 60; CAJA\1 holds "mnuHerDepBit" at 201
-// and CONTA "mnuCatCofepris" in module 20.
+// and CONTA "mnuCatCofepris" in module 20. The runs start at 9.9.0, below the
+// options: what the shop gave before is not taken for a grant under way
+// (neither is held by the first users of its grant's list).
 const char* const kSemilla = R"sql(
 CREATE TABLE tblUsuarios (COD_USU VARCHAR(10) PRIMARY KEY, TIP_USU SMALLINT);
 INSERT INTO tblUsuarios VALUES ('ADMIN', 0), ('CAJA\\1', 1), ('CONTA', 2), ('VEND', 3), ('VEND2', 3);
@@ -49,18 +51,13 @@ INSERT INTO tblMenusCP VALUES ('CONTA', 143, 'mnuCatCofepris');
 CREATE TABLE tblMenusPol LIKE tblMenusPV;
 )sql";
 
-// The step's own version as the version a run started from: the options
-// the fixtures give some users before the run are the shop's own, and the
-// first grants leave them as they are.
-constexpr short kSuVersion = 992;
-
 class MenusVersion99 : public testing::Test {
 protected:
     MenusVersion99() : db(kSemilla) { cn.Open(db.connectionString()); }
 
     void migra() {
-        AgregarOpcionMenu991(cn, MotorBD::MySql, kSuVersion, log.ruta());
-        AgregarOpcionesMenu992(cn, MotorBD::MySql, kSuVersion, log.ruta());
+        AgregarOpcionMenu991(cn, MotorBD::MySql, 990, log.ruta());
+        AgregarOpcionesMenu992(cn, MotorBD::MySql, 990, log.ruta());
     }
 
     std::string plantillas(int modulo) const {
@@ -147,21 +144,21 @@ TEST_F(MenusVersion99, BringsTheMenusOfEveryModuleToVersion992) {
 
 TEST_F(MenusVersion99, EachOptionIsGrantedOnItsOwnCount) {
     db.exec("INSERT INTO tblMenusPol VALUES ('CONTA', 12, 'mnuProCons');");
-    AgregarOpcionesMenu992(cn, MotorBD::MySql, kSuVersion, log.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::MySql, 990, log.ruta());
     EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPol WHERE NOMBRE_OPCION='mnuProCons';"), "CONTA\n");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPol WHERE NOMBRE_OPCION='mnuProEnviarPol';"), "3\n");
 }
 
 TEST_F(MenusVersion99, FailuresAreLoggedAndEveryStretchStillRuns) {
     db.exec("INSERT INTO tblUsuarios VALUES ('D''ANGELO', 1); DROP TABLE tblMenusPol;");
-    AgregarOpcionMenu991(cn, MotorBD::MySql, kSuVersion, log.ruta());
+    AgregarOpcionMenu991(cn, MotorBD::MySql, 990, log.ruta());
     // D'ANGELO's quote is kept: he gets his row like the others.
     EXPECT_TRUE(pruebas::Encabezados(log).empty());
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=147;"), "3\n");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=147 AND COD_USUARIO='D''ANGELO';"), "1\n");
 
     Bitacora log992;
-    AgregarOpcionesMenu992(cn, MotorBD::MySql, kSuVersion, log992.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::MySql, 990, log992.ruta());
     const std::vector<long> numeros = log992.numeros();
     // Per option of module 70: the count, its emptiness test, the read of its
     // total, the four inserts of its walk (D'ANGELO's among them), the count's close.
@@ -237,8 +234,9 @@ TEST(MenusVersion99MyISAM, AFirstGrantStoppedAmongItsUsersIsCompletedByTheNextRu
 }
 
 // What the shop decided stays: an option that a user outside the grant's
-// profiles holds is given to nobody else, and an option the shop took from a
-// user after 9.9.2 is not given back by a run that starts at 9.9.2.
+// profiles holds is given to nobody else; an option the shop took from a
+// user after 9.9.2 is not given back by a run that starts at 9.9.2, nor by
+// one from below unless the users without it are the last of the grant's list.
 TEST(MenusVersion99MyISAM, TheShopsOwnChoicesAreLeftAsTheyAre) {
     testsupport::ScratchDatabase db(std::string(kSemilla) + kMenusMyISAM +
                                     "INSERT INTO tblMenusPol VALUES ('VEND', 1, 'mnuSalir');");
@@ -247,10 +245,17 @@ TEST(MenusVersion99MyISAM, TheShopsOwnChoicesAreLeftAsTheyAre) {
     EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPol WHERE ORDEN_MENU=1 ORDER BY 1;"), "VEND\n");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPol WHERE ORDEN_MENU=10;"), "3\n");
 
-    db.exec("DELETE FROM tblMenusPol WHERE COD_USUARIO='CONTA' AND ORDEN_MENU=12;");
+    db.exec("DELETE FROM tblMenusPol WHERE COD_USUARIO='CONTA' AND ORDEN_MENU=12;"
+            "DELETE FROM tblMenusPol WHERE COD_USUARIO='ADMIN' AND ORDEN_MENU=13;");
     const std::string antes = Menus(db);
     Menus992(db, 992);
     EXPECT_EQ(Menus(db), antes);
+    Menus992(db, 990);
+    EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPol WHERE ORDEN_MENU=13 ORDER BY 1;"), "CAJA\\1\nCONTA\n");
+    // The last user of the list without the option looks like a grant stopped
+    // before him: a run from below gives it to him.
+    EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPol WHERE ORDEN_MENU=12 ORDER BY 1;"),
+              "ADMIN\nCAJA\\1\nCONTA\n");
 }
 
 // The warehouse options where the suite had them before 9.9.2, each one place
@@ -331,7 +336,8 @@ TEST(MenusVersion99Textos, TheCofeprisOptionAsSqlServerReceivesIt) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    AgregarOpcionMenu991(cn, MotorBD::SqlServer, kSuVersion, log.ruta());
+    // From 9.9.2 itself: the options are not new, and nothing looks at a grant under way.
+    AgregarOpcionMenu991(cn, MotorBD::SqlServer, 992, log.ruta());
     const std::string inserta =
         "INSERT INTO tblPlantillaMenus (COD_PERFIL,ORDEN_MENU,NOMBRE_OPCION,TITULO_OPCION,"
         "ES_RAMA_DE,MODULO_EDICION) VALUES ";
@@ -370,7 +376,8 @@ TEST(MenusVersion99Textos, TheWarehouseStretchAsSqlServerReceivesIt) {
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    AgregarOpcionesMenu992(cn, MotorBD::SqlServer, kSuVersion, log.ruta());
+    // From 9.9.2 itself, as above.
+    AgregarOpcionesMenu992(cn, MotorBD::SqlServer, 992, log.ruta());
     const auto todas = pruebas::Desde(servidor.statements(), "UPDATE tblPlantillaMenus SET TITULO_OPCION=");
     ASSERT_GE(todas.size(), 31u);
     EXPECT_EQ(todas[0],
