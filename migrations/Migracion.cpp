@@ -366,7 +366,8 @@ void Migracion::completaConcesion(const OpcionMenu& opcion, const std::string& c
     auto pendiente = std::find_if(usuarios->begin(), usuarios->end(),
                                   [&](const std::string& usuario) { return !NombreEntre(*ocupantes, usuario); });
     if (std::any_of(pendiente, usuarios->end(),
-                    [&](const std::string& usuario) { return NombreEntre(*ocupantes, usuario).has_value(); })) {
+                    [&](const std::string& usuario) { return NombreEntre(*ocupantes, usuario).has_value(); }) ||
+        pendiente == usuarios->end()) {
         return;
     }
     todoONada([&] {
