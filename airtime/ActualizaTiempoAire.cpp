@@ -1,11 +1,15 @@
 // The airtime carriers and their recharge amounts. No statement here has a
 // handler: a failure ends the refresh and rises to the calling version step.
+// The refresh deletes before it inserts, so it runs all or none, in one
+// transaction where the tables have them: a refresh stopped part-way (a
+// failure, a kill) leaves the carriers, amounts and articles as they were.
 #include <charconv>
 #include <string>
 #include <vector>
 
 #include "airtime/TiempoAire.h"
 #include "database/TextoSql.h"
+#include "migrations/Migracion.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
 #include "platform/RunLog.h"
@@ -92,37 +96,54 @@ void InsertaMonto(Connection& cn, Recordset& rsMontos, int divisor) {
     rs.Close();
 }
 
+// Runs `cuerpo` all or none (migraciones::TodoONada), untrapped: a failure
+// rises after the rollback, and so does a commit that fails.
+template <typename Cuerpo>
+void TodoONada(Connection& cn, Cuerpo&& cuerpo) {
+    migraciones::TodoONada(cn, [](auto&& fin) {
+        fin();
+        return true;
+    }, [&] {
+        cuerpo();
+        return true;
+    });
+}
+
 }  // namespace
 
 void ActualizaTiempoAire(Connection& cn, std::string RutaImagenes, MotorBD TipoBD, short VerDestino) {
-    untrapped(cn, "DELETE FROM tblEmpresasTA;");
-    const std::string ruta = RutaImagenesEmpresas(RutaImagenes, TipoBD);
-    for (const EmpresaTA& empresa : kEmpresas) {
-        untrapped(cn, "INSERT INTO tblEmpresasTA (COD_EMPRESA,NOM_EMPRESA,IMAGEN_EMPRESA) VALUES (" +
-                          std::to_string(empresa.codigo) + ",'" + empresa.nombre + "','" + ruta + empresa.imagen +
-                          "');");
-    }
-    ActualizaMontosTA(cn);
-    ActualizaArticulosTA(cn, TipoBD, VerDestino);
+    TodoONada(cn, [&] {
+        untrapped(cn, "DELETE FROM tblEmpresasTA;");
+        const std::string ruta = RutaImagenesEmpresas(RutaImagenes, TipoBD);
+        for (const EmpresaTA& empresa : kEmpresas) {
+            untrapped(cn, "INSERT INTO tblEmpresasTA (COD_EMPRESA,NOM_EMPRESA,IMAGEN_EMPRESA) VALUES (" +
+                              std::to_string(empresa.codigo) + ",'" + empresa.nombre + "','" + ruta +
+                              empresa.imagen + "');");
+        }
+        ActualizaMontosTA(cn);
+        ActualizaArticulosTA(cn, TipoBD, VerDestino);
+    });
 }
 
 void ActualizaMontosTA(Connection& cn) {
-    Recordset rsMontos;
-    rsMontos.CursorLocation = adUseClient;
-    rsMontos.Fields().Append("COD_EMPRESA", adInteger);
-    rsMontos.Fields().Append("MONTO_TA", adInteger);
-    rsMontos.Fields().Append("CLAVE_TA", adVarWChar, 15);
-    rsMontos.Fields().Append("DATOS_TA", adVarWChar, 10);
-    rsMontos.Fields().Append("PLAN_TA", adVarWChar, 10);
-    rsMontos.Open();
-    CargaMontosTA(rsMontos);
+    TodoONada(cn, [&] {
+        Recordset rsMontos;
+        rsMontos.CursorLocation = adUseClient;
+        rsMontos.Fields().Append("COD_EMPRESA", adInteger);
+        rsMontos.Fields().Append("MONTO_TA", adInteger);
+        rsMontos.Fields().Append("CLAVE_TA", adVarWChar, 15);
+        rsMontos.Fields().Append("DATOS_TA", adVarWChar, 10);
+        rsMontos.Fields().Append("PLAN_TA", adVarWChar, 10);
+        rsMontos.Open();
+        CargaMontosTA(rsMontos);
 
-    const int divisor = LeeTaCadena(cn) == 1 ? 10 : 1;
-    untrapped(cn, "DELETE FROM tblMontosTA;");
-    if (!(rsMontos.BOF() && rsMontos.EOF())) {
-        for (rsMontos.MoveFirst(); !rsMontos.EOF(); rsMontos.MoveNext()) InsertaMonto(cn, rsMontos, divisor);
-    }
-    rsMontos.Close();
+        const int divisor = LeeTaCadena(cn) == 1 ? 10 : 1;
+        untrapped(cn, "DELETE FROM tblMontosTA;");
+        if (!(rsMontos.BOF() && rsMontos.EOF())) {
+            for (rsMontos.MoveFirst(); !rsMontos.EOF(); rsMontos.MoveNext()) InsertaMonto(cn, rsMontos, divisor);
+        }
+        rsMontos.Close();
+    });
 }
 
 void CargaMontosTA(Recordset& rsMontos) {

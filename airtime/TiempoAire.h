@@ -7,6 +7,9 @@
 // Carriers and amounts run without a handler: the first statement that fails
 // rises to the calling step. The service articles skip their own failing
 // statements silently; only the closing of their in-memory copy rises.
+// The refresh, and the amounts refreshed alone, run all or none: in one
+// transaction where the tables have them, rolled back before a failure rises,
+// so a refresh stopped part-way never leaves a table emptier than it was.
 
 #include <string>
 
@@ -23,7 +26,7 @@ class Recordset;
 void ActualizaTiempoAire(platform::Connection& cn, std::string RutaImagenes, MotorBD TipoBD, short VerDestino);
 
 // Empties tblMontosTA and writes the 40 built-in amounts, divided by 10 when
-// the general parameters' TA_CADENA is 1.
+// the general parameters' TA_CADENA is 1; inside a refresh, in its transaction.
 void ActualizaMontosTA(platform::Connection& cn);
 
 // Adds the 40 built-in amounts to an open, empty in-memory table with the

@@ -96,6 +96,10 @@ struct OpcionMenu {
     std::string consultaPlantillaPorNombre(int perfil) const;
     // "SELECT COUNT(COD_USUARIO) AS TOT_REGS FROM <per-user table> WHERE (ORDEN_MENU=o) AND (NOMBRE_OPCION='nombre');"
     std::string cuentaUsuarios() const;
+    // "SELECT COD_USUARIO FROM <per-user table> WHERE (ORDEN_MENU=o) AND (NOMBRE_OPCION='nombre');"
+    std::string consultaTitulares() const;
+    // "SELECT COD_USUARIO FROM <per-user table> WHERE ORDEN_MENU=o;": every user with a row at its place.
+    std::string consultaOcupantes() const;
     // "SELECT * FROM tblMenusPV WHERE ORDEN_MENU=o AND COD_USUARIO='u';" (the module's per-user
     // table), the user's code already made SQL text.
     std::string consultaUsuario(const std::string& codigoUsuario) const;
@@ -113,6 +117,48 @@ std::string LlenaNulosSql(const std::string& tabla, const std::string& columna, 
 std::string LlenaFechaCeroSql(const std::string& tabla, const std::string& columna, const std::string& valor);
 // "DROP TABLE IF EXISTS <tabla>;" in the MySQL form, "DROP TABLE <tabla>;" on Access and SQL Server.
 std::string BorraTablaSql(MotorBD TipoBD, const std::string& tabla);
+
+// Runs `cuerpo` (which says whether it did all it should) in one
+// transaction where the connection can start one (none is open on it yet):
+// committed when it returns true, rolled back when it returns false or a
+// platform::Error escapes it (the error then rises). So a block stopped
+// part-way, by a refused statement or a kill, leaves nothing of itself
+// behind on tables that have transactions. `regimen` runs the commit or
+// rollback in the caller's regime (logged, silent, or untrapped: its failure
+// rises) and says whether it ran. A block inside another one runs in the
+// outer transaction. False when the block was not complete or its commit
+// failed: a commit the server refuses has kept nothing. A session the server
+// lost is not rolled back: the server undid its transaction.
+// Tables without transactions (MyISAM) keep what ran: a block whose repeat
+// must converge on them says how it does.
+template <typename Regimen, std::invocable Cuerpo>
+bool TodoONada(platform::Connection& cn, Regimen&& regimen, Cuerpo&& cuerpo) {
+    const bool enTransaccion = platform::silent([&] { cn.BeginTrans(); });
+    bool completo = false;
+    try {
+        completo = std::forward<Cuerpo>(cuerpo)();
+    } catch (const platform::Error& error) {
+        if (enTransaccion && !error.ConnectionLost()) platform::silent([&] { cn.RollbackTrans(); });
+        throw;
+    }
+    if (!enTransaccion) return completo;
+    const bool terminada = regimen([&] {
+        if (completo) cn.CommitTrans();
+        else cn.RollbackTrans();
+    });
+    return completo && terminada;
+}
+
+// The inserts of a small catalogue's seed still to run, given the rows the
+// table holds (`filas`, open at its first row, with every column the seed
+// writes). The seed is its inserts, each "INSERT INTO <tabla> (<columnas>)
+// VALUES (<valores>);" with numbers and texts between apostrophes. While every
+// row the table holds is one of the seed's (the same value in each column the
+// seed writes) the seed is under way, stopped part-way on a table no
+// transaction protects: the inserts of the rows it lacks are returned (all of
+// them for an empty table). A table holding a row of its own (the shop's) or
+// the whole seed returns none. A read that fails rises.
+std::vector<std::string> SiembraPendiente(platform::Recordset& filas, const std::vector<std::string>& siembra);
 
 class Consulta;
 
@@ -148,16 +194,10 @@ public:
         if (!manejador_) return platform::silent(std::forward<Paso>(paso));
         return manejador_->logged(std::forward<Paso>(paso));
     }
-    // Runs `cuerpo` (which says whether it did all it should) in one
-    // transaction where the connection can start one: committed when it
-    // returns true, rolled back when it returns false or a platform::Error
-    // escapes it (the error then rises). So a block stopped part-way, by a
-    // refused statement or a kill, leaves nothing of itself behind. False
-    // when the block was not complete or its commit failed (logged). A session
-    // the server lost is not rolled back: the server undid its transaction.
+    // TodoONada on this procedure's connection, the commit or rollback under its handler.
     template <std::invocable Cuerpo>
     bool todoONada(Cuerpo&& cuerpo) const {
-        return enTransaccion(std::forward<Cuerpo>(cuerpo), false);
+        return TodoONada(cn_, [this](auto&& fin) { return registra(fin); }, std::forward<Cuerpo>(cuerpo));
     }
     // Appends a record of the procedure's own making.
     void anota(const platform::Error& error) const {
@@ -210,7 +250,16 @@ public:
     // of the profiles given ("... WHERE TIP_USU IN (0,1);") gets its row, all of
     // them in one transaction. A count that cannot be read counts as nobody; one
     // that returns no row as somebody.
-    void otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const;
+    // `nueva`: the option is new to this run (the run started below the step
+    // that grants it). Then a grant that a stopped run left part-way on a
+    // table without transactions is completed. It looks like one: the option
+    // is held by some of those users and by nobody else, and the users with a
+    // row at its place (the option, or another one that refused it) are the
+    // first ones of the users' list, as the grant went down it. The users
+    // after them get it. Anything else (an option the run did not bring, held
+    // by anybody else or by users further down the list) the shop gave or
+    // took away itself: it is left as it is.
+    void otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles, bool nueva) const;
     // The rows of each option given for every user the query returns (its
     // COD_USU), without a test: a user's rows in the order given, then the next user's.
     void agregaUsuarios(const std::string& consultaUsuarios, std::initializer_list<OpcionMenu> opciones) const;
@@ -256,35 +305,15 @@ private:
         bool sinControl;
     };
     void escribeVersionAhora(const FilaVersion& fila) const;
+    // The rest of a first grant stopped part-way (see otorgaSiNadieLaTiene).
+    void completaConcesion(const OpcionMenu& opcion, const std::string& consultaUsuarios) const;
+    // The names of a query's field, NULLs left out; none when it cannot be read (logged).
+    std::optional<std::vector<std::string>> nombres(const std::string& sql, std::string_view campo) const;
     void pideFilaVersion(const FilaVersion& fila) const;
     // Raises kErrVersionNoRegistrada when tblVersion, read now, lacks the code;
     // a read that fails rises as it is.
     void compruebaVersion(int codigo) const;
 
-    // todoONada, with the commit or rollback that ends the transaction logged
-    // under the handler or, `cierreSinControl`, rising as it fails.
-    template <std::invocable Cuerpo>
-    bool enTransaccion(Cuerpo&& cuerpo, bool cierreSinControl) const {
-        const bool abierta = platform::silent([&] { cn_.BeginTrans(); });
-        bool completo = false;
-        try {
-            completo = std::forward<Cuerpo>(cuerpo)();
-        } catch (const platform::Error& error) {
-            if (abierta && !error.ConnectionLost()) platform::silent([&] { cn_.RollbackTrans(); });
-            throw;
-        }
-        if (!abierta) return completo;
-        const auto cierra = [&] {
-            if (completo) cn_.CommitTrans();
-            else cn_.RollbackTrans();
-        };
-        if (cierreSinControl) {
-            cierra();
-            return completo;
-        }
-        // A commit the server refuses has kept nothing: the block did not happen.
-        return registra(cierra) && completo;
-    }
 
     // No handler: silent.
     Migracion(platform::Connection& cn, MotorBD TipoBD, std::optional<platform::LoggingHandler> manejador);

@@ -23,15 +23,18 @@ void AbreSinControl(platform::Recordset& rs, platform::Connection& cn, const std
 }
 
 // A small catalogue seeded when empty: its query is logged, the emptiness
-// test, the seeds (or the refresh of a filled one) and the close are not.
-// A query that failed leaves the recordset closed, so the test raises 3704.
-// The seeds go in all or none: a seed refused part-way leaves the catalogue
-// empty, so the next run seeds it whole.
+// test, the walk over its rows, the seeds (or the refresh of a filled one)
+// and the close are not. A query that failed leaves the recordset closed, so
+// the test raises 3704. The seeds go in all or none where the table has
+// transactions; on one without them (MyISAM) a seed refused part-way leaves
+// some of its own rows, and the next run adds the rest (SiembraPendiente).
+// A catalogue with rows of the shop's own, or the whole seed, is refreshed.
 void SiembraCatalogo(const Migracion& m, const std::string& consulta, const std::vector<std::string>& siembra,
                      const std::vector<std::string>& siHayFilas = {}) {
     platform::Recordset rs;
     m.registra([&] { AbreSinControl(rs, m.cn(), consulta); });
-    const std::vector<std::string>& sentencias = platform::noRows(rs) ? siembra : siHayFilas;
+    std::vector<std::string> sentencias = platform::noRows(rs) ? siembra : migraciones::SiembraPendiente(rs, siembra);
+    if (sentencias.empty()) sentencias = siHayFilas;
     m.todoONada([&] {
         for (const std::string& sql : sentencias) m.ejecutaSinControl(sql);
         return true;
@@ -101,13 +104,18 @@ void FechaRenglonesMesa(const Migracion& m) {
 }
 
 // The template rows of profiles 0 and 1 when profile 0 lacks the option: the
-// test runs with no handler, the inserts are logged.
+// test runs with no handler, the inserts are logged, both in one transaction
+// where the table has them (a run stopped between them would leave profile 0's
+// row, and the next run would then add neither).
 void AgregaPlantillaPerfilesCeroYUno(const Migracion& m, const OpcionMenu& opcion) {
     platform::Recordset rs;
     AbreSinControl(rs, m.cn(), opcion.consultaPlantilla(0));
     if (platform::noRows(rs)) {
-        m.ejecuta(opcion.insercionPlantilla(0));
-        m.ejecuta(opcion.insercionPlantilla(1));
+        m.todoONada([&] {
+            m.ejecuta(opcion.insercionPlantilla(0));
+            m.ejecuta(opcion.insercionPlantilla(1));
+            return true;
+        });
     }
     rs.Close();
 }

@@ -1,6 +1,7 @@
 #include "migrations/version8/RegistrosDefault.h"
 
 #include <optional>
+#include <vector>
 
 #include "migrations/Migracion.h"
 
@@ -30,15 +31,29 @@ std::string InsercionTipo(const char* valores) {
 const char* const kTipos[] = {"(0,'EXENTO','');", "(1,'IVA','002');", "(2,'IEPS','003');",
                               "(3,'IMPUESTO LOCAL','');", "(4,'ISR','001');"};
 
-// Every insert when the table holds no row at all.
+// The inserts of a seed that a table (read whole by `consulta`) still lacks;
+// none when it cannot be read (logged).
+std::vector<std::string> Pendientes(const Migracion& m, const std::string& consulta,
+                                    const std::vector<std::string>& siembra) {
+    std::vector<std::string> pendientes;
+    Consulta filas = m.consulta(consulta);
+    if (filas.abierta()) m.registra([&] { pendientes = SiembraPendiente(filas.recordset(), siembra); });
+    filas.cierra();
+    return pendientes;
+}
+
+// Every insert when the table holds no row at all. A table that holds
+// nothing but some of these rows (a fill stopped part-way where no
+// transaction undid it) gets the rest: its rows are read whole for that.
 template <size_t N>
-void LlenaSiVacia(const Migracion& m, const std::string& prueba, std::string (*insercion)(const char*),
-                  const char* const (&valores)[N]) {
-    Consulta tabla = m.consulta(prueba);
-    if (tabla.vacia()) {
-        for (const char* fila : valores) m.ejecuta(insercion(fila));
-    }
-    tabla.cierra();
+void LlenaSiVacia(const Migracion& m, const std::string& tabla, const std::string& prueba,
+                  std::string (*insercion)(const char*), const char* const (&valores)[N]) {
+    std::vector<std::string> inserciones;
+    for (const char* fila : valores) inserciones.push_back(insercion(fila));
+    Consulta filas = m.consulta(prueba);
+    if (!filas.vacia()) inserciones = Pendientes(m, "SELECT * FROM " + tabla + ";", inserciones);
+    for (const std::string& sql : inserciones) m.ejecuta(sql);
+    filas.cierra();
 }
 
 // A new HOST profile: the highest code plus 1, or 6 in a table without profiles.
@@ -63,7 +78,7 @@ std::optional<std::int16_t> AgregaPerfilHost(const Migracion& m) {
 }  // namespace
 
 void FormasDePagoDefault(const Migracion& m) {
-    LlenaSiVacia(m, "SELECT COD_FRP FROM tblFormasPago;", InsercionForma, kFormas);
+    LlenaSiVacia(m, "tblFormasPago", "SELECT COD_FRP FROM tblFormasPago;", InsercionForma, kFormas);
     m.insertaSiFalta("SELECT COD_FRP FROM tblFormasPago WHERE COD_FRP=1;", InsercionForma(kFormas[0]));
     m.ejecuta("UPDATE tblFormasPago SET CLAVE_SAT='01' WHERE (CLAVE_SAT='1');");
     m.ejecuta("UPDATE tblFormasPago SET CLAVE_SAT='02' WHERE (CLAVE_SAT='2');");
@@ -71,7 +86,7 @@ void FormasDePagoDefault(const Migracion& m) {
 }
 
 void TiposEImpuestosDefault(const Migracion& m) {
-    LlenaSiVacia(m, "SELECT COD_TIPO FROM tblTipoImpuesto;", InsercionTipo, kTipos);
+    LlenaSiVacia(m, "tblTipoImpuesto", "SELECT COD_TIPO FROM tblTipoImpuesto;", InsercionTipo, kTipos);
     m.insertaSiFalta("SELECT COD_TIPO FROM tblTipoImpuesto WHERE COD_TIPO=0;", InsercionTipo(kTipos[0]));
     m.insertaSiFalta("SELECT COD_TIPO FROM tblTipoImpuesto WHERE COD_TIPO=3;", InsercionTipo(kTipos[3]));
     m.ejecuta("UPDATE tblTipoImpuesto SET CLAVE_CFDI='' WHERE (CLAVE_CFDI IS NULL);");

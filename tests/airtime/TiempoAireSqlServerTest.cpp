@@ -108,6 +108,34 @@ TEST_F(TiempoAireSqlServer, AFullRefreshSendsTheExpectedStatements) {
     ActualizaTiempoAire(cn, "C:\\Prod", MotorBD::SqlServer, 993);
 
     EXPECT_THAT(servidor.statements(), ElementsAreArray(SentenciasDe("airtime_sqlserver.sql")));
+    // All of it in one transaction, the amounts' own inside the refresh's.
+    std::vector<std::string> transaccion{"BEGIN TRANSACTION"};
+    transaccion.insert(transaccion.end(), servidor.statements().begin(), servidor.statements().end());
+    transaccion.push_back("COMMIT TRANSACTION");
+    EXPECT_THAT(servidor.transcript(), ElementsAreArray(transaccion));
+}
+
+// A statement refused part-way (here the third amount) ends the refresh: the
+// transaction is rolled back, so the carriers and amounts deleted before are
+// back, and then the failure rises. The amounts refreshed alone do the same.
+TEST_F(TiempoAireSqlServer, AFailureRollsTheRefreshBackBeforeItRises) {
+    const std::string rechazada = "INSERT INTO tblMontosTA (COD_EMPRESA,MONTO_TA,CLAVE_TA) VALUES (1,30,'M030');";
+    servidor.fail(rechazada, testsupport::sqlServerError("23000", 547, "The INSERT statement conflicted."));
+    const std::function<void()> refrescos[] = {
+        [&] { ActualizaTiempoAire(cn, "", MotorBD::SqlServer, 993); },
+        [&] { ActualizaMontosTA(cn); },
+    };
+    for (const auto& refresca : refrescos) {
+        const size_t antes = servidor.transcript().size();
+        EXPECT_THROW(refresca(), platform::Error);
+        const std::vector<std::string> enviado(servidor.transcript().begin() + static_cast<long>(antes),
+                                               servidor.transcript().end());
+        ASSERT_GE(enviado.size(), 3u);
+        EXPECT_EQ(enviado.front(), "BEGIN TRANSACTION");
+        EXPECT_THAT(std::vector<std::string>(enviado.end() - 2, enviado.end()),
+                    ElementsAreArray({rechazada, std::string("ROLLBACK TRANSACTION")}));
+        EXPECT_THAT(enviado, Contains("DELETE FROM tblMontosTA;"));
+    }
 }
 
 TEST_F(TiempoAireSqlServer, DoublesAnApostropheOfTheFolderButNoBackslash) {

@@ -91,6 +91,15 @@ std::string TablasDeArticulos(const ScratchDatabase& db) {
     return texto;
 }
 
+// The carriers and amounts, as text; a table named `sin` is not there.
+std::string TablasTiempoAire(const ScratchDatabase& db, const std::string& sin = "") {
+    std::string texto;
+    for (const std::string tabla : {"tblEmpresasTA", "tblMontosTA"}) {
+        if (tabla != sin) texto += tabla + ":\n" + db.query("SELECT * FROM " + tabla + " ORDER BY 1, 3");
+    }
+    return texto;
+}
+
 std::vector<std::string> EmpresasEsperadas(const std::string& ruta) {
     std::vector<std::string> filas;
     for (const Empresa& e : kEmpresas)
@@ -322,37 +331,52 @@ TEST_F(TiempoAire, TouchesNoArticleTableWhileAirtimeSalesAreNotActive) {
 }
 
 // Carriers and amounts have no handler: the first statement that fails ends
-// the refresh there and rises, and what was written before it stays.
+// the refresh there, its transaction is rolled back and the error rises, so
+// the carriers, amounts and articles hold what they held before.
 TEST_F(TiempoAire, AMissingCarrierAmountOrParametersTableEndsTheRefreshWithTheError) {
-    struct Caso {
-        std::string tabla;
-        std::string empresas;  // the rows left, as counted
-        std::string montos;
-    } casos[] = {
-        {"tblEmpresasTA", "", "2"},
-        {"tblParametrosGenerales", "9", "2"},
-        {"tblMontosTA", "9", ""},
-    };
-    for (const Caso& caso : casos) {
-        ScratchDatabase base(testsupport::TablasTiempoAireMySQL({caso.tabla}) + kArticuloExistente);
-        if (caso.tabla != "tblParametrosGenerales") base.exec(kVentaActiva);
-        if (caso.tabla != "tblEmpresasTA") base.exec("INSERT INTO tblEmpresasTA VALUES (11,'VIEJA','vieja.jpg');");
-        if (caso.tabla != "tblMontosTA") base.exec("INSERT INTO tblMontosTA VALUES (11,10,'V010'),(11,20,'V020');");
-        const std::string articulos = TablasDeArticulos(base);
+    for (const std::string tabla : {"tblEmpresasTA", "tblParametrosGenerales", "tblMontosTA"}) {
+        ScratchDatabase base(testsupport::TablasTiempoAireMySQL({tabla}) + kArticuloExistente);
+        if (tabla != "tblParametrosGenerales") base.exec(kVentaActiva);
+        if (tabla != "tblEmpresasTA") base.exec("INSERT INTO tblEmpresasTA VALUES (11,'VIEJA','vieja.jpg');");
+        if (tabla != "tblMontosTA") base.exec("INSERT INTO tblMontosTA VALUES (11,10,'V010'),(11,20,'V020');");
+        const std::string antes = TablasDeArticulos(base) + TablasTiempoAire(base, tabla);
 
         try {
             Actualiza(base);
-            ADD_FAILURE() << caso.tabla << ": no error rose";
+            ADD_FAILURE() << tabla << ": no error rose";
         } catch (const platform::Error& error) {
-            EXPECT_THAT(error.Description(), HasSubstr(Minusculas(caso.tabla) + "' doesn't exist")) << caso.tabla;
+            EXPECT_THAT(error.Description(), HasSubstr(Minusculas(tabla) + "' doesn't exist")) << tabla;
         }
-        if (!caso.empresas.empty()) {
-            EXPECT_EQ(std::to_string(Cuenta(base, "tblEmpresasTA")), caso.empresas) << caso.tabla;
-        }
-        if (!caso.montos.empty()) {
-            EXPECT_EQ(std::to_string(Cuenta(base, "tblMontosTA")), caso.montos) << caso.tabla;
-        }
-        EXPECT_EQ(TablasDeArticulos(base), articulos) << caso.tabla;
+        EXPECT_EQ(TablasDeArticulos(base) + TablasTiempoAire(base, tabla), antes) << tabla;
+    }
+}
+
+// A refresh stopped anywhere (here right after the statement a case names, as
+// a killed run stops) leaves on transactional tables the carriers, amounts and
+// articles as they were, never a table emptier than before.
+TEST_F(TiempoAire, ARefreshStoppedPartWayLeavesTheTablesAsTheyWere) {
+    struct Detenida {};
+    struct Caso {
+        const char* sentencia;
+        int vez;
+    } casos[] = {
+        {"INSERT INTO tblEmpresasTA", 1},
+        {"DELETE FROM tblMontosTA;", 1},
+        {"INSERT INTO tblMontosTA", 3},
+        {"INSERT INTO tblCatArticulos", 2},
+    };
+    for (const Caso& caso : casos) {
+        ScratchDatabase base(testsupport::TablasTiempoAireMySQL() + kVentaActiva + kArticuloExistente);
+        base.exec("INSERT INTO tblEmpresasTA VALUES (11,'VIEJA','vieja.jpg');"
+                  "INSERT INTO tblMontosTA VALUES (11,10,'V010'),(11,20,'V020');");
+        const std::string antes = TablasDeArticulos(base) + TablasTiempoAire(base);
+        int vistas = 0;
+        Connection::SetAfterStatementHook([&](const std::string& sql) {
+            if (sql.starts_with(caso.sentencia) && ++vistas == caso.vez) throw Detenida{};
+        });
+        EXPECT_THROW(Actualiza(base), Detenida) << caso.sentencia;
+        Connection::SetAfterStatementHook({});
+        EXPECT_EQ(TablasDeArticulos(base) + TablasTiempoAire(base), antes) << caso.sentencia;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,23 @@ Selector SelectorDe(const PuntoDeCorte& punto, long sentencias) {
 
 class CadenaInterrumpida : public testing::TestWithParam<PuntoDeCorte> {};
 
+// The same on a database whose tables have no transactions, as databases
+// first made on old MySQL servers hold: every table of the seed is MyISAM,
+// and so is every table a run creates (its data source's sessions default to MyISAM).
+class CadenaInterrumpidaMyISAM : public testing::TestWithParam<PuntoDeCorte> {};
+
+// The seed's database, all MyISAM when asked.
+struct Base {
+    Base(const std::string& semilla, bool myisam) : db(semilla) {
+        if (!myisam) return;
+        std::istringstream tablas(db.query("SHOW TABLES;"));
+        for (std::string tabla; std::getline(tablas, tabla);) db.exec("ALTER TABLE " + tabla + " ENGINE=MyISAM;");
+        testsupport::addDataSource(db.name(), db.name(),
+                                   {.initStatement = "SET SESSION default_storage_engine=MyISAM"});
+    }
+    testsupport::ScratchDatabase db;
+};
+
 // The database after an uninterrupted run, how many statements it sent and its boxes.
 struct Referencia {
     std::string contenido;
@@ -184,13 +202,13 @@ std::vector<std::string> Cajas(const pruebas::Corrida& corrida) {
 // The doctor's-office annex tells of each of its passes in a box.
 void AceptaAvisos(pruebas::Corrida& corrida) { corrida.operador.acceptNotices("Consultorio Anexo fue actualizada"); }
 
-Referencia CorridaCompleta(const std::string& semilla, const std::vector<short>& tipos = {0}) {
-    testsupport::ScratchDatabase db(semilla);
+Referencia CorridaCompleta(const std::string& semilla, const std::vector<short>& tipos = {0}, bool myisam = false) {
+    Base base(semilla, myisam);
     Detencion contador([](long, const std::string&) { return false; });
-    pruebas::Corrida corrida(db);
+    pruebas::Corrida corrida(base.db);
     AceptaAvisos(corrida);
     EXPECT_TRUE(corrida.corre(500, 993, tipos));
-    return {pruebas::Contenido(db), contador.cuenta(), Cajas(corrida)};
+    return {pruebas::Contenido(base.db), contador.cuenta(), Cajas(corrida)};
 }
 
 // Runs the chain again, with the same kinds ticked, from the version the
@@ -213,15 +231,15 @@ void CorreDeNuevo(const testsupport::ScratchDatabase& db, const Referencia& refe
     EXPECT_THAT(otros, ElementsAre()) << "resumed from " << desde;
 }
 
-TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
-    const PuntoDeCorte punto = GetParam();
+void TheSecondRunEndsAsAnUninterruptedOne(const PuntoDeCorte& punto, bool myisam) {
     testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
     pruebas::RelojFijo reloj;
     const std::string semilla =
         generador::SuiteV50(kEscala) + (punto.anexo ? "\n" + pruebas::LeeFixture(punto.anexo) : std::string());
-    const Referencia referencia = CorridaCompleta(semilla, punto.tipos);
+    const Referencia referencia = CorridaCompleta(semilla, punto.tipos, myisam);
 
-    testsupport::ScratchDatabase db(semilla);
+    Base base(semilla, myisam);
+    const testsupport::ScratchDatabase& db = base.db;
     {
         Detencion detencion(SelectorDe(punto, referencia.sentencias));
         pruebas::Corrida primera(db);
@@ -230,6 +248,19 @@ TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
         ASSERT_TRUE(detencion.disparada());
     }
     CorreDeNuevo(db, referencia, punto.tipos);
+    if (myisam) {
+        EXPECT_EQ(db.query("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
+                           "ENGINE<>'MyISAM';"),
+                  "0\n");
+    }
+}
+
+TEST_P(CadenaInterrumpida, TheSecondRunEndsAsAnUninterruptedOne) {
+    TheSecondRunEndsAsAnUninterruptedOne(GetParam(), false);
+}
+
+TEST_P(CadenaInterrumpidaMyISAM, TheSecondRunEndsAsAnUninterruptedOne) {
+    TheSecondRunEndsAsAnUninterruptedOne(GetParam(), true);
 }
 
 // A version row the database refuses from 5.6 on (a trigger; an account
@@ -272,7 +303,10 @@ TEST(CadenaGenerada, AVersionRowTheDatabaseRefusesStopsTheRunAtItsStep) {
 // data: among the grants of a menu option to its users, in the middle of the
 // warehouse menu's reorder, among the drops of the company's settings columns,
 // at the end of the 5.0 step (the database stays at 500, so the next run
-// repeats 5.0), within 5.6's seeds, within 7.4's airtime refresh, in 9.5.2
+// repeats 5.0), within 5.6's seeds and between its two template rows of an
+// option, within 8.2's default payment forms,
+// within 7.4's airtime refresh, within 8.0's after its first amounts (the
+// next run starts at 7.4 and does not refresh again), in 9.5.2
 // after the work that used to follow its version row, and within 9.9.3
 // (the next run starts at 9.9.2 and makes the headings table again). The
 // shop's parameters row lacks the settings columns: 5.0 adds them holding the
@@ -296,8 +330,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"after_pass_500", 0, "FLUSH TABLES;", 1},
                     PuntoDeCorte{"copy_uncommitted_500", 0, "UPDATE tblParametrosGenerales SET TC_KEY='K3Y", 1},
                     PuntoDeCorte{"seeds_560", 0, "VALUES (2,'CARTA 2',2);", 1},
+                    PuntoDeCorte{"templates_560", 0, "VALUES (0,46,'mnuCarMas','Cargo Masivo',40,10);", 1},
+                    PuntoDeCorte{"payment_forms_820", 0, "VALUES (3,'CHEQUE GOBIERNO',", 1},
                     PuntoDeCorte{"refresh_740", 0, "INSERT INTO tblEmpresasTA", 3,
                                  "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
+                    PuntoDeCorte{"amounts_800", 0, "INSERT INTO tblMontosTA", 5,
+                                 "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (740,0);"},
                     PuntoDeCorte{"inside_952", 0, "UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP='';", 1},
                     PuntoDeCorte{"inside_993", 0, "UPDATE tblCatOperaciones SET DES_OPER='ABONO A CLIENTE' WHERE COD_OPER=6;", 1},
                     PuntoDeCorte{"refresh_800", 0, "INSERT INTO tblMontosTA", 3, "VALUES (740,0);"},
@@ -351,6 +389,21 @@ std::vector<PuntoDeCorte> PuntosConAnexo() {
 
 INSTANTIATE_TEST_SUITE_P(
     Anexos, CadenaInterrumpida, testing::ValuesIn(PuntosConAnexo()),
+    [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
+
+// Where only a transaction used to keep a stopped block from leaving part of
+// itself: among 5.6's seeds, inside 7.4's airtime refresh (after its first
+// carriers and after its first amounts), among the users of a first grant
+// of 9.9.2 and among those of the accounting module's menu.
+INSTANTIATE_TEST_SUITE_P(
+    Puntos, CadenaInterrumpidaMyISAM,
+    testing::Values(PuntoDeCorte{"seeds_560", 0, "VALUES (2,'CARTA 2',2);", 1},
+                    PuntoDeCorte{"refresh_740", 0, "INSERT INTO tblEmpresasTA", 3,
+                                 "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
+                    PuntoDeCorte{"amounts_740", 0, "INSERT INTO tblMontosTA", 5,
+                                 "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
+                    PuntoDeCorte{"grant_993", 0, "VALUES ('ADMIN2',201,", 1},
+                    PuntoDeCorte{"accounting_993", 0, "INSERT INTO tblMenusPol", 2}),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 // Every step from 5.1 on stopped as its version row goes in (5.0 finds its

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "migrations/CorridaCadena.h"
 #include "migrations/Migracion.h"
 #include "migrations/Semilla53a58.h"
@@ -14,16 +17,15 @@ namespace {
 
 using testing::ElementsAre;
 
+// The run as the window starts it, with "PERSONA FISICA" chosen as the tax regime.
+void EligeRegimen(pruebas::Corrida& corrida) {
+    corrida.ventana.cmbRegimen.Items = {"PERSONA MORAL", "PERSONA FISICA", "PERSONA FISICA CON ACTIVIDAD EMPRESARIAL"};
+    corrida.ventana.cmbRegimen.ListIndex = 1;
+}
+
 class CadenaVersion53a58 : public testing::Test {
 protected:
     CadenaVersion53a58() : programa(pruebas::CatalogoDistribuido()), db(pruebas::SemillaV50Con53a58()) {}
-
-    // The run as the window starts it, with "PERSONA FISICA" chosen as the tax regime.
-    static void EligeRegimen(pruebas::Corrida& corrida) {
-        corrida.ventana.cmbRegimen.Items = {"PERSONA MORAL", "PERSONA FISICA",
-                                            "PERSONA FISICA CON ACTIVIDAD EMPRESARIAL"};
-        corrida.ventana.cmbRegimen.ListIndex = 1;
-    }
 
     testsupport::CatalogFixture programa;
     testsupport::ScratchDatabase db;
@@ -125,8 +127,22 @@ TEST_F(CadenaVersion53a58, ASecondRunChangesNothingAndAddsNoRow) {
 
 // 5.6 stopped by its refused seed of the menu cards: the database still
 // reads as 5.5, a run with the cause still there stops alike and changes
-// nothing, and once the cause is gone 5.6 ends as on a sound database.
-TEST_F(CadenaVersion53a58, AStepStoppedByARefusedStatementIsDoneWholeByTheNextRun) {
+// nothing, and once the cause is gone 5.6 ends as on a sound database. On
+// InnoDB the seed's transaction leaves no card behind; on MyISAM, which
+// has no transactions, card 1 stays, and the next run adds the rest.
+struct MotorCartas {
+    const char* motor;
+    const char* cartasDetenida;  // tblCartas after the stopped run
+};
+
+void PrintTo(const MotorCartas& caso, std::ostream* salida) { *salida << caso.motor; }
+
+class CadenaVersion53a58Detenida : public testing::TestWithParam<MotorCartas> {
+protected:
+    testsupport::CatalogFixture programa{pruebas::CatalogoDistribuido()};
+};
+
+TEST_P(CadenaVersion53a58Detenida, AStepStoppedByARefusedStatementIsDoneWholeByTheNextRun) {
     pruebas::RelojFijo reloj;
     const auto corre = [](testsupport::ScratchDatabase& base, short F, short T) {
         pruebas::Corrida corrida(base);
@@ -137,7 +153,9 @@ TEST_F(CadenaVersion53a58, AStepStoppedByARefusedStatementIsDoneWholeByTheNextRu
     ASSERT_TRUE(corre(sana, 500, 540));
     ASSERT_TRUE(corre(sana, 540, 580));
 
+    testsupport::ScratchDatabase db(pruebas::SemillaV50Con53a58());
     ASSERT_TRUE(corre(db, 500, 540));
+    db.exec(std::string("ALTER TABLE tblCartas ENGINE=") + GetParam().motor + ";");
     db.exec("ALTER TABLE tblCartas ADD CONSTRAINT sinCarta2 CHECK (COD_CARTA <> 2);");
     const auto detenida = [&] {
         pruebas::Corrida corrida(db);
@@ -147,7 +165,7 @@ TEST_F(CadenaVersion53a58, AStepStoppedByARefusedStatementIsDoneWholeByTheNextRu
         ASSERT_EQ(corrida.operador.boxes().size(), 1u);
         EXPECT_EQ(corrida.operador.boxes()[0].title, "Error al actualizar a v.5.8.0  a partir de v.5.5.0");
         EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "550\n");
-        EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblCartas;"), "0\n");
+        EXPECT_EQ(db.query("SELECT COD_CARTA FROM tblCartas;"), GetParam().cartasDetenida);
     };
     detenida();
     const std::string antes = pruebas::Contenido(db);
@@ -156,8 +174,13 @@ TEST_F(CadenaVersion53a58, AStepStoppedByARefusedStatementIsDoneWholeByTheNextRu
 
     db.exec("ALTER TABLE tblCartas DROP CONSTRAINT sinCarta2;");
     ASSERT_TRUE(corre(db, 550, 580));
+    EXPECT_EQ(db.query("SELECT COD_CARTA FROM tblCartas ORDER BY 1;"), "1\n2\n3\n");
     EXPECT_EQ(pruebas::Contenido(db), pruebas::Contenido(sana));
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, CadenaVersion53a58Detenida,
+                         testing::Values(MotorCartas{"InnoDB", ""}, MotorCartas{"MyISAM", "1\n"}),
+                         [](const testing::TestParamInfo<MotorCartas>& caso) { return std::string(caso.param.motor); });
 
 struct Tramo {
     short F, T;

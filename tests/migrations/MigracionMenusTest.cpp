@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "database/TextoSql.h"
 #include "migrations/Migracion.h"
 #include "migrations/PruebaMigracion.h"
@@ -51,7 +54,7 @@ protected:
 TEST_F(PrimeraConcesion, ACountThatCannotBeReadCountsAsNobodyAndItsCloseIsLogged) {
     servidor.fail(cuenta, testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblMenusCP'."));
     servidor.answer(usuarios, testsupport::table({"COD_USU"}, {{std::string("ANA")}}));
-    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2}, false);
     EXPECT_THAT(servidor.statements(),
                 ElementsAre(cuenta, usuarios,
                             "INSERT INTO tblMenusCP (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES "
@@ -64,11 +67,69 @@ TEST_F(PrimeraConcesion, ACountThatCannotBeReadCountsAsNobodyAndItsCloseIsLogged
 
 TEST_F(PrimeraConcesion, ACountWithoutARowOrAboveZeroGrantsNobody) {
     // An unscripted query returns no row.
-    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2}, false);
     servidor.answer(cuenta, testsupport::table({"TOT_REGS"}, {{std::int32_t{1}}}));
-    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2}, false);
     EXPECT_THAT(servidor.statements(), ElementsAre(cuenta, cuenta));
     EXPECT_TRUE(log.registros().empty());
+}
+
+// An option new to the run that some users already hold: a first grant that
+// a stopped run left part-way, on tables without transactions, is completed.
+// It went down the users' list (ANA, BETO, CARLOS, D'ARCY): it reached the
+// first ones, each now with a row at the option's place (the option, or
+// another option that refused it), and none after them. The holders must all
+// be users of the grant, letter case aside as the server compares codes.
+// Anything else, or an option the run did not bring (a rerun at the step's
+// own version), is the shop's doing and stays.
+TEST_F(PrimeraConcesion, AGrantUnderWayIsCompletedOnlyForAnOptionNewToTheRun) {
+    const std::string titulares =
+        "SELECT COD_USUARIO FROM tblMenusCP WHERE (ORDEN_MENU=143) AND (NOMBRE_OPCION='mnuCatCofepris');";
+    const std::string ocupantes = "SELECT COD_USUARIO FROM tblMenusCP WHERE ORDEN_MENU=143;";
+    const auto inserta = [](const char* usuario) {
+        return std::string("INSERT INTO tblMenusCP (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES ('") + usuario +
+               "',143,'mnuCatCofepris');";
+    };
+    struct Caso {
+        const char* nombre;
+        bool nueva;
+        std::vector<std::string> tienen;   // the option at its place
+        std::vector<std::string> ocupan;   // a row at its place
+        std::vector<std::string> enviadas;  // after the count
+    };
+    const Caso casos[] = {
+        {"under way", true, {"ANA", "beto"}, {"ANA", "beto"},
+         {titulares, usuarios, ocupantes, inserta("CARLOS"), inserta("D''ARCY")}},
+        {"under way past a refused row", true, {"BETO"}, {"ana", "BETO"},
+         {titulares, usuarios, ocupantes, inserta("CARLOS"), inserta("D''ARCY")}},
+        {"complete", true, {"ANA", "BETO", "CARLOS", "D'ARCY"}, {"ANA", "BETO", "CARLOS", "D'ARCY"},
+         {titulares, usuarios, ocupantes}},
+        {"held further down the list", true, {"BETO"}, {"BETO"}, {titulares, usuarios, ocupantes}},
+        {"a row at its place further down", true, {"ANA"}, {"ANA", "CARLOS"}, {titulares, usuarios, ocupantes}},
+        {"a holder of another profile", true, {"ANA", "ZOE"}, {"ANA", "ZOE"}, {titulares, usuarios}},
+        {"no holder listed", true, {}, {}, {titulares}},
+        {"not new", false, {"ANA"}, {"ANA"}, {}},
+    };
+    const auto tabla = [](const char* campo, const std::vector<std::string>& codigos) {
+        std::vector<std::vector<platform::Variant>> filas;
+        for (const std::string& codigo : codigos) filas.push_back({codigo});
+        return testsupport::table({campo}, filas);
+    };
+    for (const Caso& caso : casos) {
+        testsupport::RecordingServer grabadora;
+        platform::Connection conexion;
+        conexion.Open(pruebas::kCadenaSqlServer);
+        grabadora.answer(cuenta, testsupport::table({"TOT_REGS"}, {{std::int32_t{2}}}));
+        grabadora.answer(titulares, tabla("COD_USUARIO", caso.tienen));
+        grabadora.answer(ocupantes, tabla("COD_USUARIO", caso.ocupan));
+        grabadora.answer(usuarios, tabla("COD_USU", {"ANA", "BETO", "CARLOS", "D'ARCY"}));
+        Bitacora bitacora;
+        Migracion(conexion, MotorBD::SqlServer, "P", bitacora.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2}, caso.nueva);
+        std::vector<std::string> esperadas{cuenta};
+        esperadas.insert(esperadas.end(), caso.enviadas.begin(), caso.enviadas.end());
+        EXPECT_THAT(grabadora.statements(), testing::ElementsAreArray(esperadas)) << caso.nombre;
+        EXPECT_TRUE(bitacora.registros().empty()) << caso.nombre;
+    }
 }
 
 TEST_F(PrimeraConcesion, TheTemplateCheckFindsTheOptionByNameAtAnyPlace) {

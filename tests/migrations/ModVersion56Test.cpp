@@ -157,7 +157,8 @@ TEST(ModVersion56Regimenes, TheChosenRegimeIsActivatedBesideAnyActiveOne) {
         // Rows already there are described again; the missing row 2 stays missing.
         {"INSERT INTO tblRegimenEmpresa VALUES (1, 'VIEJA', 1), (3, 'OTRA', 0), (4, 'PROPIA', 0);", 3,
          "1\tPERSONA MORAL\t1\n3\tPERSONA FÍSICA CON ACTIVIDAD EMPRESARIAL RÉGIMEN INTERMEDIO\t1\n4\tPROPIA\t0\n"},
-        {"INSERT INTO tblRegimenEmpresa VALUES (1, 'PERSONA MORAL', 0);", 2, "1\tPERSONA MORAL\t0\n"},
+        // A row the shop changed counts as its own.
+        {"INSERT INTO tblRegimenEmpresa VALUES (1, 'PERSONA MORAL', 1);", 2, "1\tPERSONA MORAL\t1\n"},
     };
     pruebas::RelojFijo reloj{kAhora56};
     for (const Caso& caso : casos) {
@@ -173,6 +174,49 @@ TEST(ModVersion56Regimenes, TheChosenRegimeIsActivatedBesideAnyActiveOne) {
         // Catalogues that hold any row get nothing.
         EXPECT_EQ(db.query("SELECT COD_CARTA FROM tblCartas;") + db.query("SELECT COD_EXPED FROM tblExpedicion;"),
                   "5\n2\n");
+    }
+}
+
+// A catalogue that holds nothing but some rows of its own seed (a seed a
+// stopped run left part-way on a table without transactions) gets the rest;
+// one that holds a row of the shop's own (a text, an order or a flag of its
+// own, or a NULL) is left as it is.
+TEST(ModVersion56Siembras, ACatalogueHoldingOnlyPartOfItsSeedGetsTheRest) {
+    const char* const cartas = "1\tCARTA 1\t1\n2\tCARTA 2\t2\n3\tCARTA 3\t3\n";
+    const char* const regimenes =
+        "1\tPERSONA MORAL\t0\n2\tPERSONA FÍSICA RÉGIMEN GENERAL DE LEY\t1\n"
+        "3\tPERSONA FÍSICA CON ACTIVIDAD EMPRESARIAL RÉGIMEN INTERMEDIO\t0\n";
+    struct Caso {
+        const char* filas;
+        const char* tabla;
+        const char* resultado;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO tblCartas VALUES (1, 'CARTA 1', 1);", "tblCartas", cartas},
+        {"INSERT INTO tblCartas VALUES (3, 'CARTA 3', 3), (1, 'CARTA 1', 1);", "tblCartas", cartas},
+        {"INSERT INTO tblCartas VALUES (1, 'CARTA 1', 1), (2, 'CARTA 2', 2), (3, 'CARTA 3', 3);", "tblCartas",
+         cartas},
+        {"INSERT INTO tblCartas VALUES (1, 'Carta 1', 1);", "tblCartas", "1\tCarta 1\t1\n"},
+        {"INSERT INTO tblCartas VALUES (1, 'CARTA 1', 2);", "tblCartas", "1\tCARTA 1\t2\n"},
+        {"INSERT INTO tblCartas VALUES (1, 'CARTA 1', NULL);", "tblCartas", "1\tCARTA 1\tNULL\n"},
+        {"INSERT INTO tblCartas VALUES (1, 'CARTA 1', 1), (4, 'CARTA 4', 4);", "tblCartas",
+         "1\tCARTA 1\t1\n4\tCARTA 4\t4\n"},
+        {"INSERT INTO tblRegimenEmpresa VALUES (2, 'PERSONA FÍSICA RÉGIMEN GENERAL DE LEY', 0);",
+         "tblRegimenEmpresa", regimenes},
+        {"INSERT INTO tblRegimenEmpresa VALUES (1, 'PERSONA MORAL', 0);", "tblRegimenEmpresa", regimenes},
+        {"INSERT INTO tblExpedicion VALUES (2, 'SUCURSAL');", "tblExpedicion", "1\tMATRIZ\n2\tSUCURSAL\n"},
+        {"INSERT INTO tblExpedicion VALUES (2, 'SUCURSAL NORTE');", "tblExpedicion", "2\tSUCURSAL NORTE\n"},
+    };
+    pruebas::RelojFijo reloj{kAhora56};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.filas);
+        testsupport::ScratchDatabase db(pruebas::SemillaV50Con53a58() + kColumnas56 + caso.filas);
+        platform::Connection cn;
+        cn.Open(db.connectionString());
+        Bitacora log;
+        ActualizaCamposVersion56(cn, MotorBD::MySql, 2, log.ruta());
+        EXPECT_EQ(db.query(std::string("SELECT * FROM ") + caso.tabla + " ORDER BY 1;"), caso.resultado);
+        EXPECT_TRUE(log.numeros().empty());
     }
 }
 
@@ -305,8 +349,10 @@ TEST(ModVersion56Textos, SqlServerAndAccessGetTheirDateAndTimeLiterals) {
     for (const Caso& caso : {Caso{MotorBD::SqlServer, "'20240305'", "'10:20:30'"}, Caso{MotorBD::Access, "#2024/03/05#", "#10:20:30#"}}) {
         SCOPED_TRACE(caso.TipoBD);
         testsupport::RecordingServer servidor;
-        // tblRegimenEmpresa holds rows, the other catalogues none.
-        servidor.answer("SELECT * FROM tblRegimenEmpresa;", testsupport::table({"COD_REGIMEN"}, {{std::int16_t{1}}}));
+        // tblRegimenEmpresa holds a row of the shop's own, the other catalogues none.
+        servidor.answer("SELECT * FROM tblRegimenEmpresa;",
+                        testsupport::table({"COD_REGIMEN", "DES_REGIMEN", "ACTIVO"},
+                                           {{std::int16_t{1}, std::string("PROPIO"), std::int16_t{1}}}));
         servidor.answer("SELECT * FROM tblUsuarios WHERE TIP_USU IN (0,1);",
                         testsupport::table({"COD_USU"}, {{std::string("ANA")}, {std::string("B\\2")}}));
         platform::Connection cn;

@@ -15,6 +15,7 @@ struct RecordingServer::State {
     };
     std::vector<Script> scripts;
     std::vector<std::string> statements;
+    std::vector<std::string> transcript;
     std::vector<std::string> connections;
     std::optional<platform::Error> openFailure;
 
@@ -51,9 +52,15 @@ public:
 
     void close() override {}
 
+    void beginTransaction() override { state_->transcript.push_back("BEGIN TRANSACTION"); }
+    void endTransaction(bool commit) override {
+        state_->transcript.push_back(commit ? "COMMIT TRANSACTION" : "ROLLBACK TRANSACTION");
+    }
+
 private:
     const RecordingServer::State::Script* record(const std::string& sql) {
         state_->statements.push_back(sql);
+        state_->transcript.push_back(sql);
         const auto* script = state_->scriptFor(sql);
         if (script != nullptr) {
             if (const auto* error = std::get_if<platform::Error>(&script->reply)) throw *error;
@@ -111,6 +118,8 @@ void RecordingServer::fail(SqlMatcher matches, platform::Error error) {
 void RecordingServer::failOpen(platform::Error error) { state_->openFailure = std::move(error); }
 
 const std::vector<std::string>& RecordingServer::statements() const { return state_->statements; }
+
+const std::vector<std::string>& RecordingServer::transcript() const { return state_->transcript; }
 
 const std::vector<std::string>& RecordingServer::connections() const { return state_->connections; }
 

@@ -37,6 +37,9 @@ public:
 
     // Every statement and query text, in the order sent (failed ones too).
     const std::vector<std::string>& statements() const;
+    // The same with the transactions' starts and ends among them, as the lines
+    // "BEGIN TRANSACTION", "COMMIT TRANSACTION" and "ROLLBACK TRANSACTION".
+    const std::vector<std::string>& transcript() const;
     // The connection strings opened, in order.
     const std::vector<std::string>& connections() const;
 
