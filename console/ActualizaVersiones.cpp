@@ -136,8 +136,12 @@ std::vector<short> OrdenDeTipos(const std::vector<short>& tipos) {
 // What one dispatch runs and how it ended.
 enum class Fin { Sigue, Detenida };
 
+// Whether the run may go on writing: it still holds its database's lock.
+bool SigueBloqueada(const Dispatch& d) { return !d.SigueBloqueada || d.SigueBloqueada(); }
+
 Fin CorreProyecto(ContextoPaso& ventana, const TablaPasos& pasos, short tipo, const Dispatch& d, short inicio,
                   bool& resultado) {
+    if (!SigueBloqueada(d)) return Fin::Detenida;
     ventana.MotivoParo.clear();
     try {
         resultado = pasos.Proyecto(ventana, tipo, d.CadenaConexion, inicio, d.VerDestino, d.TipoBD);
@@ -156,6 +160,7 @@ Fin CorreProyecto(ContextoPaso& ventana, const TablaPasos& pasos, short tipo, co
 Fin CorreCadena(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& d, short inicio, bool& resultado) {
     for (const FilaPaso& fila : pasos.Filas) {
         if (!fila.Corre(d.VerActual, d.VerDestino)) continue;
+        if (!SigueBloqueada(d)) return Fin::Detenida;
         ventana.MotivoParo.clear();
         try {
             resultado = CorrePasoVersion(ventana, fila, d, inicio);
@@ -204,6 +209,7 @@ bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Di
                                   : CorreProyecto(ventana, pasos, tipo, d, inicio, resultado);
         if (fin == Fin::Detenida) return false;
     }
+    if (!SigueBloqueada(d)) return false;
     if (pasos.GuardaInicio) {
         try {
             SueltaVersionInicial(d.CadenaConexion, d.TipoBD);

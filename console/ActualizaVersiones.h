@@ -5,6 +5,7 @@
 // version F and the target version T holds. The steps decide from the version
 // the run started at (InicioCorrida.h).
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ struct Dispatch {
     short VerDestino;          // T
     MotorBD TipoBD;
     bool VersionLeida = true;  // F was read from the database, not put in its place
+    // Asked before every version step, before each companion kind and before
+    // the final clean-up: whether the run still holds its database's lock.
+    // False (after its own box) stops the dispatch there, before anything
+    // more is written. None: the dispatch runs unguarded.
+    std::function<bool()> SigueBloqueada;
 };
 
 // Runs the dispatch and returns True when the last step that ran succeeded
