@@ -56,7 +56,7 @@ struct Dispatch {
     // the final clean-up: whether the run still holds its database's lock.
     // False (after its own box) stops the dispatch there, before anything
     // more is written. None: the dispatch runs unguarded.
-    std::function<bool()> SigueBloqueada;
+    std::function<bool()> SigueBloqueada = {};
 };
 
 // Runs the dispatch and returns True when the last step that ran succeeded

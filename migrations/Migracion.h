@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "database/MotorBD.h"
+#include "migrations/ProgresoCorrida.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
 #include "platform/RunLog.h"
@@ -198,6 +199,26 @@ public:
     template <std::invocable Cuerpo>
     bool todoONada(Cuerpo&& cuerpo) const {
         return TodoONada(cn_, [this](auto&& fin) { return registra(fin); }, std::forward<Cuerpo>(cuerpo));
+    }
+    // A block whose test looks at what the block itself writes (a seed for
+    // an empty table, an option nobody holds yet, a pair of rows tested by its
+    // first), so that a stop part-way would make the next run skip the rest.
+    // In a run (ProgresoCorrida::actual) it is recorded as under way before
+    // its first write and cleared once `cuerpo` says it did all it should;
+    // `cuerpo` runs all or none (todoONada) in between. False as todoONada.
+    template <std::invocable Cuerpo>
+    bool bloque(std::string_view nombre, Cuerpo&& cuerpo) const {
+        ProgresoCorrida* progreso = ProgresoCorrida::actual();
+        if (progreso) progreso->marca(cn_, TipoBD_, nombre);
+        const bool completo = todoONada(std::forward<Cuerpo>(cuerpo));
+        if (progreso && completo) progreso->limpia(cn_, TipoBD_, nombre);
+        return completo;
+    }
+    // Whether a stopped run left the block under way: the caller then does
+    // what the block lacks, whatever its test says now.
+    bool enCurso(std::string_view nombre) const {
+        const ProgresoCorrida* progreso = ProgresoCorrida::actual();
+        return progreso && progreso->enCurso(nombre);
     }
     // Appends a record of the procedure's own making.
     void anota(const platform::Error& error) const {
