@@ -2,11 +2,17 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "migrations/CorridaCadena.h"
+#include "migrations/ProgresoCorrida.h"
 #include "platform/Clock.h"
+#include "platform/RunLog.h"
 #include "support/RecordingBackend.h"
 #include "support/TestServer.h"
 
@@ -157,6 +163,72 @@ std::string ColumnasDe(const std::string& baseDatos, const std::string& tabla) {
         "WHERE TABLE_SCHEMA='" + baseDatos + "' AND TABLE_NAME=LOWER('" + tabla + "');");
     if (!nombres.empty() && nombres.back() == '\n') nombres.pop_back();
     return nombres == "NULL" ? "" : nombres;
+}
+
+namespace {
+
+// What stops a procedure as a kill would: not a platform::Error, so no handler takes it.
+struct Detenido {};
+
+}  // namespace
+
+bool CorreProcedimiento(const std::string& cadena, bool enCorrida,
+                        const std::function<void(platform::Connection&)>& procedimiento, const std::string& detiene,
+                        int vez) {
+    platform::Connection cn;
+    cn.Open(cadena);
+    std::optional<migraciones::ProgresoCorrida> progreso;
+    if (enCorrida) {
+        platform::silent(cn, migraciones::kCreaTablaEnCurso);
+        progreso.emplace(migraciones::ProgresoCorrida::LeeEnCurso(cn));
+    }
+    int vistas = 0;
+    platform::Connection::SetAfterStatementHook([&](const std::string& sql) {
+        if (!detiene.empty() && sql.find(detiene) != std::string::npos && ++vistas == vez) throw Detenido{};
+    });
+    bool detenido = false;
+    try {
+        procedimiento(cn);
+    } catch (const Detenido&) {
+        detenido = true;
+    }
+    platform::Connection::SetAfterStatementHook({});
+    return detenido;
+}
+
+std::string BloquesEnCurso(const std::string& baseDatos) {
+    if (ColumnasDe(baseDatos, migraciones::kTablaEnCurso).empty()) return "";
+    return testsupport::querySql(
+        std::string("SELECT BLOQUE FROM ") + migraciones::kTablaEnCurso + " WHERE BLOQUE IS NOT NULL ORDER BY BLOQUE;",
+        baseDatos);
+}
+
+void CompruebaBloqueDetenido(const std::string& semilla, const std::function<void(platform::Connection&)>& procedimiento,
+                             const std::string& detiene, const std::string& consulta, const std::string& tras,
+                             const std::string& completa) {
+    testsupport::ScratchDatabase referencia(semilla);
+    CorreProcedimiento(referencia.connectionString(), true, procedimiento);
+    EXPECT_EQ(referencia.query(consulta), completa);
+
+    testsupport::ScratchDatabase enCorrida(semilla);
+    EXPECT_TRUE(CorreProcedimiento(enCorrida.connectionString(), true, procedimiento, detiene));
+    EXPECT_EQ(enCorrida.query(consulta), tras) << "right after the stop";
+    EXPECT_NE(BloquesEnCurso(enCorrida.name()), "");
+    CorreProcedimiento(enCorrida.connectionString(), true, procedimiento);
+    EXPECT_EQ(enCorrida.query(consulta), completa) << "the next run";
+    EXPECT_EQ(Contenido(enCorrida), Contenido(referencia));
+    EXPECT_EQ(BloquesEnCurso(enCorrida.name()), "");
+
+    testsupport::ScratchDatabase sola(semilla);
+    EXPECT_TRUE(CorreProcedimiento(sola.connectionString(), false, procedimiento, detiene));
+    CorreProcedimiento(sola.connectionString(), false, procedimiento);
+    EXPECT_EQ(sola.query(consulta), tras) << "by itself";
+
+    testsupport::ScratchDatabase sinRegistro(semilla);
+    EXPECT_TRUE(CorreProcedimiento(sinRegistro.connectionString(), true, procedimiento, detiene));
+    sinRegistro.exec(std::string("DELETE FROM ") + migraciones::kTablaEnCurso + ";");
+    CorreProcedimiento(sinRegistro.connectionString(), true, procedimiento);
+    EXPECT_EQ(sinRegistro.query(consulta), tras) << "the record lost";
 }
 
 }  // namespace pruebas

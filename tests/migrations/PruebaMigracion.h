@@ -99,6 +99,36 @@ std::string DefinicionColumna(const std::string& baseDatos, const std::string& t
 // The names of a table's columns, in order, joined by blanks ("" when the table is missing).
 std::string ColumnasDe(const std::string& baseDatos, const std::string& tabla);
 
+// A procedure as a run calls it and as a killed run stops it, on a new
+// connection to `cadena`. `enCorrida`: as within a run, with the run's own
+// table (migraciones::kCreaTablaEnCurso, made when missing) and the run's
+// progress read from it (ProgresoCorrida::LeeEnCurso), as the dispatcher
+// holds it; otherwise with none, as a procedure run by itself records
+// nothing. `detiene`: the call stops right after the `vez`-th statement that
+// holds that text (none: it runs to its end), its connection going without a
+// word more. True when it stopped there.
+bool CorreProcedimiento(const std::string& cadena, bool enCorrida,
+                        const std::function<void(platform::Connection&)>& procedimiento,
+                        const std::string& detiene = {}, int vez = 1);
+
+// The blocks the run's own table holds as under way, one a line ("" when
+// there is no such table).
+std::string BloquesEnCurso(const std::string& baseDatos);
+
+// A block stopped right after its first write on tables without
+// transactions, and what the next pass makes of it, each time on a new
+// database made from `semilla` (which makes the block's tables MyISAM) with
+// `procedimiento` stopped right after the first statement holding `detiene`:
+// - within a run, the next run completes it from the run's record: `consulta`
+//   reads `completa`, the whole database reads as after an uninterrupted
+//   run, and no block is left recorded;
+// - stopped by itself and run again by itself, or within a run whose record
+//   is then lost, nothing completes it: `consulta` reads `tras`, as the stop
+//   left it.
+void CompruebaBloqueDetenido(const std::string& semilla, const std::function<void(platform::Connection&)>& procedimiento,
+                             const std::string& detiene, const std::string& consulta, const std::string& tras,
+                             const std::string& completa);
+
 // A SQL Server connection string the recording server accepts.
 inline const char* const kCadenaSqlServer =
     "Provider=SQLOLEDB.1; Password=pw; Persist Security Info=True; User ID=sa; Initial Catalog=suite; "
