@@ -169,8 +169,8 @@ bool Actualiza992(ContextoPaso& contexto, const std::string& CadenaConexion, sho
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
     ModificarEstructura992(cn, TipoBD, VerActual, VerDestino, contexto.RutaLog);
-    AgregarOpcionMenu991(cn, TipoBD, VerActual, contexto.RutaLog);
-    AgregarOpcionesMenu992(cn, TipoBD, VerActual, contexto.RutaLog);
+    AgregarOpcionMenu991(cn, TipoBD, contexto.RutaLog);
+    AgregarOpcionesMenu992(cn, TipoBD, contexto.RutaLog);
     ConcluyePaso(contexto, "9.9.2");
     return true;
 }

@@ -52,19 +52,13 @@ std::string OpcionMenu::cuentaUsuarios() const {
            " WHERE (ORDEN_MENU=" + std::to_string(orden) + ") AND (NOMBRE_OPCION='" + nombre + "');";
 }
 
-std::string OpcionMenu::consultaTitulares() const {
-    return std::string("SELECT COD_USUARIO FROM ") + TablaMenusUsuario(modulo) + " WHERE (ORDEN_MENU=" +
-           std::to_string(orden) + ") AND (NOMBRE_OPCION='" + nombre + "');";
-}
-
-std::string OpcionMenu::consultaOcupantes() const {
-    return std::string("SELECT COD_USUARIO FROM ") + TablaMenusUsuario(modulo) + " WHERE ORDEN_MENU=" +
-           std::to_string(orden) + ";";
-}
-
 std::string OpcionMenu::consultaUsuario(const std::string& codigoUsuario) const {
     return std::string("SELECT * FROM ") + TablaMenusUsuario(modulo) + " WHERE ORDEN_MENU=" + std::to_string(orden) +
            " AND COD_USUARIO='" + codigoUsuario + "';";
+}
+
+std::string OpcionMenu::bloque(std::string_view que) const {
+    return std::string(que) + " " + nombre + " " + std::to_string(orden) + "/" + std::to_string(modulo);
 }
 
 const char* TablaMenusUsuario(int modulo) {
@@ -110,6 +104,11 @@ void Migracion::insertaSiFalta(const std::string& prueba, const std::string& ins
     Consulta existente = consulta(prueba);
     if (existente.vacia()) ejecuta(insercion);
     existente.cierra();
+}
+
+void Migracion::insertaEnBloque(bool completa, const std::string& prueba, const std::string& insercion) const {
+    if (completa) insertaSiFalta(prueba, insercion);
+    else ejecuta(insercion);
 }
 
 template <typename Campo>
@@ -323,137 +322,45 @@ void Migracion::aseguraPlantilla(const OpcionMenu& opcion, std::initializer_list
     }
 }
 
-void Migracion::otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles,
-                                     bool nueva) const {
+void Migracion::agregaPlantillaCeroYUno(const OpcionMenu& opcion) const {
+    platform::Recordset plantilla;
+    plantilla.Open(opcion.consultaPlantilla(0), cn_, platform::adOpenForwardOnly, platform::adLockReadOnly);
+    const std::string nombre = opcion.bloque("plantilla");
+    const bool completa = enCurso(nombre);
+    if (platform::noRows(plantilla) || completa) {
+        bloque(nombre, [&] {
+            for (int perfil : {0, 1}) {
+                insertaEnBloque(completa, opcion.consultaPlantilla(perfil), opcion.insercionPlantilla(perfil));
+            }
+            return true;
+        });
+    }
+    plantilla.Close();
+}
+
+void Migracion::otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const {
     std::string lista;
     for (int perfil : perfiles) {
         if (!lista.empty()) lista += ',';
         lista += std::to_string(perfil);
     }
     const std::string usuarios = "SELECT COD_USU FROM tblUsuarios WHERE TIP_USU IN (" + lista + ");";
+    const std::string nombre = opcion.bloque("concesion");
+    const bool completa = enCurso(nombre);
     Consulta cuenta = consulta(opcion.cuentaUsuarios());
     bool nadie = cuenta.tieneFilas();
     if (nadie) {
         std::int32_t total = 0;
         if (cuenta.lee(total, "TOT_REGS")) nadie = total == 0;
     }
-    if (nadie) {
-        // All the users or none: a run stopped among the grants leaves nobody
-        // holding the option, so the next run grants it again to everyone.
-        todoONada([&] {
-            agregaUsuarios(usuarios, opcion);
+    if (nadie || completa) {
+        bloque(nombre, [&] {
+            if (completa) agregaUsuariosSiFalta(usuarios, {opcion});
+            else agregaUsuarios(usuarios, opcion);
             return true;
         });
-    } else if (nueva) {
-        completaConcesion(opcion, usuarios);
     }
     cuenta.cierra();
-}
-
-void Migracion::completaConcesion(const OpcionMenu& opcion, const std::string& consultaUsuarios) const {
-    const auto titulares = nombres(opcion.consultaTitulares(), "COD_USUARIO");
-    if (!titulares || titulares->empty()) return;
-    const auto usuarios = nombres(consultaUsuarios, "COD_USU");
-    if (!usuarios) return;
-    for (const std::string& titular : *titulares) {
-        if (!NombreEntre(*usuarios, titular)) return;
-    }
-    const auto ocupantes = nombres(opcion.consultaOcupantes(), "COD_USUARIO");
-    if (!ocupantes) return;
-    // The grant goes down the users' list: a stopped one reached its first
-    // users (each now holding a row at the option's place, the option or one
-    // that refused it) and none after them.
-    auto pendiente = std::find_if(usuarios->begin(), usuarios->end(),
-                                  [&](const std::string& usuario) { return !NombreEntre(*ocupantes, usuario); });
-    if (std::any_of(pendiente, usuarios->end(),
-                    [&](const std::string& usuario) { return NombreEntre(*ocupantes, usuario).has_value(); }) ||
-        pendiente == usuarios->end()) {
-        return;
-    }
-    todoONada([&] {
-        for (; pendiente != usuarios->end(); ++pendiente) ejecuta(opcion.insercionUsuario(textoSql(*pendiente)));
-        return true;
-    });
-}
-
-std::optional<std::vector<std::string>> Migracion::nombres(const std::string& sql, std::string_view campo) const {
-    std::vector<std::string> leidos;
-    if (!registra([&] { leidos = NombresEnListado(cn_, sql, campo); })) return std::nullopt;
-    return leidos;
-}
-
-namespace {
-
-// The literals of a list ("1,'CARTA 1',1"), split at the commas outside apostrophes.
-std::vector<std::string> Literales(std::string_view lista) {
-    std::vector<std::string> literales(1);
-    bool enTexto = false;
-    for (char c : lista) {
-        if (c == '\'') enTexto = !enTexto;
-        if (c == ',' && !enTexto) {
-            literales.emplace_back();
-        } else {
-            literales.back() += c;
-        }
-    }
-    return literales;
-}
-
-// What an insert lists between its first "(" from `desde` on and the ")" that
-// closes it: the next one for the columns, the statement's last for the values.
-std::string_view EntreParentesis(std::string_view sql, size_t desde, bool hastaElUltimo) {
-    const size_t abre = sql.find('(', desde);
-    const size_t cierra = hastaElUltimo ? sql.rfind(')') : sql.find(')', abre);
-    return sql.substr(abre + 1, cierra - abre - 1);
-}
-
-// Whether a field holds the value a literal of the seed writes: a text
-// between apostrophes (doubled ones as one) as it is, a number as a number.
-bool TieneValor(const platform::Variant& campo, const std::string& literal) {
-    if (platform::isNull(campo)) return false;
-    if (literal.starts_with('\'')) {
-        std::string texto;
-        for (size_t i = 1; i + 1 < literal.size(); ++i) {
-            texto += literal[i];
-            if (literal[i] == '\'') ++i;
-        }
-        return std::holds_alternative<std::string>(campo) && std::get<std::string>(campo) == texto;
-    }
-    if (std::holds_alternative<std::string>(campo)) return false;
-    const platform::Decimal numero = platform::makeDecimal(literal);
-    if (const bool* marca = std::get_if<bool>(&campo)) return *marca == (numero.text != "0");
-    return platform::makeDecimal(platform::CDec(campo).text) == numero;
-}
-
-// The row of a seed's insert as (column, literal) pairs.
-std::vector<std::pair<std::string, std::string>> FilaDeSiembra(const std::string& insercion) {
-    const std::vector<std::string> columnas = Literales(EntreParentesis(insercion, 0, false));
-    const std::vector<std::string> valores =
-        Literales(EntreParentesis(insercion, insercion.find(" VALUES"), true));
-    std::vector<std::pair<std::string, std::string>> fila;
-    for (size_t i = 0; i < columnas.size() && i < valores.size(); ++i) fila.emplace_back(columnas[i], valores[i]);
-    return fila;
-}
-
-}  // namespace
-
-std::vector<std::string> SiembraPendiente(platform::Recordset& filas, const std::vector<std::string>& siembra) {
-    std::vector<bool> presente(siembra.size(), false);
-    for (; !filas.EOF(); filas.MoveNext()) {
-        const auto propia = std::find_if(siembra.begin(), siembra.end(), [&](const std::string& insercion) {
-            const auto fila = FilaDeSiembra(insercion);
-            return std::all_of(fila.begin(), fila.end(), [&](const auto& valor) {
-                return TieneValor(filas.Fields(valor.first).Value(), valor.second);
-            });
-        });
-        if (propia == siembra.end()) return {};
-        presente[static_cast<size_t>(propia - siembra.begin())] = true;
-    }
-    std::vector<std::string> pendientes;
-    for (size_t i = 0; i < siembra.size(); ++i) {
-        if (!presente[i]) pendientes.push_back(siembra[i]);
-    }
-    return pendientes;
 }
 
 namespace {

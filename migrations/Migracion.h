@@ -97,13 +97,12 @@ struct OpcionMenu {
     std::string consultaPlantillaPorNombre(int perfil) const;
     // "SELECT COUNT(COD_USUARIO) AS TOT_REGS FROM <per-user table> WHERE (ORDEN_MENU=o) AND (NOMBRE_OPCION='nombre');"
     std::string cuentaUsuarios() const;
-    // "SELECT COD_USUARIO FROM <per-user table> WHERE (ORDEN_MENU=o) AND (NOMBRE_OPCION='nombre');"
-    std::string consultaTitulares() const;
-    // "SELECT COD_USUARIO FROM <per-user table> WHERE ORDEN_MENU=o;": every user with a row at its place.
-    std::string consultaOcupantes() const;
     // "SELECT * FROM tblMenusPV WHERE ORDEN_MENU=o AND COD_USUARIO='u';" (the module's per-user
     // table), the user's code already made SQL text.
     std::string consultaUsuario(const std::string& codigoUsuario) const;
+    // The name of a block that writes the option's rows (Migracion::bloque):
+    // "<que> <nombre> <orden>/<modulo>", as "plantilla mnuCarMas 46/10".
+    std::string bloque(std::string_view que) const;
 };
 
 // The per-user menu table of a module: tblMenusFF (11), tblMenusCP (20),
@@ -130,8 +129,9 @@ std::string BorraTablaSql(MotorBD TipoBD, const std::string& tabla);
 // outer transaction. False when the block was not complete or its commit
 // failed: a commit the server refuses has kept nothing. A session the server
 // lost is not rolled back: the server undid its transaction.
-// Tables without transactions (MyISAM) keep what ran: a block whose repeat
-// must converge on them says how it does.
+// Tables without transactions (MyISAM) keep what ran: a block whose test
+// looks at its own writes is a Migracion::bloque, whose record lets the next
+// run complete it.
 template <typename Regimen, std::invocable Cuerpo>
 bool TodoONada(platform::Connection& cn, Regimen&& regimen, Cuerpo&& cuerpo) {
     const bool enTransaccion = platform::silent([&] { cn.BeginTrans(); });
@@ -149,17 +149,6 @@ bool TodoONada(platform::Connection& cn, Regimen&& regimen, Cuerpo&& cuerpo) {
     });
     return completo && terminada;
 }
-
-// The inserts of a small catalogue's seed still to run, given the rows the
-// table holds (`filas`, open at its first row, with every column the seed
-// writes). The seed is its inserts, each "INSERT INTO <tabla> (<columnas>)
-// VALUES (<valores>);" with numbers and texts between apostrophes. While every
-// row the table holds is one of the seed's (the same value in each column the
-// seed writes) the seed is under way, stopped part-way on a table no
-// transaction protects: the inserts of the rows it lacks are returned (all of
-// them for an empty table). A table holding a row of its own (the shop's) or
-// the whole seed returns none. A read that fails rises.
-std::vector<std::string> SiembraPendiente(platform::Recordset& filas, const std::vector<std::string>& siembra);
 
 class Consulta;
 
@@ -204,12 +193,13 @@ public:
     // an empty table, an option nobody holds yet, a pair of rows tested by its
     // first), so that a stop part-way would make the next run skip the rest.
     // In a run (ProgresoCorrida::actual) it is recorded as under way before
-    // its first write and cleared once `cuerpo` says it did all it should;
-    // `cuerpo` runs all or none (todoONada) in between. False as todoONada.
+    // its first write (unless a stopped run left it so) and cleared once
+    // `cuerpo` says it did all it should; `cuerpo` runs all or none
+    // (todoONada) in between. False as todoONada.
     template <std::invocable Cuerpo>
     bool bloque(std::string_view nombre, Cuerpo&& cuerpo) const {
         ProgresoCorrida* progreso = ProgresoCorrida::actual();
-        if (progreso) progreso->marca(cn_, TipoBD_, nombre);
+        if (progreso && !progreso->enCurso(nombre)) progreso->marca(cn_, TipoBD_, nombre);
         const bool completo = todoONada(std::forward<Cuerpo>(cuerpo));
         if (progreso && completo) progreso->limpia(cn_, TipoBD_, nombre);
         return completo;
@@ -249,6 +239,9 @@ public:
 
     // Test-then-insert: the insert runs when the query returns no row (or cannot run).
     void insertaSiFalta(const std::string& prueba, const std::string& insercion) const;
+    // A row of a block, logged: inserted as it is, or, in a block a stopped
+    // run left under way (`completa`), only where `prueba` finds none (insertaSiFalta).
+    void insertaEnBloque(bool completa, const std::string& prueba, const std::string& insercion) const;
     // "UPDATE <tabla> SET <columna>=<valor> WHERE <columna> IS NULL;", the value as SQL text.
     bool llenaNulos(const std::string& tabla, const std::string& columna, const std::string& valor) const;
     // "ALTER TABLE <tabla> <MODIFY|ALTER COLUMN> <columna> <the engine's type>".
@@ -264,23 +257,23 @@ public:
     void agregaPlantilla(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const;
     // The option's row for every user the query returns (its COD_USU), without a test.
     void agregaUsuarios(const std::string& consultaUsuarios, const OpcionMenu& opcion) const;
+    // The option's template rows of profiles 0 and 1 when profile 0 lacks it
+    // at its place: the test (consultaPlantilla(0)) untrapped, its failure
+    // rises; the inserts logged, profile 0's first, as one block ("plantilla
+    // <name> <place>/<module>"). A pair a stopped run left under way gets the
+    // rows still missing, whatever the test finds.
+    void agregaPlantillaCeroYUno(const OpcionMenu& opcion) const;
     // The template check by name for each profile given: the option's template
     // row is inserted where no row of its name is in that profile and module.
     void aseguraPlantilla(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const;
     // The first grant: while nobody holds the option at its place, every user
-    // of the profiles given ("... WHERE TIP_USU IN (0,1);") gets its row, all of
-    // them in one transaction. A count that cannot be read counts as nobody; one
-    // that returns no row as somebody.
-    // `nueva`: the option is new to this run (the run started below the step
-    // that grants it). Then a grant that a stopped run left part-way on a
-    // table without transactions is completed. It looks like one: the option
-    // is held by some of those users and by nobody else, and the users with a
-    // row at its place (the option, or another one that refused it) are the
-    // first ones of the users' list, as the grant went down it. The users
-    // after them get it. Anything else (an option the run did not bring, held
-    // by anybody else or by users further down the list) the shop gave or
-    // took away itself: it is left as it is.
-    void otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles, bool nueva) const;
+    // of the profiles given ("... WHERE TIP_USU IN (0,1);") gets its row, as
+    // one block ("concesion <name> <place>/<module>"). A count that
+    // cannot be read counts as nobody; one that returns no row as somebody.
+    // A grant a stopped run left under way is completed whatever the count
+    // says: each of those users who has no row at the option's place gets it
+    // (agregaUsuariosSiFalta).
+    void otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_list<int> perfiles) const;
     // The rows of each option given for every user the query returns (its
     // COD_USU), without a test: a user's rows in the order given, then the next user's.
     void agregaUsuarios(const std::string& consultaUsuarios, std::initializer_list<OpcionMenu> opciones) const;
@@ -326,10 +319,6 @@ private:
         bool sinControl;
     };
     void escribeVersionAhora(const FilaVersion& fila) const;
-    // The rest of a first grant stopped part-way (see otorgaSiNadieLaTiene).
-    void completaConcesion(const OpcionMenu& opcion, const std::string& consultaUsuarios) const;
-    // The names of a query's field, NULLs left out; none when it cannot be read (logged).
-    std::optional<std::vector<std::string>> nombres(const std::string& sql, std::string_view campo) const;
     void pideFilaVersion(const FilaVersion& fila) const;
     // Raises kErrVersionNoRegistrada when tblVersion, read now, lacks the code;
     // a read that fails rises as it is.

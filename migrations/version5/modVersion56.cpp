@@ -22,23 +22,42 @@ void AbreSinControl(platform::Recordset& rs, platform::Connection& cn, const std
     rs.Open(sql, cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
 }
 
+// A row of a small catalogue's seed: its key ("COD_CARTA=1") and its insert.
+struct FilaSiembra {
+    const char* clave;
+    std::string insercion;
+};
+
+// Whether "SELECT * FROM <tabla> WHERE <clave>;", untrapped, returns no row.
+bool FaltaFila(const Migracion& m, const std::string& tabla, const char* clave) {
+    platform::Recordset rs;
+    AbreSinControl(rs, m.cn(), "SELECT * FROM " + tabla + " WHERE " + clave + ";");
+    const bool falta = platform::noRows(rs);
+    rs.Close();
+    return falta;
+}
+
 // A small catalogue seeded when empty: its query is logged, the emptiness
-// test, the walk over its rows, the seeds (or the refresh of a filled one)
-// and the close are not. A query that failed leaves the recordset closed, so
-// the test raises 3704. The seeds go in all or none where the table has
-// transactions; on one without them (MyISAM) a seed refused part-way leaves
-// some of its own rows, and the next run adds the rest (SiembraPendiente).
-// A catalogue with rows of the shop's own, or the whole seed, is refreshed.
-void SiembraCatalogo(const Migracion& m, const std::string& consulta, const std::vector<std::string>& siembra,
+// test, the seeds (or the refresh of a filled one) and the close are not.
+// A query that failed leaves the recordset closed, so the test raises 3704.
+// The seed is one block ("560 siembra <tabla>"): a seed a stopped run left
+// under way gets the rows whose key the table lacks, whatever it holds.
+void SiembraCatalogo(const Migracion& m, const std::string& tabla, const std::vector<FilaSiembra>& siembra,
                      const std::vector<std::string>& siHayFilas = {}) {
     platform::Recordset rs;
-    m.registra([&] { AbreSinControl(rs, m.cn(), consulta); });
-    std::vector<std::string> sentencias = platform::noRows(rs) ? siembra : migraciones::SiembraPendiente(rs, siembra);
-    if (sentencias.empty()) sentencias = siHayFilas;
-    m.todoONada([&] {
-        for (const std::string& sql : sentencias) m.ejecutaSinControl(sql);
-        return true;
-    });
+    m.registra([&] { AbreSinControl(rs, m.cn(), "SELECT * FROM " + tabla + ";"); });
+    const std::string nombre = "560 siembra " + tabla;
+    const bool completa = m.enCurso(nombre);
+    if (platform::noRows(rs) || completa) {
+        m.bloque(nombre, [&] {
+            for (const FilaSiembra& fila : siembra) {
+                if (!completa || FaltaFila(m, tabla, fila.clave)) m.ejecutaSinControl(fila.insercion);
+            }
+            return true;
+        });
+    } else {
+        for (const std::string& sql : siHayFilas) m.ejecutaSinControl(sql);
+    }
     rs.Close();
 }
 
@@ -52,25 +71,28 @@ void LlenaProveedoresYPagos(const Migracion& m) {
 }
 
 void SiembraCartasYRegimenes(const Migracion& m, std::uint8_t CodigoRegimen) {
-    SiembraCatalogo(m, "SELECT * FROM tblCartas;",
-                    {"INSERT INTO tblCartas (COD_CARTA,DES_CARTA,ORDEN_CARTA) VALUES (1,'CARTA 1',1);",
-                     "INSERT INTO tblCartas (COD_CARTA,DES_CARTA,ORDEN_CARTA) VALUES (2,'CARTA 2',2);",
-                     "INSERT INTO tblCartas (COD_CARTA,DES_CARTA,ORDEN_CARTA) VALUES (3,'CARTA 3',3);"});
+    SiembraCatalogo(m, "tblCartas",
+                    {{"COD_CARTA=1", "INSERT INTO tblCartas (COD_CARTA,DES_CARTA,ORDEN_CARTA) VALUES (1,'CARTA 1',1);"},
+                     {"COD_CARTA=2", "INSERT INTO tblCartas (COD_CARTA,DES_CARTA,ORDEN_CARTA) VALUES (2,'CARTA 2',2);"},
+                     {"COD_CARTA=3", "INSERT INTO tblCartas (COD_CARTA,DES_CARTA,ORDEN_CARTA) VALUES (3,'CARTA 3',3);"}});
     SiembraCatalogo(
-        m, "SELECT * FROM tblRegimenEmpresa;",
-        {"INSERT INTO tblRegimenEmpresa (COD_REGIMEN,DES_REGIMEN,ACTIVO) VALUES (1,'PERSONA MORAL',0);",
-         "INSERT INTO tblRegimenEmpresa (COD_REGIMEN,DES_REGIMEN,ACTIVO) VALUES (2,'PERSONA FÍSICA RÉGIMEN GENERAL DE "
-         "LEY',0);",
-         "INSERT INTO tblRegimenEmpresa (COD_REGIMEN,DES_REGIMEN,ACTIVO) VALUES (3,'PERSONA FÍSICA CON ACTIVIDAD "
-         "EMPRESARIAL RÉGIMEN INTERMEDIO',0);"},
+        m, "tblRegimenEmpresa",
+        {{"COD_REGIMEN=1",
+          "INSERT INTO tblRegimenEmpresa (COD_REGIMEN,DES_REGIMEN,ACTIVO) VALUES (1,'PERSONA MORAL',0);"},
+         {"COD_REGIMEN=2",
+          "INSERT INTO tblRegimenEmpresa (COD_REGIMEN,DES_REGIMEN,ACTIVO) VALUES (2,'PERSONA FÍSICA RÉGIMEN GENERAL "
+          "DE LEY',0);"},
+         {"COD_REGIMEN=3",
+          "INSERT INTO tblRegimenEmpresa (COD_REGIMEN,DES_REGIMEN,ACTIVO) VALUES (3,'PERSONA FÍSICA CON ACTIVIDAD "
+          "EMPRESARIAL RÉGIMEN INTERMEDIO',0);"}},
         {"UPDATE tblRegimenEmpresa SET DES_REGIMEN='PERSONA MORAL' WHERE COD_REGIMEN=1;",
          "UPDATE tblRegimenEmpresa SET DES_REGIMEN='PERSONA FÍSICA RÉGIMEN GENERAL DE LEY' WHERE COD_REGIMEN=2;",
          "UPDATE tblRegimenEmpresa SET DES_REGIMEN='PERSONA FÍSICA CON ACTIVIDAD EMPRESARIAL RÉGIMEN INTERMEDIO' "
          "WHERE COD_REGIMEN=3;"});
     m.ejecuta("UPDATE tblRegimenEmpresa SET ACTIVO=1 WHERE COD_REGIMEN=" + std::to_string(CodigoRegimen) + ";");
-    SiembraCatalogo(m, "SELECT * FROM tblExpedicion;",
-                    {"INSERT INTO tblExpedicion (COD_EXPED,DES_EXPED) VALUES (1,'MATRIZ');",
-                     "INSERT INTO tblExpedicion (COD_EXPED,DES_EXPED) VALUES (2,'SUCURSAL');"});
+    SiembraCatalogo(m, "tblExpedicion",
+                    {{"COD_EXPED=1", "INSERT INTO tblExpedicion (COD_EXPED,DES_EXPED) VALUES (1,'MATRIZ');"},
+                     {"COD_EXPED=2", "INSERT INTO tblExpedicion (COD_EXPED,DES_EXPED) VALUES (2,'SUCURSAL');"}});
 }
 
 void LlenaFacturasYOfertas(const Migracion& m) {
@@ -103,23 +125,6 @@ void FechaRenglonesMesa(const Migracion& m) {
     m.ejecuta(LlenaNulosSql("tblRenMesas", "PROMO_CANT2", "0"));
 }
 
-// The template rows of profiles 0 and 1 when profile 0 lacks the option: the
-// test runs with no handler, the inserts are logged, both in one transaction
-// where the table has them (a run stopped between them would leave profile 0's
-// row, and the next run would then add neither).
-void AgregaPlantillaPerfilesCeroYUno(const Migracion& m, const OpcionMenu& opcion) {
-    platform::Recordset rs;
-    AbreSinControl(rs, m.cn(), opcion.consultaPlantilla(0));
-    if (platform::noRows(rs)) {
-        m.todoONada([&] {
-            m.ejecuta(opcion.insercionPlantilla(0));
-            m.ejecuta(opcion.insercionPlantilla(1));
-            return true;
-        });
-    }
-    rs.Close();
-}
-
 // Every user of profiles 0 and 1 gets the option's row in both modules, with
 // no test (a row the table refuses is logged). The walk runs with no handler;
 // a code that cannot be read (NULL) fails both inserts, logged.
@@ -143,11 +148,11 @@ void AgregaUsuariosPerfilesCeroYUno(const Migracion& m, const OpcionMenu& puntoD
 }
 
 void AgregaOpcionesMenu(const Migracion& m) {
-    AgregaPlantillaPerfilesCeroYUno(m, kCargoMasivoPV);
-    AgregaPlantillaPerfilesCeroYUno(m, kCargoMasivoFF);
+    m.agregaPlantillaCeroYUno(kCargoMasivoPV);
+    m.agregaPlantillaCeroYUno(kCargoMasivoFF);
     AgregaUsuariosPerfilesCeroYUno(m, kCargoMasivoPV, kCargoMasivoFF);
-    AgregaPlantillaPerfilesCeroYUno(m, kRegimenesPV);
-    AgregaPlantillaPerfilesCeroYUno(m, kRegimenesFF);
+    m.agregaPlantillaCeroYUno(kRegimenesPV);
+    m.agregaPlantillaCeroYUno(kRegimenesFF);
     AgregaUsuariosPerfilesCeroYUno(m, kRegimenesPV, kRegimenesFF);
 }
 

@@ -110,13 +110,7 @@ void ModificarEstructura597(platform::Connection& cn, MotorBD TipoBD, const std:
     const Migracion m(cn, TipoBD, "ModificarEstructura597", RutaLog);
     m.ejecutaSinControl(LlenaNulosSql("tblParametrosGenerales", "FE_FOLIONUM", "0"));
     // Profile 1's row is added only along with profile 0's.
-    platform::Recordset plantilla;
-    plantilla.Open(kConfigurarKiosco.consultaPlantilla(0), cn, platform::adOpenForwardOnly, platform::adLockReadOnly);
-    if (platform::noRows(plantilla)) {
-        m.ejecuta(kConfigurarKiosco.insercionPlantilla(0));
-        m.ejecuta(kConfigurarKiosco.insercionPlantilla(1));
-    }
-    plantilla.Close();
+    m.agregaPlantillaCeroYUno(kConfigurarKiosco);
     AgregaKioscoAUsuarios(m);
     m.escribeVersion(597);
 }

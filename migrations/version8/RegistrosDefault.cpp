@@ -1,7 +1,6 @@
 #include "migrations/version8/RegistrosDefault.h"
 
 #include <optional>
-#include <vector>
 
 #include "migrations/Migracion.h"
 
@@ -15,45 +14,55 @@ std::string InsercionForma(const char* valores) {
            valores;
 }
 
-const char* const kFormas[] = {
-    "(1,'EFECTIVO',1,0,0,1,0,0,1,1,'',0,0,0,'Efectivo','01');",
-    "(2,'CHEQUE BANCARIO',4,1,1,0,0,0,0,0,'',0,0,0,'Cheque nominativo','02');",
-    "(3,'CHEQUE GOBIERNO',4,0,1,1,0,0,0,0,'',0,0,0,'Cheque nominativo','02');",
-    "(4,'TARJETA DE CREDITO',2,1,1,0,0,0,0,0,'',0,0,0,'Tarjeta de crédito','04');",
-    "(5,'CREDITO',0,1,0,0,0,0,0,0,'',0,0,0,'Por definir','99');",
-    "(6,'TARJETA DE LA TIENDA',3,0,1,0,0,0,0,0,'',0,0,0,'Por definir','99');",
+// A default row: its code (the table's key) and its values.
+struct FilaDefault {
+    int codigo;
+    const char* valores;
+};
+
+const FilaDefault kFormas[] = {
+    {1, "(1,'EFECTIVO',1,0,0,1,0,0,1,1,'',0,0,0,'Efectivo','01');"},
+    {2, "(2,'CHEQUE BANCARIO',4,1,1,0,0,0,0,0,'',0,0,0,'Cheque nominativo','02');"},
+    {3, "(3,'CHEQUE GOBIERNO',4,0,1,1,0,0,0,0,'',0,0,0,'Cheque nominativo','02');"},
+    {4, "(4,'TARJETA DE CREDITO',2,1,1,0,0,0,0,0,'',0,0,0,'Tarjeta de crédito','04');"},
+    {5, "(5,'CREDITO',0,1,0,0,0,0,0,0,'',0,0,0,'Por definir','99');"},
+    {6, "(6,'TARJETA DE LA TIENDA',3,0,1,0,0,0,0,0,'',0,0,0,'Por definir','99');"},
 };
 
 std::string InsercionTipo(const char* valores) {
     return std::string("INSERT INTO tblTipoImpuesto (COD_TIPO,DES_TIPO,CLAVE_CFDI) VALUES ") + valores;
 }
 
-const char* const kTipos[] = {"(0,'EXENTO','');", "(1,'IVA','002');", "(2,'IEPS','003');",
-                              "(3,'IMPUESTO LOCAL','');", "(4,'ISR','001');"};
+const FilaDefault kTipos[] = {{0, "(0,'EXENTO','');"},
+                              {1, "(1,'IVA','002');"},
+                              {2, "(2,'IEPS','003');"},
+                              {3, "(3,'IMPUESTO LOCAL','');"},
+                              {4, "(4,'ISR','001');"}};
 
-// The inserts of a seed that a table (read whole by `consulta`) still lacks;
-// none when it cannot be read (logged).
-std::vector<std::string> Pendientes(const Migracion& m, const std::string& consulta,
-                                    const std::vector<std::string>& siembra) {
-    std::vector<std::string> pendientes;
-    Consulta filas = m.consulta(consulta);
-    if (filas.abierta()) m.registra([&] { pendientes = SiembraPendiente(filas.recordset(), siembra); });
-    filas.cierra();
-    return pendientes;
+// "SELECT <columna> FROM <tabla> WHERE <columna>=<codigo>;"
+std::string ConsultaCodigo(const std::string& tabla, const std::string& columna, int codigo) {
+    return "SELECT " + columna + " FROM " + tabla + " WHERE " + columna + "=" + std::to_string(codigo) + ";";
 }
 
-// Every insert when the table holds no row at all. A table that holds
-// nothing but some of these rows (a fill stopped part-way where no
-// transaction undid it) gets the rest: its rows are read whole for that.
+// Every default row when the table holds none ("SELECT <columna> FROM
+// <tabla>;"), as one block ("registros default <tabla>"): a fill a stopped
+// run left under way gets each row whose code the table lacks, whatever the
+// table holds.
 template <size_t N>
-void LlenaSiVacia(const Migracion& m, const std::string& tabla, const std::string& prueba,
-                  std::string (*insercion)(const char*), const char* const (&valores)[N]) {
-    std::vector<std::string> inserciones;
-    for (const char* fila : valores) inserciones.push_back(insercion(fila));
-    Consulta filas = m.consulta(prueba);
-    if (!filas.vacia()) inserciones = Pendientes(m, "SELECT * FROM " + tabla + ";", inserciones);
-    for (const std::string& sql : inserciones) m.ejecuta(sql);
-    filas.cierra();
+void LlenaSiVacia(const Migracion& m, const std::string& tabla, const std::string& columna,
+                  std::string (*insercion)(const char*), const FilaDefault (&filas)[N]) {
+    const std::string nombre = "registros default " + tabla;
+    const bool completa = m.enCurso(nombre);
+    Consulta prueba = m.consulta("SELECT " + columna + " FROM " + tabla + ";");
+    if (prueba.vacia() || completa) {
+        m.bloque(nombre, [&] {
+            for (const FilaDefault& fila : filas) {
+                m.insertaEnBloque(completa, ConsultaCodigo(tabla, columna, fila.codigo), insercion(fila.valores));
+            }
+            return true;
+        });
+    }
+    prueba.cierra();
 }
 
 // A new HOST profile: the highest code plus 1, or 6 in a table without profiles.
@@ -78,17 +87,17 @@ std::optional<std::int16_t> AgregaPerfilHost(const Migracion& m) {
 }  // namespace
 
 void FormasDePagoDefault(const Migracion& m) {
-    LlenaSiVacia(m, "tblFormasPago", "SELECT COD_FRP FROM tblFormasPago;", InsercionForma, kFormas);
-    m.insertaSiFalta("SELECT COD_FRP FROM tblFormasPago WHERE COD_FRP=1;", InsercionForma(kFormas[0]));
+    LlenaSiVacia(m, "tblFormasPago", "COD_FRP", InsercionForma, kFormas);
+    m.insertaSiFalta(ConsultaCodigo("tblFormasPago", "COD_FRP", 1), InsercionForma(kFormas[0].valores));
     m.ejecuta("UPDATE tblFormasPago SET CLAVE_SAT='01' WHERE (CLAVE_SAT='1');");
     m.ejecuta("UPDATE tblFormasPago SET CLAVE_SAT='02' WHERE (CLAVE_SAT='2');");
     m.ejecuta("UPDATE tblFormasPago SET CLAVE_SAT='04' WHERE (CLAVE_SAT='4');");
 }
 
 void TiposEImpuestosDefault(const Migracion& m) {
-    LlenaSiVacia(m, "tblTipoImpuesto", "SELECT COD_TIPO FROM tblTipoImpuesto;", InsercionTipo, kTipos);
-    m.insertaSiFalta("SELECT COD_TIPO FROM tblTipoImpuesto WHERE COD_TIPO=0;", InsercionTipo(kTipos[0]));
-    m.insertaSiFalta("SELECT COD_TIPO FROM tblTipoImpuesto WHERE COD_TIPO=3;", InsercionTipo(kTipos[3]));
+    LlenaSiVacia(m, "tblTipoImpuesto", "COD_TIPO", InsercionTipo, kTipos);
+    m.insertaSiFalta(ConsultaCodigo("tblTipoImpuesto", "COD_TIPO", 0), InsercionTipo(kTipos[0].valores));
+    m.insertaSiFalta(ConsultaCodigo("tblTipoImpuesto", "COD_TIPO", 3), InsercionTipo(kTipos[3].valores));
     m.ejecuta("UPDATE tblTipoImpuesto SET CLAVE_CFDI='' WHERE (CLAVE_CFDI IS NULL);");
     m.ejecuta("UPDATE tblTipoImpuesto SET CLAVE_CFDI='002' WHERE (COD_TIPO=1);");
     m.ejecuta("UPDATE tblTipoImpuesto SET CLAVE_CFDI='003' WHERE (COD_TIPO=2);");

@@ -121,18 +121,30 @@ void LlenaPaquetesYComandas(const Migracion& m) {
 }
 
 // The global-sale article with its group (1, 1) and unit rows, only when the
-// article is missing (its group and unit rows are then not looked at).
+// article is missing (its group and unit rows are then not looked at), as one
+// block ("800 articulo ..."): one a stopped run left under way gets each of
+// the three rows still missing.
 void ArticuloVentaGlobal(const Migracion& m, short VerDestino) {
-    Consulta articulo = m.consulta(std::string("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='") +
-                                   kArticuloGlobal + "';");
+    const std::string codigo = kArticuloGlobal;
+    Consulta articulo = m.consulta("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='" + codigo + "';");
     const bool falta = articulo.vacia();
     articulo.cierra();
-    if (!falta) return;
-    const migraciones::FechasArticulo fechas = migraciones::FechasArticuloReservado(m);
-    m.ejecuta(migraciones::InsercionArticuloReservado(kArticuloGlobal, VerDestino, fechas));
-    m.ejecuta(std::string("INSERT INTO tblGpoArticulos (COD1_ART,COD_GPO,COD_AGR) VALUES ('") + kArticuloGlobal +
-              "',1,1) ");
-    m.ejecuta(migraciones::InsercionUnidadReservada(kArticuloGlobal, VerDestino, 830, migraciones::kNingunaVersion));
+    const std::string nombre = "800 articulo " + codigo;
+    const bool completa = m.enCurso(nombre);
+    if (!falta && !completa) return;
+    m.bloque(nombre, [&] {
+        const auto prueba = [&](const char* tabla) {
+            return std::string("SELECT COD1_ART FROM ") + tabla + " WHERE COD1_ART='" + codigo + "';";
+        };
+        const migraciones::FechasArticulo fechas = migraciones::FechasArticuloReservado(m);
+        m.insertaEnBloque(completa, prueba("tblCatArticulos"),
+                          migraciones::InsercionArticuloReservado(codigo, VerDestino, fechas));
+        m.insertaEnBloque(completa, prueba("tblGpoArticulos"),
+                          "INSERT INTO tblGpoArticulos (COD1_ART,COD_GPO,COD_AGR) VALUES ('" + codigo + "',1,1) ");
+        m.insertaEnBloque(completa, prueba("tblUndCosPreArt"),
+                          migraciones::InsercionUnidadReservada(codigo, VerDestino, 830, migraciones::kNingunaVersion));
+        return true;
+    });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "migrations/version8/modVersion85.h"
 
+#include <vector>
+
 #include "migrations/Migracion.h"
 #include "migrations/version8/RevisionDefault85_89.h"
 
@@ -25,24 +27,37 @@ std::string CodigoMoneda(platform::Connection& cn) {
     return abreviatura.empty() ? "MXN" : abreviatura;
 }
 
-// The option for profiles 0 to 2 when no profile holds it, for 1 and 2 when
-// only profile 0 does; otherwise nothing (the highest profile that holds it
-// comes first).
+// The profiles whose template rows the option lacks, as the test finds them:
+// 0 to 2 when no profile holds it, 1 and 2 when only profile 0 does (the
+// highest profile that holds it comes first), none otherwise.
+std::vector<int> PerfilesSinCierre(const Migracion& m, Consulta& plantilla) {
+    if (plantilla.vacia()) return {0, 1, 2};
+    bool soloPerfilCero = true;
+    m.registra([&] {
+        platform::Recordset& rs = plantilla.recordset();
+        soloPerfilCero = rs.RecordCount() <= 1 && platform::CLng(rs.Fields("COD_PERFIL").Value()) == 0;
+    });
+    if (soloPerfilCero) return {1, 2};
+    return {};
+}
+
+// The option's template rows of the profiles that lack them, as one block
+// ("plantilla mnuSisCierre ..."): one a stopped run left under way gets the
+// rows of profiles 0 to 2 still missing, whatever the test finds.
 void AgregaPlantillaCierre(const Migracion& m, const OpcionMenu& opcion) {
     Consulta plantilla = m.consulta("SELECT * FROM tblPlantillaMenus WHERE ORDEN_MENU=" + std::to_string(opcion.orden) +
                                     " AND MODULO_EDICION=" + std::to_string(opcion.modulo) +
                                     " ORDER BY COD_PERFIL DESC;");
-    if (plantilla.vacia()) {
-        for (int perfil : {0, 1, 2}) m.ejecuta(opcion.insercionPlantilla(perfil));
-    } else {
-        bool soloPerfilCero = true;
-        m.registra([&] {
-            platform::Recordset& rs = plantilla.recordset();
-            soloPerfilCero = rs.RecordCount() <= 1 && platform::CLng(rs.Fields("COD_PERFIL").Value()) == 0;
+    const std::vector<int> perfiles = PerfilesSinCierre(m, plantilla);
+    const std::string nombre = opcion.bloque("plantilla");
+    const bool completa = m.enCurso(nombre);
+    if (!perfiles.empty() || completa) {
+        m.bloque(nombre, [&] {
+            for (int perfil : completa ? std::vector<int>{0, 1, 2} : perfiles) {
+                m.insertaEnBloque(completa, opcion.consultaPlantilla(perfil), opcion.insercionPlantilla(perfil));
+            }
+            return true;
         });
-        if (soloPerfilCero) {
-            for (int perfil : {1, 2}) m.ejecuta(opcion.insercionPlantilla(perfil));
-        }
     }
     plantilla.cierra();
 }

@@ -307,12 +307,12 @@ void OtorgaSalidasAUsuarios(const Migracion& m, const OpcionMenu& salidas) {
     usuarios.cierra();
 }
 
-void ReordenaMenuAlmacen(const Migracion& m, bool nuevas) {
+void ReordenaMenuAlmacen(const Migracion& m) {
     ColocaOpcionesAlmacen(m);
     m.aseguraPlantilla(kSalidasAlmacenPV, {0, 1});
     m.aseguraPlantilla(kSalidasAlmacenFF, {0, 1});
-    m.otorgaSiNadieLaTiene(kSalidasAlmacenPV, {0, 1}, nuevas);
-    m.otorgaSiNadieLaTiene(kSalidasAlmacenFF, {0, 1}, nuevas);
+    m.otorgaSiNadieLaTiene(kSalidasAlmacenPV, {0, 1});
+    m.otorgaSiNadieLaTiene(kSalidasAlmacenFF, {0, 1});
     OtorgaSalidasAPerfiles(m, kSalidasAlmacenPV);
     OtorgaSalidasAPerfiles(m, kSalidasAlmacenFF);
     OtorgaSalidasAUsuarios(m, kSalidasAlmacenPV);
@@ -333,35 +333,29 @@ const OpcionMenu kMenuPolizas[] = {
     {60, "mnuConfigura", "Configuración", 0, 70},
 };
 
-void AgregaMenuPolizas(const Migracion& m, bool nuevas) {
+void AgregaMenuPolizas(const Migracion& m) {
     for (const OpcionMenu& opcion : kMenuPolizas) m.aseguraPlantilla(opcion, {0, 1, 2});
-    for (const OpcionMenu& opcion : kMenuPolizas) m.otorgaSiNadieLaTiene(opcion, {0, 1, 2}, nuevas);
+    for (const OpcionMenu& opcion : kMenuPolizas) m.otorgaSiNadieLaTiene(opcion, {0, 1, 2});
 }
-
-// The version of the step that grants the options of both procedures: they
-// are new to a run that started below it (see otorgaSiNadieLaTiene).
-constexpr short kPasoMenus = 992;
 
 }  // namespace
 
-void AgregarOpcionMenu991(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog) {
+void AgregarOpcionMenu991(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "AgregarOpcionMenu991", RutaLog);
-    const bool nuevas = VerActual < kPasoMenus;
     m.aseguraPlantilla(kCofeprisPV, {0, 1});
     m.aseguraPlantilla(kCofeprisCP, {0, 1});
-    m.otorgaSiNadieLaTiene(kCofeprisPV, {0, 1}, nuevas);
-    m.otorgaSiNadieLaTiene(kCofeprisCP, {0, 1}, nuevas);
+    m.otorgaSiNadieLaTiene(kCofeprisPV, {0, 1});
+    m.otorgaSiNadieLaTiene(kCofeprisCP, {0, 1});
 }
 
-void AgregarOpcionesMenu992(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog) {
+void AgregarOpcionesMenu992(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog) {
     const Migracion m(cn, TipoBD, "AgregarOpcionesMenu992", RutaLog);
-    const bool nuevas = VerActual < kPasoMenus;
     m.aseguraPlantilla(kDepuraBitacoraPV, {0, 1});
     m.aseguraPlantilla(kDepuraBitacoraFF, {0, 1});
-    m.otorgaSiNadieLaTiene(kDepuraBitacoraPV, {0, 1}, nuevas);
-    m.otorgaSiNadieLaTiene(kDepuraBitacoraFF, {0, 1}, nuevas);
-    ReordenaMenuAlmacen(m, nuevas);
+    m.otorgaSiNadieLaTiene(kDepuraBitacoraPV, {0, 1});
+    m.otorgaSiNadieLaTiene(kDepuraBitacoraFF, {0, 1});
+    ReordenaMenuAlmacen(m);
     m.aseguraPlantilla(kIngredientesActivos, {0, 1});
-    m.otorgaSiNadieLaTiene(kIngredientesActivos, {0, 1}, nuevas);
-    AgregaMenuPolizas(m, nuevas);
+    m.otorgaSiNadieLaTiene(kIngredientesActivos, {0, 1});
+    AgregaMenuPolizas(m);
 }

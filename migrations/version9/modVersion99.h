@@ -35,8 +35,5 @@ void ModificarEstructura993(platform::Connection& cn, MotorBD TipoBD, short VerA
 // The same statements on every engine; TipoBD only keeps the user codes
 // unchanged on MySQL. Failures are logged under the procedure's name
 // ("Error en AgregarOpcionMenu991 :", "Error en AgregarOpcionesMenu992 :").
-// VerActual, the version the run started from: below 9.9.2, whose step
-// calls both, their options are new to the run, and a first grant that a
-// stopped run left part-way on tables without transactions is completed.
-void AgregarOpcionMenu991(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog);
-void AgregarOpcionesMenu992(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog);
+void AgregarOpcionMenu991(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
+void AgregarOpcionesMenu992(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);

@@ -24,9 +24,7 @@ using testing::ElementsAre;
 // own, and the warehouse options at their old places in both modules; profile 3
 // holds "mnuAlmES" in module 10 only; profile 2 has the exit of module 70.
 // VEND holds "mnuAlmES" at 61, VEND2 at 60; CAJA\1 holds "mnuHerDepBit" at 201
-// and CONTA "mnuCatCofepris" in module 20. The runs start at 9.9.0, below the
-// options: what the shop gave before is not taken for a grant under way
-// (neither is held by the first users of its grant's list).
+// and CONTA "mnuCatCofepris" in module 20.
 const char* const kSemilla = R"sql(
 CREATE TABLE tblUsuarios (COD_USU VARCHAR(10) PRIMARY KEY, TIP_USU SMALLINT);
 INSERT INTO tblUsuarios VALUES ('ADMIN', 0), ('CAJA\\1', 1), ('CONTA', 2), ('VEND', 3), ('VEND2', 3);
@@ -56,8 +54,8 @@ protected:
     MenusVersion99() : db(kSemilla) { cn.Open(db.connectionString()); }
 
     void migra() {
-        AgregarOpcionMenu991(cn, MotorBD::MySql, 990, log.ruta());
-        AgregarOpcionesMenu992(cn, MotorBD::MySql, 990, log.ruta());
+        AgregarOpcionMenu991(cn, MotorBD::MySql, log.ruta());
+        AgregarOpcionesMenu992(cn, MotorBD::MySql, log.ruta());
     }
 
     std::string plantillas(int modulo) const {
@@ -144,21 +142,21 @@ TEST_F(MenusVersion99, BringsTheMenusOfEveryModuleToVersion992) {
 
 TEST_F(MenusVersion99, EachOptionIsGrantedOnItsOwnCount) {
     db.exec("INSERT INTO tblMenusPol VALUES ('CONTA', 12, 'mnuProCons');");
-    AgregarOpcionesMenu992(cn, MotorBD::MySql, 990, log.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPol WHERE NOMBRE_OPCION='mnuProCons';"), "CONTA\n");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPol WHERE NOMBRE_OPCION='mnuProEnviarPol';"), "3\n");
 }
 
 TEST_F(MenusVersion99, FailuresAreLoggedAndEveryStretchStillRuns) {
     db.exec("INSERT INTO tblUsuarios VALUES ('D''ANGELO', 1); DROP TABLE tblMenusPol;");
-    AgregarOpcionMenu991(cn, MotorBD::MySql, 990, log.ruta());
+    AgregarOpcionMenu991(cn, MotorBD::MySql, log.ruta());
     // D'ANGELO's quote is kept: he gets his row like the others.
     EXPECT_TRUE(pruebas::Encabezados(log).empty());
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=147;"), "3\n");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPV WHERE ORDEN_MENU=147 AND COD_USUARIO='D''ANGELO';"), "1\n");
 
     Bitacora log992;
-    AgregarOpcionesMenu992(cn, MotorBD::MySql, 990, log992.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::MySql, log992.ruta());
     const std::vector<long> numeros = log992.numeros();
     // Per option of module 70: the count, its emptiness test, the read of its
     // total, the four inserts of its walk (D'ANGELO's among them), the count's close.
@@ -184,26 +182,17 @@ ALTER TABLE tblMenusCP ENGINE=MyISAM;
 ALTER TABLE tblMenusPol ENGINE=MyISAM;
 )sql";
 
-struct Detenida {};
-
-// Both procedures as step 9.9.2 calls them, from `VerActual`; stopped right
-// after the `vez`-th statement that starts with `detiene` (none: not stopped),
-// as a killed run stops: its connection goes without a word more.
-void Menus992(const testsupport::ScratchDatabase& db, short VerActual, const std::string& detiene = "", int vez = 0) {
-    int vistas = 0;
-    platform::Connection::SetAfterStatementHook([&](const std::string& sql) {
-        if (!detiene.empty() && sql.starts_with(detiene) && ++vistas == vez) throw Detenida{};
-    });
-    try {
-        platform::Connection cn;
-        cn.Open(db.connectionString());
+// Both procedures as step 9.9.2 calls them, within a run or by themselves,
+// stopped right after the `vez`-th statement that starts with `detiene`
+// (none: not stopped) as a killed run stops. One that ends logs nothing.
+void Menus992(const testsupport::ScratchDatabase& db, bool enCorrida, const std::string& detiene = "", int vez = 0) {
+    const bool detenida = pruebas::CorreProcedimiento(db.connectionString(), enCorrida, [&](platform::Connection& cn) {
         Bitacora log;
-        AgregarOpcionMenu991(cn, MotorBD::MySql, VerActual, log.ruta());
-        AgregarOpcionesMenu992(cn, MotorBD::MySql, VerActual, log.ruta());
+        AgregarOpcionMenu991(cn, MotorBD::MySql, log.ruta());
+        AgregarOpcionesMenu992(cn, MotorBD::MySql, log.ruta());
         EXPECT_TRUE(log.registros().empty());
-    } catch (const Detenida&) {
-    }
-    platform::Connection::SetAfterStatementHook({});
+    }, detiene, vez);
+    EXPECT_EQ(detenida, !detiene.empty());
 }
 
 std::string Menus(const testsupport::ScratchDatabase& db) {
@@ -214,48 +203,98 @@ std::string Menus(const testsupport::ScratchDatabase& db) {
     return todo;
 }
 
-// On tables without transactions a first grant stopped among its users keeps
-// the rows it wrote; the next run from the same version, the options being
-// new to it, gives the rest and ends as a run that was never stopped.
-TEST(MenusVersion99MyISAM, AFirstGrantStoppedAmongItsUsersIsCompletedByTheNextRun) {
+// On tables without transactions a first grant stopped among its users
+// keeps the rows it wrote. Within a run the grant was recorded as under way,
+// and the next run completes it from that record and ends as a run that was
+// never stopped. Without the record (the grant stopped outside a run, or the
+// record gone) nothing tells a grant under way from the shop's own choice:
+// the option is held, so nobody else gets it.
+TEST(MenusVersion99MyISAM, AFirstGrantStoppedAmongItsUsersIsCompletedOnlyFromTheRunsRecord) {
     testsupport::ScratchDatabase referencia(std::string(kSemilla) + kMenusMyISAM);
-    Menus992(referencia, 990);
-    for (const auto& [sentencia, vez] : {std::pair{"INSERT INTO tblMenusPV", 1}, std::pair{"INSERT INTO tblMenusPol", 2},
-                                         std::pair{"INSERT INTO tblMenusPol", 28}}) {
-        SCOPED_TRACE(std::string(sentencia) + " " + std::to_string(vez));
-        testsupport::ScratchDatabase db(std::string(kSemilla) + kMenusMyISAM);
-        Menus992(db, 990, sentencia, vez);
-        EXPECT_NE(Menus(db), Menus(referencia));
-        Menus992(db, 990);
-        EXPECT_EQ(Menus(db), Menus(referencia));
-    }
+    Menus992(referencia, true);
     EXPECT_EQ(referencia.query("SELECT COD_USUARIO, COUNT(*) FROM tblMenusPol GROUP BY COD_USUARIO ORDER BY 1;"),
               "ADMIN\t10\nCAJA\\1\t10\nCONTA\t10\n");
+    struct Caso {
+        const char* sentencia;
+        int vez;
+        const char* titulares;  // the holders of the option the stop cut short
+        const char* tras;       // ...as the stop left them
+        const char* todos;      // ...as an uninterrupted run leaves them
+    };
+    const Caso casos[] = {
+        {"INSERT INTO tblMenusPV", 1, "SELECT COD_USUARIO FROM tblMenusPV WHERE ORDEN_MENU=147 ORDER BY 1;",
+         "ADMIN\n", "ADMIN\nCAJA\\1\n"},
+        {"INSERT INTO tblMenusPol", 2, "SELECT COD_USUARIO FROM tblMenusPol WHERE ORDEN_MENU=1 ORDER BY 1;",
+         "ADMIN\nCAJA\\1\n", "ADMIN\nCAJA\\1\nCONTA\n"},
+        {"INSERT INTO tblMenusPol", 28, "SELECT COD_USUARIO FROM tblMenusPol WHERE ORDEN_MENU=60 ORDER BY 1;",
+         "ADMIN\n", "ADMIN\nCAJA\\1\nCONTA\n"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.sentencia) + " " + std::to_string(caso.vez));
+        testsupport::ScratchDatabase enCorrida(std::string(kSemilla) + kMenusMyISAM);
+        Menus992(enCorrida, true, caso.sentencia, caso.vez);
+        EXPECT_EQ(enCorrida.query(caso.titulares), caso.tras);
+        EXPECT_NE(pruebas::BloquesEnCurso(enCorrida.name()), "");
+        Menus992(enCorrida, true);
+        EXPECT_EQ(Menus(enCorrida), Menus(referencia));
+        EXPECT_EQ(pruebas::BloquesEnCurso(enCorrida.name()), "");
+
+        testsupport::ScratchDatabase solo(std::string(kSemilla) + kMenusMyISAM);
+        Menus992(solo, false, caso.sentencia, caso.vez);
+        Menus992(solo, false);
+        EXPECT_EQ(solo.query(caso.titulares), caso.tras);
+
+        testsupport::ScratchDatabase sinRegistro(std::string(kSemilla) + kMenusMyISAM);
+        Menus992(sinRegistro, true, caso.sentencia, caso.vez);
+        sinRegistro.exec("DELETE FROM tblActualizacionEnCurso;");
+        Menus992(sinRegistro, true);
+        EXPECT_EQ(sinRegistro.query(caso.titulares), caso.tras);
+        EXPECT_EQ(referencia.query(caso.titulares), caso.todos);
+    }
 }
 
 // What the shop decided stays: an option that a user outside the grant's
-// profiles holds is given to nobody else; an option the shop took from a
-// user after 9.9.2 is not given back by a run that starts at 9.9.2, nor by
-// one from below unless the users without it are the last of the grant's list.
+// profiles holds is given to nobody else, and options the shop took from
+// users after 9.9.2 are not given back by a run that does the step again.
 TEST(MenusVersion99MyISAM, TheShopsOwnChoicesAreLeftAsTheyAre) {
     testsupport::ScratchDatabase db(std::string(kSemilla) + kMenusMyISAM +
                                     "INSERT INTO tblMenusPol VALUES ('VEND', 1, 'mnuSalir');");
-    Menus992(db, 990, "INSERT INTO tblMenusPol", 2);
-    Menus992(db, 990);
+    Menus992(db, true);
     EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPol WHERE ORDEN_MENU=1 ORDER BY 1;"), "VEND\n");
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPol WHERE ORDEN_MENU=10;"), "3\n");
 
     db.exec("DELETE FROM tblMenusPol WHERE COD_USUARIO='CONTA' AND ORDEN_MENU=12;"
             "DELETE FROM tblMenusPol WHERE COD_USUARIO='ADMIN' AND ORDEN_MENU=13;");
     const std::string antes = Menus(db);
-    Menus992(db, 992);
+    Menus992(db, true);
     EXPECT_EQ(Menus(db), antes);
-    Menus992(db, 990);
-    EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPol WHERE ORDEN_MENU=13 ORDER BY 1;"), "CAJA\\1\nCONTA\n");
-    // The last user of the list without the option looks like a grant stopped
-    // before him: a run from below gives it to him.
-    EXPECT_EQ(db.query("SELECT COD_USUARIO FROM tblMenusPol WHERE ORDEN_MENU=12 ORDER BY 1;"),
-              "ADMIN\nCAJA\\1\nCONTA\n");
+}
+
+// A run from 9.9.0: the step renames "mnuProGenJson" at 13 to
+// "mnuProEnviarPol" (its template row and the one user who held it, ADMIN,
+// the first of the grant's users) before it calls the procedures. The option
+// is then held, so nobody else is given it; only its template rows of
+// profiles 1 and 2 are added.
+TEST(MenusVersion99Renombrada, TheRenamedOptionHeldByOneUserIsGivenToNobodyElse) {
+    for (const bool enCorrida : {false, true}) {
+        SCOPED_TRACE(enCorrida ? "within a run" : "by itself");
+        testsupport::ScratchDatabase db(std::string(kSemilla) +
+                                        "INSERT INTO tblPlantillaMenus VALUES (0, 13, 'mnuProGenJson', 'Generar JSON', "
+                                        "10, 70);"
+                                        "INSERT INTO tblMenusPol VALUES ('ADMIN', 13, 'mnuProGenJson');");
+        db.exec("UPDATE tblPlantillaMenus SET NOMBRE_OPCION='mnuProEnviarPol',TITULO_OPCION='Enviar pólizas' WHERE "
+                "NOMBRE_OPCION='mnuProGenJson' AND ORDEN_MENU=13;"
+                "UPDATE tblMenusPol SET NOMBRE_OPCION='mnuProEnviarPol' WHERE NOMBRE_OPCION='mnuProGenJson';");
+        Menus992(db, enCorrida);
+        EXPECT_EQ(db.query("SELECT COD_USUARIO, NOMBRE_OPCION FROM tblMenusPol WHERE ORDEN_MENU=13;"),
+                  "ADMIN\tmnuProEnviarPol\n");
+        EXPECT_EQ(db.query("SELECT COD_PERFIL, NOMBRE_OPCION, TITULO_OPCION FROM tblPlantillaMenus WHERE "
+                           "MODULO_EDICION=70 AND ORDEN_MENU=13 ORDER BY COD_PERFIL;"),
+                  "0\tmnuProEnviarPol\tEnviar pólizas\n1\tmnuProEnviarPol\tEnviar pólizas\n"
+                  "2\tmnuProEnviarPol\tEnviar pólizas\n");
+        // The other options of module 70 go to all three users.
+        EXPECT_EQ(db.query("SELECT COUNT(*) FROM tblMenusPol;"), "28\n");
+    }
 }
 
 // The warehouse options where the suite had them before 9.9.2, each one place
@@ -295,7 +334,7 @@ TEST(MenusVersion99Almacen, EveryOptionReachesItsNewPlaceAndASecondRunChangesNot
                         " WHERE NOMBRE_OPCION LIKE 'mnuAlm%' ORDER BY COD_USUARIO, ORDEN_MENU;");
     };
     Bitacora log;
-    AgregarOpcionesMenu992(cn, MotorBD::MySql, 990, log.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(lugares("tblMenusPV"),
               "ADMIN\t61\tmnuAlmES\nADMIN\t62\tmnuAlmSal\nADMIN\t63\tmnuAlmKar\nADMIN\t64\tmnuAlmPaq\n"
               "ADMIN\t65\tmnuAlmFis\nADMIN\t66\tmnuAlmFisReg\nADMIN\t67\tmnuAlmFisAcum\nADMIN\t68\tmnuAlmFisProd\n"
@@ -311,7 +350,7 @@ TEST(MenusVersion99Almacen, EveryOptionReachesItsNewPlaceAndASecondRunChangesNot
 
     const std::string plantillas = db.query("SELECT * FROM tblPlantillaMenus ORDER BY 1, 2, 6;");
     const std::string pv = lugares("tblMenusPV"), ff = lugares("tblMenusFF");
-    AgregarOpcionesMenu992(cn, MotorBD::MySql, 990, log.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(db.query("SELECT * FROM tblPlantillaMenus ORDER BY 1, 2, 6;"), plantillas);
     EXPECT_EQ(lugares("tblMenusPV"), pv);
     EXPECT_EQ(lugares("tblMenusFF"), ff);
@@ -337,7 +376,7 @@ TEST(MenusVersion99Textos, TheCofeprisOptionAsSqlServerReceivesIt) {
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
     // From 9.9.2 itself: the options are not new, and nothing looks at a grant under way.
-    AgregarOpcionMenu991(cn, MotorBD::SqlServer, 992, log.ruta());
+    AgregarOpcionMenu991(cn, MotorBD::SqlServer, log.ruta());
     const std::string inserta =
         "INSERT INTO tblPlantillaMenus (COD_PERFIL,ORDEN_MENU,NOMBRE_OPCION,TITULO_OPCION,"
         "ES_RAMA_DE,MODULO_EDICION) VALUES ";
@@ -377,7 +416,7 @@ TEST(MenusVersion99Textos, TheWarehouseStretchAsSqlServerReceivesIt) {
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
     // From 9.9.2 itself, as above.
-    AgregarOpcionesMenu992(cn, MotorBD::SqlServer, 992, log.ruta());
+    AgregarOpcionesMenu992(cn, MotorBD::SqlServer, log.ruta());
     const auto todas = pruebas::Desde(servidor.statements(), "UPDATE tblPlantillaMenus SET TITULO_OPCION=");
     ASSERT_GE(todas.size(), 31u);
     EXPECT_EQ(todas[0],

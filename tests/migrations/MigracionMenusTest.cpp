@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "database/TextoSql.h"
 #include "migrations/Migracion.h"
+#include "migrations/ProgresoCorrida.h"
 #include "migrations/PruebaMigracion.h"
 #include "support/RecordingBackend.h"
 
@@ -54,7 +56,7 @@ protected:
 TEST_F(PrimeraConcesion, ACountThatCannotBeReadCountsAsNobodyAndItsCloseIsLogged) {
     servidor.fail(cuenta, testsupport::sqlServerError("42S02", 208, "Invalid object name 'tblMenusCP'."));
     servidor.answer(usuarios, testsupport::table({"COD_USU"}, {{std::string("ANA")}}));
-    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2}, false);
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
     EXPECT_THAT(servidor.statements(),
                 ElementsAre(cuenta, usuarios,
                             "INSERT INTO tblMenusCP (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES "
@@ -67,64 +69,58 @@ TEST_F(PrimeraConcesion, ACountThatCannotBeReadCountsAsNobodyAndItsCloseIsLogged
 
 TEST_F(PrimeraConcesion, ACountWithoutARowOrAboveZeroGrantsNobody) {
     // An unscripted query returns no row.
-    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2}, false);
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
     servidor.answer(cuenta, testsupport::table({"TOT_REGS"}, {{std::int32_t{1}}}));
-    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2}, false);
+    Migracion(cn, MotorBD::SqlServer, "P", log.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
     EXPECT_THAT(servidor.statements(), ElementsAre(cuenta, cuenta));
     EXPECT_TRUE(log.registros().empty());
 }
 
-// An option new to the run that some users already hold: a first grant that
-// a stopped run left part-way, on tables without transactions, is completed.
-// It went down the users' list (ANA, BETO, CARLOS, D'ARCY): it reached the
-// first ones, each now with a row at the option's place (the option, or
-// another option that refused it), and none after them. The holders must all
-// be users of the grant, letter case aside as the server compares codes.
-// Anything else, or an option the run did not bring (a rerun at the step's
-// own version), is the shop's doing and stays.
-TEST_F(PrimeraConcesion, AGrantUnderWayIsCompletedOnlyForAnOptionNewToTheRun) {
-    const std::string titulares =
-        "SELECT COD_USUARIO FROM tblMenusCP WHERE (ORDEN_MENU=143) AND (NOMBRE_OPCION='mnuCatCofepris');";
-    const std::string ocupantes = "SELECT COD_USUARIO FROM tblMenusCP WHERE ORDEN_MENU=143;";
+// Within a run the grant is a block recorded in the run's own table around
+// its writes. Users who hold the option decide nothing about a grant under
+// way: only the record a stopped run left does, and the grant then goes to
+// each user of the list without a row at the option's place (ANA has one,
+// D'ARCY's code keeps its quote).
+TEST_F(PrimeraConcesion, OnlyTheRunsRecordCompletesAGrantUnderWay) {
+    const std::string marca =
+        "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,BLOQUE) VALUES (0,'concesion mnuCatCofepris 143/20');";
+    const std::string limpia = "DELETE FROM tblActualizacionEnCurso WHERE BLOQUE='concesion mnuCatCofepris 143/20';";
     const auto inserta = [](const char* usuario) {
         return std::string("INSERT INTO tblMenusCP (COD_USUARIO,ORDEN_MENU,NOMBRE_OPCION) VALUES ('") + usuario +
                "',143,'mnuCatCofepris');";
     };
+    const auto lugar = [](const char* usuario) {
+        return std::string("SELECT * FROM tblMenusCP WHERE ORDEN_MENU=143 AND COD_USUARIO='") + usuario + "';";
+    };
     struct Caso {
         const char* nombre;
-        bool nueva;
-        std::vector<std::string> tienen;   // the option at its place
-        std::vector<std::string> ocupan;   // a row at its place
+        std::int32_t titulares;              // the count
+        std::set<std::string> enCurso;       // the run's record
         std::vector<std::string> enviadas;  // after the count
     };
     const Caso casos[] = {
-        {"under way", true, {"ANA", "beto"}, {"ANA", "beto"},
-         {titulares, usuarios, ocupantes, inserta("CARLOS"), inserta("D''ARCY")}},
-        {"under way past a refused row", true, {"BETO"}, {"ana", "BETO"},
-         {titulares, usuarios, ocupantes, inserta("CARLOS"), inserta("D''ARCY")}},
-        {"complete", true, {"ANA", "BETO", "CARLOS", "D'ARCY"}, {"ANA", "BETO", "CARLOS", "D'ARCY"},
-         {titulares, usuarios, ocupantes}},
-        {"held further down the list", true, {"BETO"}, {"BETO"}, {titulares, usuarios, ocupantes}},
-        {"a row at its place further down", true, {"ANA"}, {"ANA", "CARLOS"}, {titulares, usuarios, ocupantes}},
-        {"a holder of another profile", true, {"ANA", "ZOE"}, {"ANA", "ZOE"}, {titulares, usuarios}},
-        {"no holder listed", true, {}, {}, {titulares}},
-        {"not new", false, {"ANA"}, {"ANA"}, {}},
-    };
-    const auto tabla = [](const char* campo, const std::vector<std::string>& codigos) {
-        std::vector<std::vector<platform::Variant>> filas;
-        for (const std::string& codigo : codigos) filas.push_back({codigo});
-        return testsupport::table({campo}, filas);
+        {"nobody holds it", 0, {}, {marca, usuarios, inserta("ANA"), inserta("BETO"), inserta("D''ARCY"), limpia}},
+        {"held, no record", 2, {}, {}},
+        {"held, under way",
+         2,
+         {"concesion mnuCatCofepris 143/20"},
+         {usuarios, lugar("ANA"), lugar("BETO"), inserta("BETO"), lugar("D''ARCY"), inserta("D''ARCY"), limpia}},
+        {"another block under way", 2, {"concesion mnuCatCofepris 147/10"}, {}},
     };
     for (const Caso& caso : casos) {
         testsupport::RecordingServer grabadora;
         platform::Connection conexion;
         conexion.Open(pruebas::kCadenaSqlServer);
-        grabadora.answer(cuenta, testsupport::table({"TOT_REGS"}, {{std::int32_t{2}}}));
-        grabadora.answer(titulares, tabla("COD_USUARIO", caso.tienen));
-        grabadora.answer(ocupantes, tabla("COD_USUARIO", caso.ocupan));
-        grabadora.answer(usuarios, tabla("COD_USU", {"ANA", "BETO", "CARLOS", "D'ARCY"}));
+        grabadora.answer(cuenta, testsupport::table({"TOT_REGS"}, {{caso.titulares}}));
+        grabadora.answer(usuarios, testsupport::table({"COD_USU"}, {{std::string("ANA")},
+                                                                   {std::string("BETO")},
+                                                                   {std::string("D'ARCY")}}));
+        grabadora.answer(lugar("ANA"), testsupport::table({"COD_USUARIO"}, {{std::string("ANA")}}));
         Bitacora bitacora;
-        Migracion(conexion, MotorBD::SqlServer, "P", bitacora.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2}, caso.nueva);
+        {
+            migraciones::ProgresoCorrida progreso(caso.enCurso);
+            Migracion(conexion, MotorBD::SqlServer, "P", bitacora.ruta()).otorgaSiNadieLaTiene(opcion, {0, 1, 2});
+        }
         std::vector<std::string> esperadas{cuenta};
         esperadas.insert(esperadas.end(), caso.enviadas.begin(), caso.enviadas.end());
         EXPECT_THAT(grabadora.statements(), testing::ElementsAreArray(esperadas)) << caso.nombre;

@@ -157,7 +157,8 @@ TEST(ModVersion56Regimenes, TheChosenRegimeIsActivatedBesideAnyActiveOne) {
         // Rows already there are described again; the missing row 2 stays missing.
         {"INSERT INTO tblRegimenEmpresa VALUES (1, 'VIEJA', 1), (3, 'OTRA', 0), (4, 'PROPIA', 0);", 3,
          "1\tPERSONA MORAL\t1\n3\tPERSONA FÍSICA CON ACTIVIDAD EMPRESARIAL RÉGIMEN INTERMEDIO\t1\n4\tPROPIA\t0\n"},
-        // A row the shop changed counts as its own.
+        // A row as the seed writes it is the shop's all the same: nothing is added.
+        {"INSERT INTO tblRegimenEmpresa VALUES (1, 'PERSONA MORAL', 0);", 2, "1\tPERSONA MORAL\t0\n"},
         {"INSERT INTO tblRegimenEmpresa VALUES (1, 'PERSONA MORAL', 1);", 2, "1\tPERSONA MORAL\t1\n"},
     };
     pruebas::RelojFijo reloj{kAhora56};
@@ -177,46 +178,42 @@ TEST(ModVersion56Regimenes, TheChosenRegimeIsActivatedBesideAnyActiveOne) {
     }
 }
 
-// A catalogue that holds nothing but some rows of its own seed (a seed a
-// stopped run left part-way on a table without transactions) gets the rest;
-// one that holds a row of the shop's own (a text, an order or a flag of its
-// own, or a NULL) is left as it is.
-TEST(ModVersion56Siembras, ACatalogueHoldingOnlyPartOfItsSeedGetsTheRest) {
-    const char* const cartas = "1\tCARTA 1\t1\n2\tCARTA 2\t2\n3\tCARTA 3\t3\n";
-    const char* const regimenes =
-        "1\tPERSONA MORAL\t0\n2\tPERSONA FÍSICA RÉGIMEN GENERAL DE LEY\t1\n"
-        "3\tPERSONA FÍSICA CON ACTIVIDAD EMPRESARIAL RÉGIMEN INTERMEDIO\t0\n";
+// Each seed and each template pair is a block. Stopped right after its
+// first write on a table without transactions, it is completed by the next
+// run from the run's record; without that record a catalogue that holds
+// rows, or a template that holds profile 0's row, is left as it is, even
+// when the rows are exactly the seed's own.
+TEST(ModVersion56Bloques, AStoppedBlockIsCompletedFromTheRunsRecordOnly) {
     struct Caso {
-        const char* filas;
         const char* tabla;
-        const char* resultado;
+        const char* detiene;
+        const char* consulta;
+        const char* tras;
+        const char* completa;
     };
     const Caso casos[] = {
-        {"INSERT INTO tblCartas VALUES (1, 'CARTA 1', 1);", "tblCartas", cartas},
-        {"INSERT INTO tblCartas VALUES (3, 'CARTA 3', 3), (1, 'CARTA 1', 1);", "tblCartas", cartas},
-        {"INSERT INTO tblCartas VALUES (1, 'CARTA 1', 1), (2, 'CARTA 2', 2), (3, 'CARTA 3', 3);", "tblCartas",
-         cartas},
-        {"INSERT INTO tblCartas VALUES (1, 'Carta 1', 1);", "tblCartas", "1\tCarta 1\t1\n"},
-        {"INSERT INTO tblCartas VALUES (1, 'CARTA 1', 2);", "tblCartas", "1\tCARTA 1\t2\n"},
-        {"INSERT INTO tblCartas VALUES (1, 'CARTA 1', NULL);", "tblCartas", "1\tCARTA 1\tNULL\n"},
-        {"INSERT INTO tblCartas VALUES (1, 'CARTA 1', 1), (4, 'CARTA 4', 4);", "tblCartas",
-         "1\tCARTA 1\t1\n4\tCARTA 4\t4\n"},
-        {"INSERT INTO tblRegimenEmpresa VALUES (2, 'PERSONA FÍSICA RÉGIMEN GENERAL DE LEY', 0);",
-         "tblRegimenEmpresa", regimenes},
-        {"INSERT INTO tblRegimenEmpresa VALUES (1, 'PERSONA MORAL', 0);", "tblRegimenEmpresa", regimenes},
-        {"INSERT INTO tblExpedicion VALUES (2, 'SUCURSAL');", "tblExpedicion", "1\tMATRIZ\n2\tSUCURSAL\n"},
-        {"INSERT INTO tblExpedicion VALUES (2, 'SUCURSAL NORTE');", "tblExpedicion", "2\tSUCURSAL NORTE\n"},
+        {"tblCartas", "VALUES (1,'CARTA 1',1);", "SELECT * FROM tblCartas ORDER BY 1;", "1\tCARTA 1\t1\n",
+         "1\tCARTA 1\t1\n2\tCARTA 2\t2\n3\tCARTA 3\t3\n"},
+        {"tblRegimenEmpresa", "VALUES (1,'PERSONA MORAL',0);", "SELECT * FROM tblRegimenEmpresa ORDER BY 1;",
+         "1\tPERSONA MORAL\t0\n",
+         "1\tPERSONA MORAL\t0\n2\tPERSONA FÍSICA RÉGIMEN GENERAL DE LEY\t1\n"
+         "3\tPERSONA FÍSICA CON ACTIVIDAD EMPRESARIAL RÉGIMEN INTERMEDIO\t0\n"},
+        {"tblExpedicion", "VALUES (1,'MATRIZ');", "SELECT * FROM tblExpedicion ORDER BY 1;", "1\tMATRIZ\n",
+         "1\tMATRIZ\n2\tSUCURSAL\n"},
+        {"tblPlantillaMenus", "VALUES (0,179,'mnuTabReg',",
+         "SELECT COD_PERFIL FROM tblPlantillaMenus WHERE ORDEN_MENU=179 AND MODULO_EDICION=10 ORDER BY 1;", "0\n",
+         "0\n1\n"},
     };
     pruebas::RelojFijo reloj{kAhora56};
     for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.filas);
-        testsupport::ScratchDatabase db(pruebas::SemillaV50Con53a58() + kColumnas56 + caso.filas);
-        platform::Connection cn;
-        cn.Open(db.connectionString());
-        Bitacora log;
-        ActualizaCamposVersion56(cn, MotorBD::MySql, 2, log.ruta());
-        EXPECT_EQ(db.query(std::string("SELECT * FROM ") + caso.tabla + " ORDER BY 1;"), caso.resultado);
-        EXPECT_TRUE(log.numeros().empty());
+        SCOPED_TRACE(caso.detiene);
+        pruebas::CompruebaBloqueDetenido(
+            pruebas::SemillaV50Con53a58() + kColumnas56 + "ALTER TABLE " + caso.tabla + " ENGINE=MyISAM;",
+            [](platform::Connection& cn) {
+                Bitacora log;
+                ActualizaCamposVersion56(cn, MotorBD::MySql, 2, log.ruta());
+            },
+            caso.detiene, caso.consulta, caso.tras, caso.completa);
     }
 }
 

@@ -216,6 +216,33 @@ TEST_F(ModVersion59xPerfilCero, FiveNineSevenAddsProfileOnesRowOnlyAlongWithProf
     EXPECT_EQ(consulta("SELECT COUNT(*) FROM tblMenusFF WHERE ORDEN_MENU=217;"), "3\n");
 }
 
+// The kiosk option's template pair is one block: stopped right after profile
+// 0's row on a table without transactions, the next run adds profile 1's
+// from the run's record; without the record profile 0's row keeps it out.
+TEST(ModVersion597Bloque, AKioskPairStoppedAfterProfileZerosRowIsCompletedFromTheRunsRecordOnly) {
+    const std::string semilla = R"sql(
+CREATE TABLE tblParametrosGenerales (COD_SUCU VARCHAR(10), FE_FOLIONUM SMALLINT NULL);
+INSERT INTO tblParametrosGenerales VALUES ('CEN', NULL);
+CREATE TABLE tblPlantillaMenus (COD_PERFIL SMALLINT NOT NULL, ORDEN_MENU SMALLINT NOT NULL,
+  NOMBRE_OPCION VARCHAR(50) NULL, TITULO_OPCION VARCHAR(50) NULL, ES_RAMA_DE SMALLINT NULL,
+  MODULO_EDICION SMALLINT NOT NULL, PRIMARY KEY (COD_PERFIL, ORDEN_MENU, MODULO_EDICION)) ENGINE=MyISAM;
+CREATE TABLE tblUsuarios (COD_USU VARCHAR(10) NOT NULL PRIMARY KEY, TIP_USU SMALLINT NULL);
+INSERT INTO tblUsuarios VALUES ('ADMIN', 0), ('CAJA\\1', 1), ('MESERO', 2);
+CREATE TABLE tblMenusFF (COD_USUARIO VARCHAR(10) NOT NULL, ORDEN_MENU SMALLINT NOT NULL,
+  NOMBRE_OPCION VARCHAR(50) NULL, PRIMARY KEY (COD_USUARIO, ORDEN_MENU)) ENGINE=MyISAM;
+CREATE TABLE tblVersion (VER INT NULL, CXC_CENTRAL SMALLINT NULL);
+INSERT INTO tblVersion VALUES (596, 0);
+)sql";
+    pruebas::CompruebaBloqueDetenido(
+        semilla,
+        [](platform::Connection& cn) {
+            Bitacora log;
+            ModificarEstructura597(cn, MotorBD::MySql, log.ruta());
+        },
+        "VALUES (0,217,'mnuSisConfigKi',", "SELECT COD_PERFIL FROM tblPlantillaMenus WHERE ORDEN_MENU=217 ORDER BY 1;",
+        "0\n", "0\n1\n");
+}
+
 TEST_F(ModVersion59x, FiveNineSevenAndEightLetTheirUntrappedFailuresRise) {
     base.db.exec("DROP TABLE tblPlantillaMenus;");
     EXPECT_EQ(testsupport::errorNumber([&] { ModificarEstructura597(base.cn, MotorBD::MySql, log.ruta()); }), pruebas::kSinTabla);

@@ -144,6 +144,49 @@ TEST_F(ModVersion80a85, EightFiveCompletesTheClosingOptionOnlyFromProfileZero) {
     EXPECT_EQ(q("SELECT VER FROM tblVersion;"), "850\n");
 }
 
+// 8.0's global-sale article with its group and unit rows, and 8.5's closing
+// option for profiles 0 to 2, are blocks. Stopped part-way on tables without
+// transactions, they are completed by the next run from the run's record;
+// without the record the article, or the rows of profiles 0 and 1, keep the
+// rest out. (A stop after profile 0's row alone needs no record: the test
+// itself adds profiles 1 and 2 then.)
+TEST(ModVersion80a85Bloques, AStoppedBlockIsCompletedFromTheRunsRecordOnly) {
+    struct Caso {
+        const char* ajustes;
+        void (*procedimiento)(platform::Connection&);
+        const char* detiene;
+        const char* consulta;
+        const char* tras;
+        const char* completa;
+    };
+    const Caso casos[] = {
+        {"ALTER TABLE tblCatArticulos ENGINE=MyISAM; ALTER TABLE tblGpoArticulos ENGINE=MyISAM;"
+         "ALTER TABLE tblUndCosPreArt ENGINE=MyISAM;",
+         [](platform::Connection& cn) {
+             Bitacora log;
+             ModificarEstructura80(cn, MotorBD::MySql, 850, log.ruta());
+         },
+         "VALUES ('YQ_CFDI33_GLOBAL_SAT','VENTA GLOBAL',",
+         "SELECT (SELECT COUNT(*) FROM tblCatArticulos WHERE COD1_ART='YQ_CFDI33_GLOBAL_SAT'),"
+         " (SELECT COUNT(*) FROM tblGpoArticulos WHERE COD1_ART='YQ_CFDI33_GLOBAL_SAT'),"
+         " (SELECT COUNT(*) FROM tblUndCosPreArt WHERE COD1_ART='YQ_CFDI33_GLOBAL_SAT');",
+         "1\t0\t0\n", "1\t1\t1\n"},
+        {"DELETE FROM tblPlantillaMenus WHERE ORDEN_MENU IN (216,218); ALTER TABLE tblPlantillaMenus ENGINE=MyISAM;",
+         [](platform::Connection& cn) {
+             Bitacora log;
+             ModificarEstructura85(cn, MotorBD::MySql, 840, 850, log.ruta());
+         },
+         "VALUES (1,216,'mnuSisCierre',",
+         "SELECT COD_PERFIL FROM tblPlantillaMenus WHERE ORDEN_MENU=216 ORDER BY 1;", "0\n1\n", "0\n1\n2\n"},
+    };
+    pruebas::RelojFijo reloj;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.detiene);
+        pruebas::CompruebaBloqueDetenido(pruebas::SemillaV63() + caso.ajustes, caso.procedimiento, caso.detiene,
+                                         caso.consulta, caso.tras, caso.completa);
+    }
+}
+
 TEST_F(ModVersion80a85, EightThreeCarriesTheActivationOnlyFromAReadableFirstRow) {
     struct Caso {
         const char* activo;

@@ -72,6 +72,29 @@ TEST_F(ModVersion86a89, EachCheckRunsOnlyWhenTheRunStartedAtItsVersion) {
     }
 }
 
+// The shop's own tax types 1 and 2: a run from 8.6 to 8.8 (its check, 8.6's,
+// adds the types tested one by one, 0 and 3) and then a second run from 8.8
+// (whose check finds the table holding rows): type 4 is never added.
+TEST(ModVersion86a89Corridas, TheSecondRunAddsNoTaxTypeTheFirstLeftOut) {
+    pruebas::RelojFijo reloj{kAhora};
+    for (const bool enCorrida : {false, true}) {
+        SCOPED_TRACE(enCorrida ? "within runs" : "by themselves");
+        testsupport::ScratchDatabase db(pruebas::SemillaV85() + "DELETE FROM tblTipoImpuesto WHERE COD_TIPO=4;");
+        Bitacora log;
+        pruebas::CorreProcedimiento(db.connectionString(), enCorrida, [&](platform::Connection& cn) {
+            ModificarEstructura86(cn, MotorBD::MySql, 860, 993, log.ruta());
+            ModificarEstructura87(cn, MotorBD::MySql, 860, 993, log.ruta());
+            ModificarEstructura88(cn, MotorBD::MySql, 860, 993, log.ruta());
+        });
+        EXPECT_EQ(db.query("SELECT COD_TIPO, CLAVE_CFDI FROM tblTipoImpuesto ORDER BY 1;"),
+                  "0\t\n1\t002\n2\t003\n3\t\n");
+        pruebas::CorreProcedimiento(db.connectionString(), enCorrida, [&](platform::Connection& cn) {
+            ModificarEstructura88(cn, MotorBD::MySql, 880, 993, log.ruta());
+        });
+        EXPECT_EQ(db.query("SELECT COD_TIPO FROM tblTipoImpuesto ORDER BY 1;"), "0\n1\n2\n3\n");
+    }
+}
+
 TEST_F(ModVersion86a89, EightSixThreeMakesTheClosingXmlALongTextAndTurnsIepsOn) {
     db.exec("INSERT INTO tblParametrosGenerales (COD_SUCU, FE_ACTIEPS) VALUES ('NTE', 0), ('SUR', 2);");
     ModificarEstructura863(cn, MotorBD::MySql, 850, 863, log.ruta());

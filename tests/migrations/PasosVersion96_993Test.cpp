@@ -52,10 +52,10 @@ TEST_F(PasosVersion96_993, OutsideTheirWindowsTheStepsRunOnlyTheirProceduresOnOn
          "tblEncPedidos.FOL_PED=tblRenPedidos.FOL_PED WHERE (tblEncPedidos.STS_PED NOT "
          "IN(2,4)) AND (FEC_PED>='20231216') AND (NUM_REN=0) ORDER BY FOL_PED;"},
         {Actualiza99, 991, "9.9.0", "DELETE FROM tblVersion WHERE VER<>990 OR VER IS NULL;"},
-        // The last option's count answers no row (somebody holds it) and, the
-        // option being new to a run from 9.8.9, its holders are listed: none.
+        // The last option's count answers no row: somebody holds it.
         {Actualiza992, 989, "9.9.2",
-         "SELECT COD_USUARIO FROM tblMenusPol WHERE (ORDEN_MENU=60) AND (NOMBRE_OPCION='mnuConfigura');"},
+         "SELECT COUNT(COD_USUARIO) AS TOT_REGS FROM tblMenusPol WHERE (ORDEN_MENU=60) AND "
+         "(NOMBRE_OPCION='mnuConfigura');"},
         {Actualiza993, 989, "9.9.3", "DELETE FROM tblVersion WHERE VER<>993 OR VER IS NULL;"},
     };
     for (const Caso& caso : casos) {

@@ -178,6 +178,37 @@ TEST_F(RevisionDefault, ItCompletesAndCorrectsWhatIsThereAndKeepsTheRest) {
     EXPECT_TRUE(log.registros().empty());
 }
 
+// The fill of an empty table with its default rows is one block. Stopped
+// right after its first row on a table without transactions, it is
+// completed by the next run from the run's record; without that record the
+// table holds rows, and only the rows tested one by one (form 1, types 0
+// and 3) are added.
+TEST(RevisionDefaultBloques, AFillStoppedAfterItsFirstRowIsCompletedFromTheRunsRecordOnly) {
+    struct Caso {
+        const char* tabla;
+        const char* detiene;
+        const char* consulta;
+        const char* completa;
+    };
+    const Caso casos[] = {
+        {"tblFormasPago", "VALUES (1,'EFECTIVO',", "SELECT COD_FRP FROM tblFormasPago WHERE COD_FRP<>1 ORDER BY 1;",
+         "2\n3\n4\n5\n6\n"},
+        {"tblTipoImpuesto", "tblTipoImpuesto (COD_TIPO,DES_TIPO,CLAVE_CFDI) VALUES (0,",
+         "SELECT COD_TIPO FROM tblTipoImpuesto WHERE COD_TIPO IN (1,2,4) ORDER BY 1;", "1\n2\n4\n"},
+    };
+    pruebas::RelojFijo reloj{kAhora};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tabla);
+        pruebas::CompruebaBloqueDetenido(
+            std::string(kTablas) + "ALTER TABLE " + caso.tabla + " ENGINE=MyISAM;",
+            [](platform::Connection& cn) {
+                Bitacora log;
+                RevisarRegistrosDefault86(cn, MotorBD::MySql, 993, log.ruta());
+            },
+            caso.detiene, caso.consulta, "", caso.completa);
+    }
+}
+
 TEST_F(RevisionDefault, HostIsReusedWithItsCodeAndOnlyItsPermissionRowIsAdded) {
     db.exec("INSERT INTO tblPerfiles VALUES (0, 'ADMIN'), (7, 'HOST'), (9, 'OTRO');"
             "INSERT INTO tblPerfilPermisos (COD_PERFIL, PV_DESCUENTO) VALUES (0, 1);");

@@ -206,10 +206,10 @@ TEST(TextosCompletos, EachProcedureSendsItsWholeTextOnEachEngine) {
         {"modversion993.sql",
          [](auto& cn, auto& log) { ModificarEstructura993(cn, MotorBD::SqlServer, 992, 993, log); }},
         {"modversion993.sql", [](auto& cn, auto& log) { ModificarEstructura993(cn, MotorBD::MySql, 992, 993, log); }},
-        {"opcionmenu991.sql", [](auto& cn, auto& log) { AgregarOpcionMenu991(cn, MotorBD::SqlServer, 992, log); }},
-        {"opcionmenu991.sql", [](auto& cn, auto& log) { AgregarOpcionMenu991(cn, MotorBD::MySql, 992, log); }},
-        {"opcionesmenu992.sql", [](auto& cn, auto& log) { AgregarOpcionesMenu992(cn, MotorBD::SqlServer, 992, log); }},
-        {"opcionesmenu992.sql", [](auto& cn, auto& log) { AgregarOpcionesMenu992(cn, MotorBD::MySql, 992, log); }},
+        {"opcionmenu991.sql", [](auto& cn, auto& log) { AgregarOpcionMenu991(cn, MotorBD::SqlServer, log); }},
+        {"opcionmenu991.sql", [](auto& cn, auto& log) { AgregarOpcionMenu991(cn, MotorBD::MySql, log); }},
+        {"opcionesmenu992.sql", [](auto& cn, auto& log) { AgregarOpcionesMenu992(cn, MotorBD::SqlServer, log); }},
+        {"opcionesmenu992.sql", [](auto& cn, auto& log) { AgregarOpcionesMenu992(cn, MotorBD::MySql, log); }},
     };
     const pruebas::RelojFijo reloj;
     for (const Caso& caso : casos) {
