@@ -51,18 +51,19 @@ Registrados LeeInicios(platform::Connection& cn) {
     return leidos;
 }
 
-// The table as this release keeps it: made when missing, given the columns
-// of the kinds and blocks when an earlier release made it.
-void PreparaTabla(platform::Connection& cn, MotorBD TipoBD) {
+// The table as this release keeps it: made when missing (false), given the
+// columns of the kinds and blocks when an earlier release made it.
+bool PreparaTabla(platform::Connection& cn, MotorBD TipoBD) {
     if (!ExisteTabla(cn, TipoBD, kTablaEnCurso)) {
         platform::untrapped(cn, migraciones::kCreaTablaEnCurso);
-        return;
+        return false;
     }
-    if (migraciones::Migracion::Silenciosa(cn, TipoBD).tieneColumna(kTablaEnCurso, "PROYECTO")) return;
+    if (migraciones::Migracion::Silenciosa(cn, TipoBD).tieneColumna(kTablaEnCurso, "PROYECTO")) return true;
     platform::untrapped(cn, EsMySql(TipoBD) ? "ALTER TABLE tblActualizacionEnCurso ADD PROYECTO SMALLINT NULL, "
                                               "ADD BLOQUE VARCHAR(100) NULL;"
                                             : "ALTER TABLE tblActualizacionEnCurso ADD PROYECTO SMALLINT NULL, "
                                               "BLOQUE VARCHAR(100) NULL;");
+    return true;
 }
 
 }  // namespace
@@ -77,8 +78,11 @@ InicioCorrida InicioCorrida::Toma(const std::string& CadenaConexion, MotorBD Tip
     inicio.guarda_ = true;
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
-    PreparaTabla(cn, TipoBD);
-    const Registrados registrados = LeeInicios(cn);
+    const bool habia = PreparaTabla(cn, TipoBD);
+    const Registrados registrados = habia ? LeeInicios(cn) : Registrados{};
+    for (const auto& [tipo, desde] : registrados.inicios) {
+        if (std::find(tipos.begin(), tipos.end(), tipo) == tipos.end()) inicio.otros_ = true;
+    }
     for (short tipo : tipos) {
         if (const auto kept = registrados.inicios.find(tipo); kept != registrados.inicios.end()) {
             inicio.inicios_[tipo] = std::min(kept->second, F);
@@ -92,7 +96,7 @@ InicioCorrida InicioCorrida::Toma(const std::string& CadenaConexion, MotorBD Tip
     if (registrados.sinTipo) {
         platform::untrapped(cn, "DELETE FROM tblActualizacionEnCurso WHERE PROYECTO IS NULL AND BLOQUE IS NULL;");
     }
-    inicio.bloques_ = migraciones::ProgresoCorrida::LeeEnCurso(cn);
+    if (habia) inicio.bloques_ = migraciones::ProgresoCorrida::LeeEnCurso(cn);
     CierraConexionPaso(cn);
     return inicio;
 }
@@ -124,8 +128,9 @@ void InicioCorrida::Suelta() const {
     if (!guarda_) return;
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion_);
-    const bool quedan = platform::untrappedHasRows(
-        cn, "SELECT PROYECTO FROM tblActualizacionEnCurso WHERE PROYECTO IS NOT NULL AND BLOQUE IS NULL;");
+    const bool quedan =
+        otros_ && platform::untrappedHasRows(
+                      cn, "SELECT PROYECTO FROM tblActualizacionEnCurso WHERE PROYECTO IS NOT NULL AND BLOQUE IS NULL;");
     if (!quedan) platform::untrapped(cn, migraciones::BorraTablaSql(TipoBD_, kTablaEnCurso));
     CierraConexionPaso(cn);
 }

@@ -64,6 +64,7 @@ private:
     MotorBD TipoBD_;
     short F_;
     bool guarda_ = false;
+    bool otros_ = false;  // the table holds the record of a kind not ticked now
     std::map<short, short> inicios_;
     std::set<std::string> bloques_;
 };
