@@ -1,6 +1,7 @@
 #include "console/ActualizaVersiones.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "console/CodigoVersion.h"
@@ -8,6 +9,7 @@
 #include "console/InicioCorrida.h"
 #include "console/PasosVersion.h"
 #include "migrations/Migracion.h"
+#include "migrations/ProgresoCorrida.h"
 #include "platform/Connection.h"
 #include "platform/Error.h"
 #include "platform/Operator.h"
@@ -109,28 +111,21 @@ void AvisaParo(ContextoPaso& ventana, const std::string& donde) {
 // asked for, on a connection of its own: the row is the last thing the step
 // writes, so a step that stops anywhere leaves the database at its previous
 // version and the next run does it again. The step decides from `inicio`. A
-// row that cannot be recorded raises, and the step fails with it.
-bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatch& d, short inicio) {
+// row that cannot be recorded raises, and the step fails with it. The chain's
+// last step ends the chain's record with its row, in the row's transaction.
+bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatch& d, short inicio, bool ultima,
+                      const InicioCorrida& registro) {
     migraciones::VersionDelPaso version;
     if (!fila.Paso(ventana, d.CadenaConexion, inicio, d.VerDestino, d.TipoBD)) return false;
-    if (!version.pendiente()) return true;
-    platform::Connection cn;
-    AbreConexionPaso(cn, d.CadenaConexion);
-    version.escribe(cn);
-    CierraConexionPaso(cn);
-    return true;
-}
-
-// The companion kinds first, in box order, then the main database: the
-// companion steps decide from the version the run starts at, so they run
-// before the chain moves it.
-std::vector<short> OrdenDeTipos(const std::vector<short>& tipos) {
-    std::vector<short> orden;
-    for (short tipo : tipos) {
-        if (tipo != 0) orden.push_back(tipo);
+    if (version.pendiente()) {
+        platform::Connection cn;
+        AbreConexionPaso(cn, d.CadenaConexion);
+        version.escribe(cn, ultima ? InicioCorrida::TerminaSql(0) : std::string());
+        CierraConexionPaso(cn);
+    } else if (ultima) {
+        registro.Termina(0);
     }
-    if (std::find(tipos.begin(), tipos.end(), 0) != tipos.end()) orden.push_back(0);
-    return orden;
+    return true;
 }
 
 // What one dispatch runs and how it ended.
@@ -139,12 +134,13 @@ enum class Fin { Sigue, Detenida };
 // Whether the run may go on writing: it still holds its database's lock.
 bool SigueBloqueada(const Dispatch& d) { return !d.SigueBloqueada || d.SigueBloqueada(); }
 
-Fin CorreProyecto(ContextoPaso& ventana, const TablaPasos& pasos, short tipo, const Dispatch& d, short inicio,
-                  bool& resultado) {
+Fin CorreProyecto(ContextoPaso& ventana, const TablaPasos& pasos, short tipo, const Dispatch& d,
+                  const InicioCorrida& registro, bool& resultado) {
     if (!SigueBloqueada(d)) return Fin::Detenida;
     ventana.MotivoParo.clear();
     try {
-        resultado = pasos.Proyecto(ventana, tipo, d.CadenaConexion, inicio, d.VerDestino, d.TipoBD);
+        resultado = pasos.Proyecto(ventana, tipo, d.CadenaConexion, registro.De(tipo), d.VerDestino, d.TipoBD);
+        if (resultado) registro.Termina(tipo);
     } catch (const platform::Error& error) {
         // The companion step has no trap of its own: it ends the run like a failing version step.
         MuestraErrorPaso(ventana, error, TituloError(d.VerDestino, d.VerActual, d.VersionLeida));
@@ -156,14 +152,17 @@ Fin CorreProyecto(ContextoPaso& ventana, const TablaPasos& pasos, short tipo, co
 }
 
 // The rows whose run test holds on the version the database holds now; each
-// step decides from `inicio`.
-Fin CorreCadena(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& d, short inicio, bool& resultado) {
+// step decides from the chain's kept start.
+Fin CorreCadena(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& d, const InicioCorrida& registro,
+                bool& resultado) {
+    const auto corre = [&](const FilaPaso& fila) { return fila.Corre(d.VerActual, d.VerDestino); };
+    const auto ultima = std::find_if(pasos.Filas.rbegin(), pasos.Filas.rend(), corre);
     for (const FilaPaso& fila : pasos.Filas) {
-        if (!fila.Corre(d.VerActual, d.VerDestino)) continue;
+        if (!corre(fila)) continue;
         if (!SigueBloqueada(d)) return Fin::Detenida;
         ventana.MotivoParo.clear();
         try {
-            resultado = CorrePasoVersion(ventana, fila, d, inicio);
+            resultado = CorrePasoVersion(ventana, fila, d, registro.De(0), &fila == &*ultima, registro);
         } catch (const platform::Error& error) {
             MuestraErrorPaso(ventana, error, TituloErrorPaso(fila, d.VerActual, d.VerDestino, d.VersionLeida));
             return Fin::Detenida;
@@ -174,6 +173,24 @@ Fin CorreCadena(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& 
         }
     }
     return Fin::Sigue;
+}
+
+// A run that goes on with a job an earlier run stopped: what the chain's
+// steps that the earlier run finished set for the rest of the job, from the
+// version the job started at. The 9.0 step makes every later catalog pass add
+// the default records for a job started at 8.9; the 9.1 step leaves the
+// purchases reminder for one started below 9.1.
+void RetomaAvisos(ContextoPaso& ventana, const Dispatch& d, short inicioTrabajo) {
+    if (std::find(d.Tipos.begin(), d.Tipos.end(), 0) == d.Tipos.end()) return;
+    const auto hecho = [&](short version) { return d.VerDestino >= version && d.VerActual >= version; };
+    if (inicioTrabajo >= 890 && inicioTrabajo < 900 && hecho(900)) ventana.bRegistrosDefault = true;
+    if (inicioTrabajo < 910 && hecho(910)) ventana.bAvisoImpuestos = true;
+}
+
+// Keeps where the run stands (InicioCorrida.h): none for stand-in step tables.
+InicioCorrida TomaRegistro(const TablaPasos& pasos, const Dispatch& d) {
+    if (!pasos.GuardaInicio) return InicioCorrida::SinRegistro(d.VerActual);
+    return InicioCorrida::Toma(d.CadenaConexion, d.TipoBD, d.VerActual, d.Tipos);
 }
 
 }  // namespace
@@ -194,29 +211,27 @@ bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Di
     platform::KeptSessions sesiones;
     ventana.bRegistrosDefault = ventana.chkRegDef.Value;
     const std::string titulo = TituloError(d.VerDestino, d.VerActual, d.VersionLeida);
-    short inicio = d.VerActual;
-    if (pasos.GuardaInicio) {
-        try {
-            inicio = TomaVersionInicial(d.CadenaConexion, d.TipoBD, d.VerActual);
-        } catch (const platform::Error& error) {
-            MuestraErrorPaso(ventana, error, titulo);
-            return false;
-        }
+    std::optional<InicioCorrida> registro;
+    try {
+        registro.emplace(TomaRegistro(pasos, d));
+    } catch (const platform::Error& error) {
+        MuestraErrorPaso(ventana, error, titulo);
+        return false;
     }
+    migraciones::ProgresoCorrida progreso(registro->Bloques());
+    RetomaAvisos(ventana, d, registro->DelTrabajo());
     bool resultado = false;
-    for (short tipo : OrdenDeTipos(d.Tipos)) {
-        const Fin fin = tipo == 0 ? CorreCadena(ventana, pasos, d, inicio, resultado)
-                                  : CorreProyecto(ventana, pasos, tipo, d, inicio, resultado);
+    for (short tipo : d.Tipos) {
+        const Fin fin = tipo == 0 ? CorreCadena(ventana, pasos, d, *registro, resultado)
+                                  : CorreProyecto(ventana, pasos, tipo, d, *registro, resultado);
         if (fin == Fin::Detenida) return false;
     }
     if (!SigueBloqueada(d)) return false;
-    if (pasos.GuardaInicio) {
-        try {
-            SueltaVersionInicial(d.CadenaConexion, d.TipoBD);
-        } catch (const platform::Error& error) {
-            MuestraErrorPaso(ventana, error, titulo);
-            return false;
-        }
+    try {
+        registro->Suelta();
+    } catch (const platform::Error& error) {
+        MuestraErrorPaso(ventana, error, titulo);
+        return false;
     }
     return resultado;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The dispatcher: for each ticked kind of database the general step (a
-// companion database, in box order) and then the chain of version steps (the
-// main database), each version step when its run test on the database's
-// version F and the target version T holds. The steps decide from the version
-// the run started at (InicioCorrida.h).
+// The dispatcher: for each ticked kind of database, in box order, the chain
+// of version steps (the main database), each version step when its run test
+// on the database's version F and the target version T holds, or the general
+// step (a companion database). The steps decide from the version their kind's
+// work started at (InicioCorrida.h).
 
 #include <functional>
 #include <span>
@@ -34,8 +34,8 @@ struct FilaPaso {
 struct TablaPasos {
     std::span<const FilaPaso> Filas;
     PasoProyecto Proyecto;
-    // Whether the run keeps the version it started from in the database until
-    // its work is done (InicioCorrida.h); stand-in tables run without it.
+    // Whether the run keeps where it stands in the database until its work is
+    // done (InicioCorrida.h); stand-in tables run without it.
     bool GuardaInicio = false;
 };
 
@@ -60,22 +60,24 @@ struct Dispatch {
 };
 
 // Runs the dispatch and returns True when the last step that ran succeeded
-// (False when none ran). The companion kinds run before the chain, so that
-// their decisions, taken from the starting version, come before any version
-// row moves it. The starting version is kept in the database until every kind
-// is done, and stays when the dispatch stops (InicioCorrida.h). A version
-// step's version row is held back while the step runs and written, on a
-// connection of its own, once the step returned True: it is the last thing
-// the step writes. A row that cannot be written (a connection that does not
-// open, a refused statement or commit) or that tblVersion does not hold once
-// written fails the step as an error that escapes it does, so no run reports
-// a version its database does not record. Before any step runs it sets bRegistrosDefault from
-// chkRegDef. A step that returns False ends the dispatch there: no later step
-// or ticked kind runs, and a box says before which version the update stopped
-// and why (the step's MotivoParo). An error that escapes a step is shown in a
-// box titled with the versions and ends the dispatch with False; when it is a
-// lost connection (platform::Error::ConnectionLost) the box says so, gives the
-// server's text and says that running again goes on from the last version finished.
+// (False when none ran). The ticked kinds run in box order: the chain for the
+// main database, the general step for a companion one. Where each kind stands
+// is kept in the database until that kind's work is done, and stays when the
+// dispatch stops (InicioCorrida.h): each kind decides from the version its
+// work started at, and a run that finishes an earlier one's job ends with the
+// reminders that job's steps left. A version step's version row is held back
+// while the step runs and written, on a connection of its own, once the step
+// returned True: it is the last thing the step writes. A row that cannot be
+// written (a connection that does not open, a refused statement or commit) or
+// that tblVersion does not hold once written fails the step as an error that
+// escapes it does, so no run reports a version its database does not record.
+// Before any step runs it sets bRegistrosDefault from chkRegDef. A step that
+// returns False ends the dispatch there: no later step or ticked kind runs,
+// and a box says before which version the update stopped and why (the step's
+// MotivoParo). An error that escapes a step is shown in a box titled with the
+// versions and ends the dispatch with False; when it is a lost connection
+// (platform::Error::ConnectionLost) the box says so, gives the server's text
+// and says that running again goes on from the last version finished.
 bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& dispatch);
 
 // The title of the error box when a row's step fails. A starting version that

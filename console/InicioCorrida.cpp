@@ -7,47 +7,130 @@
 #include "console/PasosVersion.h"
 #include "database/modPrincipal.h"
 #include "migrations/Migracion.h"
+#include "migrations/ProgresoCorrida.h"
 #include "platform/Connection.h"
+#include "platform/Recordset.h"
 #include "platform/RunLog.h"
 #include "platform/Variant.h"
 
 namespace {
 
-const char* const kTabla = "tblActualizacionEnCurso";
+using migraciones::kTablaEnCurso;
 
-// The kept version; nothing when the table holds no row (a run stopped
-// between making the table and writing its row had run no step).
-std::optional<short> LeeGuardada(platform::Connection& cn) {
-    const std::optional<platform::Variant> valor =
-        platform::untrappedFirstValue(cn, "SELECT VER_INICIAL FROM tblActualizacionEnCurso;", "VER_INICIAL");
-    if (!valor || platform::isNull(*valor)) return std::nullopt;
-    return platform::CInt(*valor);
+// The kinds' rows; a row without a kind (an earlier release's, one version
+// for the whole run) under `sinTipo`.
+struct Registrados {
+    std::map<short, short> inicios;
+    std::optional<short> sinTipo;
+};
+
+Registrados LeeInicios(platform::Connection& cn) {
+    Registrados leidos;
+    platform::Recordset rs;
+    rs.Open("SELECT PROYECTO, VER_INICIAL FROM tblActualizacionEnCurso WHERE BLOQUE IS NULL;", cn,
+            platform::adOpenForwardOnly, platform::adLockReadOnly);
+    // Two rows of one kind (or two without a kind) count with the earlier version.
+    const auto guarda = [](std::optional<short>& guardado, short inicio) {
+        guardado = std::min(guardado.value_or(inicio), inicio);
+    };
+    for (; !rs.EOF(); rs.MoveNext()) {
+        const platform::Variant tipo = rs.Fields("PROYECTO").Value();
+        const short inicio = platform::CInt(rs.Fields("VER_INICIAL").Value());
+        if (platform::isNull(tipo)) {
+            guarda(leidos.sinTipo, inicio);
+            continue;
+        }
+        std::optional<short> previo;
+        if (const auto kept = leidos.inicios.find(platform::CInt(tipo)); kept != leidos.inicios.end()) {
+            previo = kept->second;
+        }
+        guarda(previo, inicio);
+        leidos.inicios[platform::CInt(tipo)] = *previo;
+    }
+    rs.Close();
+    return leidos;
+}
+
+// The table as this release keeps it: made when missing (false), given the
+// columns of the kinds and blocks when an earlier release made it.
+bool PreparaTabla(platform::Connection& cn, MotorBD TipoBD) {
+    if (!ExisteTabla(cn, TipoBD, kTablaEnCurso)) {
+        platform::untrapped(cn, migraciones::kCreaTablaEnCurso);
+        return false;
+    }
+    if (migraciones::Migracion::Silenciosa(cn, TipoBD).tieneColumna(kTablaEnCurso, "PROYECTO")) return true;
+    platform::untrapped(cn, EsMySql(TipoBD) ? "ALTER TABLE tblActualizacionEnCurso ADD PROYECTO SMALLINT NULL, "
+                                              "ADD BLOQUE VARCHAR(100) NULL;"
+                                            : "ALTER TABLE tblActualizacionEnCurso ADD PROYECTO SMALLINT NULL, "
+                                              "BLOQUE VARCHAR(100) NULL;");
+    return true;
 }
 
 }  // namespace
 
-short TomaVersionInicial(const std::string& CadenaConexion, MotorBD TipoBD, short F) {
-    // An Access file has no table listing to find the kept version in.
-    if (TipoBD == MotorBD::Access) return F;
+InicioCorrida::InicioCorrida(std::string CadenaConexion, MotorBD TipoBD, short F)
+    : CadenaConexion_(std::move(CadenaConexion)), TipoBD_(TipoBD), F_(F) {}
+
+InicioCorrida InicioCorrida::Toma(const std::string& CadenaConexion, MotorBD TipoBD, short F,
+                                  const std::vector<short>& tipos) {
+    if (TipoBD == MotorBD::Access) return SinRegistro(F);
+    InicioCorrida inicio(CadenaConexion, TipoBD, F);
+    inicio.guarda_ = true;
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
-    if (ExisteTabla(cn, TipoBD, kTabla)) {
-        if (const std::optional<short> guardada = LeeGuardada(cn)) {
-            CierraConexionPaso(cn);
-            return std::min(*guardada, F);
-        }
-    } else {
-        platform::untrapped(cn, "CREATE TABLE tblActualizacionEnCurso (VER_INICIAL SMALLINT NOT NULL);");
+    const bool habia = PreparaTabla(cn, TipoBD);
+    const Registrados registrados = habia ? LeeInicios(cn) : Registrados{};
+    for (const auto& [tipo, desde] : registrados.inicios) {
+        if (std::find(tipos.begin(), tipos.end(), tipo) == tipos.end()) inicio.otros_ = true;
     }
-    platform::untrapped(cn, "INSERT INTO tblActualizacionEnCurso (VER_INICIAL) VALUES (" + std::to_string(F) + ");");
+    for (short tipo : tipos) {
+        if (const auto kept = registrados.inicios.find(tipo); kept != registrados.inicios.end()) {
+            inicio.inicios_[tipo] = std::min(kept->second, F);
+            continue;
+        }
+        const short desde = std::min(registrados.sinTipo.value_or(F), F);
+        platform::untrapped(cn, "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,PROYECTO) VALUES (" +
+                                    std::to_string(desde) + "," + std::to_string(tipo) + ");");
+        inicio.inicios_[tipo] = desde;
+    }
+    if (registrados.sinTipo) {
+        platform::untrapped(cn, "DELETE FROM tblActualizacionEnCurso WHERE PROYECTO IS NULL AND BLOQUE IS NULL;");
+    }
+    if (habia) inicio.bloques_ = migraciones::ProgresoCorrida::LeeEnCurso(cn);
     CierraConexionPaso(cn);
-    return F;
+    return inicio;
 }
 
-void SueltaVersionInicial(const std::string& CadenaConexion, MotorBD TipoBD) {
-    if (TipoBD == MotorBD::Access) return;
+short InicioCorrida::De(short tipo) const {
+    const auto kept = inicios_.find(tipo);
+    return kept == inicios_.end() ? F_ : kept->second;
+}
+
+short InicioCorrida::DelTrabajo() const {
+    short desde = F_;
+    for (const auto& [tipo, inicio] : inicios_) desde = std::min(desde, inicio);
+    return desde;
+}
+
+std::string InicioCorrida::TerminaSql(short tipo) {
+    return "DELETE FROM tblActualizacionEnCurso WHERE PROYECTO=" + std::to_string(tipo) + " AND BLOQUE IS NULL;";
+}
+
+void InicioCorrida::Termina(short tipo) const {
+    if (!guarda_) return;
     platform::Connection cn;
-    AbreConexionPaso(cn, CadenaConexion);
-    platform::untrapped(cn, migraciones::BorraTablaSql(TipoBD, kTabla));
+    AbreConexionPaso(cn, CadenaConexion_);
+    platform::untrapped(cn, TerminaSql(tipo));
+    CierraConexionPaso(cn);
+}
+
+void InicioCorrida::Suelta() const {
+    if (!guarda_) return;
+    platform::Connection cn;
+    AbreConexionPaso(cn, CadenaConexion_);
+    const bool quedan =
+        otros_ && platform::untrappedHasRows(
+                      cn, "SELECT PROYECTO FROM tblActualizacionEnCurso WHERE PROYECTO IS NOT NULL AND BLOQUE IS NULL;");
+    if (!quedan) platform::untrapped(cn, migraciones::BorraTablaSql(TipoBD_, kTablaEnCurso));
     CierraConexionPaso(cn);
 }

@@ -414,7 +414,8 @@ void Migracion::escribeVersionAhora(const FilaVersion& fila) const {
     TodoONada(cn_, cierre, [&] {
         if (!TieneVersion(cn_, fila.codigo) && !envia(fila.insercion)) return false;
         if (fila.sinControl) compruebaVersion(fila.codigo);
-        return envia("DELETE FROM tblVersion WHERE VER<>" + std::to_string(fila.codigo) + " OR VER IS NULL;");
+        if (!envia("DELETE FROM tblVersion WHERE VER<>" + std::to_string(fila.codigo) + " OR VER IS NULL;")) return false;
+        return fila.junto.empty() || envia(fila.junto);
     });
 }
 
@@ -432,11 +433,12 @@ VersionDelPaso::~VersionDelPaso() { versionEnCurso = anterior_; }
 
 VersionDelPaso* VersionDelPaso::enCurso() { return versionEnCurso; }
 
-void VersionDelPaso::escribe(platform::Connection& cn) {
+void VersionDelPaso::escribe(platform::Connection& cn, const std::string& junto) {
     if (!fila_) return;
     Pedida pedida = std::move(*fila_);
     fila_.reset();
     pedida.fila.sinControl = true;
+    pedida.fila.junto = junto;
     Migracion(cn, pedida.TipoBD, std::nullopt).escribeVersionAhora(pedida.fila);
 }
 

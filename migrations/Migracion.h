@@ -317,6 +317,7 @@ private:
         int codigo;
         std::string insercion;
         bool sinControl;
+        std::string junto = {};  // sent after the row, in its transaction
     };
     void escribeVersionAhora(const FilaVersion& fila) const;
     void pideFilaVersion(const FilaVersion& fila) const;
@@ -382,8 +383,9 @@ public:
     // procedure that asked for it: a statement or a commit that fails (a
     // trigger, a missing privilege, a lost connection), or a row the table
     // does not hold once written. The database then stays at its previous
-    // version, and the next run does the step again.
-    void escribe(platform::Connection& cn);
+    // version, and the next run does the step again. `junto`, when given, is
+    // sent right after the row, in its transaction, untrapped as well.
+    void escribe(platform::Connection& cn, const std::string& junto = {});
 
 private:
     friend class Migracion;

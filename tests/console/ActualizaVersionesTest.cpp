@@ -97,11 +97,11 @@ TEST(DespachoParo, AFalseStepStopsTheDispatchWithItsReason) {
         std::string caja;
     };
     const Caso casos[] = {
-        {980, 47, "No fue posible abrir la base de datos del origen de datos \"Ventas\".", {0, 0, 45, 46, 47},
+        {980, 47, "No fue posible abrir la base de datos del origen de datos \"Ventas\".", {45, 46, 47},
          "La actualización se detuvo antes de la versión 9.9.0.\r\n"
          "No fue posible abrir la base de datos del origen de datos \"Ventas\"."},
-        {500, 1, "", {0, 0, 1}, "La actualización se detuvo antes de la versión 5.0."},
-        {993, 49, "x", {0, 0, 49}, "La actualización se detuvo antes de la versión 9.9.3.\r\nx"},
+        {500, 1, "", {1}, "La actualización se detuvo antes de la versión 5.0."},
+        {993, 49, "x", {49}, "La actualización se detuvo antes de la versión 9.9.3.\r\nx"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.fila);
@@ -123,14 +123,14 @@ TEST(DespachoParo, AFalseStepStopsTheDispatchWithItsReason) {
     }
 }
 
-TEST_F(Despacho, AFalseCompanionStepStopsTheRunBeforeTheChain) {
+TEST_F(Despacho, AFalseCompanionStepStopsTheKindsAfterIt) {
     pasos.AlCorrer(0, [](ContextoPaso& c) {
         c.MotivoParo = "La base de datos \"ventas\" no está en el servidor.";
         return false;
     });
     operador.answerNextBox(platform::vbOK);
     EXPECT_FALSE(Corre(992, 993, {0, 11, 10}));
-    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{0}));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{48, 49, 0}));
     ASSERT_EQ(operador.boxes().size(), 1u);
     EXPECT_EQ(operador.boxes()[0].text,
               "La actualización se detuvo en BD Administrador antes de la versión 9.9.3.\r\n"
@@ -146,10 +146,11 @@ TEST_F(Despacho, AddDefaultsComesFromTheBoxBeforeAnyStep) {
         return true;
     });
     Corre(990, 993, {0, 11});
-    ASSERT_EQ(pasos.FilasCorridas(), (std::vector<int>{0, 47, 48, 49}));
+    ASSERT_EQ(pasos.FilasCorridas(), (std::vector<int>{47, 48, 49, 0}));
     EXPECT_TRUE(pasos.Llamadas()[0].bRegistrosDefault);
-    EXPECT_TRUE(pasos.Llamadas()[2].bRegistrosDefault);
-    EXPECT_FALSE(pasos.Llamadas()[3].bRegistrosDefault);
+    EXPECT_TRUE(pasos.Llamadas()[1].bRegistrosDefault);
+    EXPECT_FALSE(pasos.Llamadas()[2].bRegistrosDefault);
+    EXPECT_FALSE(pasos.Llamadas()[3].bRegistrosDefault);  // what a step set reaches the companion step
 
     ventana.chkRegDef.Value = false;
     ventana.bRegistrosDefault = true;
@@ -157,14 +158,14 @@ TEST_F(Despacho, AddDefaultsComesFromTheBoxBeforeAnyStep) {
     EXPECT_FALSE(pasos.Llamadas().back().bRegistrosDefault);
 }
 
-// The companion kinds, in box order, come before the chain: they decide from
-// the version the run starts at, which the chain's version rows move.
-TEST_F(Despacho, CompanionKindsRunInBoxOrderBeforeTheChain) {
+// The ticked kinds run in box order, the chain first; every kind decides from
+// the version the run started at.
+TEST_F(Despacho, TheKindsRunInBoxOrder) {
     EXPECT_TRUE(Corre(992, 993, {0, 11, 10}));
-    ASSERT_EQ(pasos.FilasCorridas(), (std::vector<int>{0, 0, 48, 49}));
-    EXPECT_EQ(pasos.Llamadas()[0].tipo, 11);
-    EXPECT_EQ(pasos.Llamadas()[1].tipo, 10);
-    EXPECT_EQ(pasos.Llamadas()[1].VerActual, 992);
+    ASSERT_EQ(pasos.FilasCorridas(), (std::vector<int>{48, 49, 0, 0}));
+    EXPECT_EQ(pasos.Llamadas()[2].tipo, 11);
+    EXPECT_EQ(pasos.Llamadas()[3].tipo, 10);
+    EXPECT_EQ(pasos.Llamadas()[3].VerActual, 992);
 
     EXPECT_FALSE(Corre(992, 993, {}));
     EXPECT_EQ(pasos.Llamadas().size(), 4u);
@@ -203,7 +204,7 @@ TEST(DespachoError, TitleNamesTheTargetAndTheVersionBeforeTheFailingStep) {
         ASSERT_EQ(operador.boxes().size(), 1u);
         EXPECT_EQ(operador.boxes()[0].title, caso.titulo);
         EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
-        // Nothing after the failing step runs (the companion step of the other ticked box ran before the chain).
+        // Nothing after the failing step runs, the companion step of the other ticked box included.
         EXPECT_EQ(pasos.FilasCorridas().back(), caso.fila);
     }
 }
@@ -230,11 +231,11 @@ TEST_F(Despacho, ALostConnectionEndsTheRunWithABoxThatSaysSoAndThatRunningAgainG
     pasos.AlCorrer(3, [&](ContextoPaso&) -> bool { throw perdida; });
     operador.answerNextBox(platform::vbOK);
     EXPECT_FALSE(Corre(500, 993, {0, 11}));
-    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{1, 2, 3}));
     pasos.AlCorrer(0, [&](ContextoPaso&) -> bool { throw perdida; });
     operador.answerNextBox(platform::vbOK);
     EXPECT_FALSE(Corre(630, 993, {11, 12}));
-    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{0, 1, 2, 3, 0}));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{1, 2, 3, 0}));
     ASSERT_EQ(operador.boxes().size(), 2u);
     EXPECT_EQ(operador.boxes()[0].text, texto);
     EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.5.1.0");
@@ -295,7 +296,7 @@ TEST(DespachoFilaVersion, ARowThatCannotBeRecordedStopsTheRunAtItsStep) {
         pasos.AlCorrer(32, pideFila(870, caso.impide));
         operador.answerNextBox(platform::vbOK, caso.causa);
         EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11}, bd.connectionString(), 850, 993, MotorBD::MySql}));
-        EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(0, 30, 31, 32));  // the companion kind comes first
+        EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(30, 31, 32));  // the companion kind never runs
         ASSERT_EQ(operador.boxes().size(), 1u);
         EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.8.6.0");
         EXPECT_THAT(operador.boxes()[0].text, testing::HasSubstr(caso.causa));
@@ -327,34 +328,49 @@ TEST(DespachoReal, EveryRowOfTheChainAndTheCompanionStepHaveTheirStep) {
 
 }  // namespace
 
-// ---- the version the run started from, kept in the database -------------------
+// ---- where the run stands, kept in the database --------------------------------
 
 class DespachoInicio : public testing::Test {
 protected:
-    DespachoInicio() { tabla.GuardaInicio = true; }
-
-    bool Corre(short F) {
-        testsupport::ScriptedOperator operador;
-        operador.acceptNotices("se detuvo");
-        ContextoPaso ventana{operador};
-        return ActualizaVersiones(ventana, tabla, {{0, 11}, bd.connectionString(), F, 993, MotorBD::MySql});
+    DespachoInicio() {
+        tabla.GuardaInicio = true;
+        bd.exec("CREATE TABLE tblVersion (VER INT, CXC_CENTRAL SMALLINT);");
     }
-    std::vector<short> VersionesRecibidas() const {
+
+    bool Corre(short F, std::vector<short> tipos = {0, 11}) {
+        operador.acceptNotices("se detuvo");
+        ventana.bAvisoImpuestos = false;
+        return ActualizaVersiones(ventana, tabla, {std::move(tipos), bd.connectionString(), F, 993, MotorBD::MySql});
+    }
+    std::vector<short> VersionesRecibidas(size_t desde = 0) const {
         std::vector<short> versiones;
-        for (const auto& llamada : pasos.Llamadas()) versiones.push_back(llamada.VerActual);
+        for (size_t i = desde; i < pasos.Llamadas().size(); ++i) versiones.push_back(pasos.Llamadas()[i].VerActual);
         return versiones;
     }
+    // Each kind's kept start, "<kind>\t<version>" a line.
     std::string Guardada() const {
-        return bd.query("SELECT VER_INICIAL FROM tblActualizacionEnCurso;");
+        return bd.query("SELECT PROYECTO, VER_INICIAL FROM tblActualizacionEnCurso WHERE BLOQUE IS NULL "
+                        "ORDER BY PROYECTO;");
     }
     bool HayTabla() const {
         return bd.query("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
                         "TABLE_NAME='tblActualizacionEnCurso';") == "1\n";
     }
+    // A stand-in step that asks for its version row, as the real steps do.
+    PasosFalsos::Accion PideFila(int codigo) {
+        return [this, codigo](ContextoPaso&) {
+            platform::Connection cn;
+            AbreConexionPaso(cn, bd.connectionString());
+            migraciones::Migracion(cn, MotorBD::MySql, "Prueba", "").escribeVersion(codigo);
+            return true;
+        };
+    }
 
     testsupport::ScratchDatabase bd;
     PasosFalsos pasos;
     TablaPasos tabla = pasos.Tabla();
+    testsupport::ScriptedOperator operador;
+    ContextoPaso ventana{operador};
 };
 
 // A run stopped part-way leaves the database at a later version; the run that
@@ -363,15 +379,72 @@ protected:
 TEST_F(DespachoInicio, AResumedRunDecidesFromTheVersionTheFirstRunStartedAt) {
     pasos.AlCorrer(10, [](ContextoPaso&) { return false; });  // 5.9.0 stops the first run
     EXPECT_FALSE(Corre(500));
-    EXPECT_EQ(Guardada(), "500\n");
+    EXPECT_EQ(Guardada(), "0\t500\n11\t500\n");
 
     pasos.AlCorrer(10, [](ContextoPaso&) { return true; });
     const size_t antes = pasos.Llamadas().size();
     EXPECT_TRUE(Corre(580));  // the database now holds 5.8
-    const std::vector<short> recibidas = VersionesRecibidas();
-    EXPECT_EQ(std::vector<short>(recibidas.begin() + static_cast<long>(antes), recibidas.end()),
-              std::vector<short>(41, 500));  // the companion step and rows 10 to 49
+    EXPECT_EQ(VersionesRecibidas(antes), std::vector<short>(41, 500));  // rows 10 to 49 and the companion step
     EXPECT_FALSE(HayTabla());
+}
+
+// The chain's record goes with its last version row: a run stopped in the
+// companion step after the chain leaves only the companion kind's start, and
+// the next run's chain decides as any run on a database at the target does,
+// while the companion step decides from where the job started.
+TEST_F(DespachoInicio, TheChainsRecordGoesWithItsLastVersionRow) {
+    bd.exec("INSERT INTO tblVersion VALUES (990, 0);");
+    pasos.AlCorrer(47, PideFila(990));
+    pasos.AlCorrer(48, PideFila(992));
+    pasos.AlCorrer(49, [&](ContextoPaso& c) {
+        EXPECT_EQ(Guardada(), "0\t990\n11\t990\n");  // still there while the last step works
+        return PideFila(993)(c);
+    });
+    pasos.AlCorrer(0, [](ContextoPaso&) { return false; });
+    EXPECT_FALSE(Corre(990));
+    EXPECT_EQ(bd.query("SELECT VER FROM tblVersion;"), "993\n");
+    EXPECT_EQ(Guardada(), "11\t990\n");
+
+    pasos.AlCorrer(0, [](ContextoPaso&) { return true; });
+    pasos.AlCorrer(49, PideFila(993));
+    const size_t antes = pasos.Llamadas().size();
+    EXPECT_TRUE(Corre(993));
+    EXPECT_EQ(pasos.FilasCorridas(), (std::vector<int>{47, 48, 49, 0, 49, 0}));
+    EXPECT_EQ(VersionesRecibidas(antes), (std::vector<short>{993, 990}));
+    EXPECT_FALSE(HayTabla());
+}
+
+// A run that finishes a job another run started ends with the reminders and
+// the default records that the job's finished steps set: the 9.1 step's
+// purchases reminder for a job started below 9.1, the 9.0 step's default
+// records for one started at 8.9, whether or not those steps run again now.
+TEST_F(DespachoInicio, AResumedRunKeepsWhatTheJobsFinishedStepsSet) {
+    struct Caso {
+        short inicio, ahora;
+        bool defaults, aviso;
+    };
+    const Caso casos[] = {
+        {895, 950, true, true}, {895, 899, false, false}, {900, 920, false, true},
+        {910, 950, false, false}, {950, 950, false, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.inicio) + " " + std::to_string(caso.ahora));
+        bd.exec("DROP TABLE IF EXISTS tblActualizacionEnCurso;");
+        bd.exec(std::string(migraciones::kCreaTablaEnCurso) +
+                "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,PROYECTO) VALUES (" +
+                std::to_string(caso.inicio) + ",0);");
+        ventana.chkRegDef.Value = false;
+        const size_t antes = pasos.Llamadas().size();
+        EXPECT_TRUE(Corre(caso.ahora, {0}));
+        EXPECT_EQ(pasos.Llamadas()[antes].bRegistrosDefault, caso.defaults);
+        EXPECT_EQ(ventana.bAvisoImpuestos, caso.aviso);
+    }
+    // With the chain not ticked, no step of the chain ran for the job.
+    bd.exec(std::string(migraciones::kCreaTablaEnCurso) +
+            "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,PROYECTO) VALUES (895,11);");
+    EXPECT_TRUE(Corre(950, {11}));
+    EXPECT_FALSE(pasos.Llamadas().back().bRegistrosDefault);
+    EXPECT_FALSE(ventana.bAvisoImpuestos);
 }
 
 TEST_F(DespachoInicio, AnUninterruptedRunLeavesNothingAndAKeptVersionNeverExceedsTheDatabases) {
@@ -380,15 +453,41 @@ TEST_F(DespachoInicio, AnUninterruptedRunLeavesNothingAndAKeptVersionNeverExceed
     EXPECT_EQ(VersionesRecibidas(), (std::vector<short>{990, 990, 990, 990}));
 
     // A kept version above the database's (a database put back from a copy) gives way to it.
-    bd.exec("CREATE TABLE tblActualizacionEnCurso (VER_INICIAL SMALLINT NOT NULL); "
-            "INSERT INTO tblActualizacionEnCurso VALUES (993);");
+    bd.exec(std::string(migraciones::kCreaTablaEnCurso) +
+            "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,PROYECTO) VALUES (993,0);");
     EXPECT_TRUE(Corre(992));
     EXPECT_EQ(VersionesRecibidas().back(), 992);
     EXPECT_FALSE(HayTabla());
 
-    // A table left without its row by a run stopped before its first step: the version is kept now.
-    bd.exec("CREATE TABLE tblActualizacionEnCurso (VER_INICIAL SMALLINT NOT NULL);");
+    // A table left without its rows by a run stopped before its first step: the version is kept now.
+    bd.exec(migraciones::kCreaTablaEnCurso);
     pasos.AlCorrer(49, [](ContextoPaso&) { return false; });
     EXPECT_FALSE(Corre(992));
-    EXPECT_EQ(Guardada(), "992\n");
+    EXPECT_EQ(Guardada(), "0\t992\n11\t992\n");
+}
+
+// The table an earlier release left (one version for the whole run) gets the
+// kinds' and blocks' columns, and its version counts for every kind ticked now.
+TEST_F(DespachoInicio, AnEarlierReleasesTableCountsForEveryKind) {
+    bd.exec("CREATE TABLE tblActualizacionEnCurso (VER_INICIAL SMALLINT NOT NULL); "
+            "INSERT INTO tblActualizacionEnCurso VALUES (700);");
+    pasos.AlCorrer(49, [](ContextoPaso&) { return false; });
+    EXPECT_FALSE(Corre(800));
+    EXPECT_EQ(Guardada(), "0\t700\n11\t700\n");
+    EXPECT_EQ(bd.query("SELECT COUNT(*) FROM tblActualizacionEnCurso;"), "2\n");
+    EXPECT_EQ(VersionesRecibidas().front(), 700);
+}
+
+// A kind ticked in an earlier run but not in this one keeps its record (and
+// so the table) until a run with that kind ticked does its work.
+TEST_F(DespachoInicio, AKindNotTickedNowKeepsItsRecord) {
+    pasos.AlCorrer(0, [](ContextoPaso&) { return false; });
+    EXPECT_FALSE(Corre(990));
+    EXPECT_EQ(Guardada(), "11\t990\n");
+    EXPECT_TRUE(Corre(993, {0}));
+    EXPECT_EQ(Guardada(), "11\t990\n");
+    pasos.AlCorrer(0, [](ContextoPaso&) { return true; });
+    EXPECT_TRUE(Corre(993, {11}));
+    EXPECT_EQ(pasos.Llamadas().back().VerActual, 990);
+    EXPECT_FALSE(HayTabla());
 }

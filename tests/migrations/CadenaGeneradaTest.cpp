@@ -11,6 +11,7 @@
 #include <ostream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/Connection.h"
 #include "platform/Operator.h"
 #include "support/CatalogFixture.h"
+#include "support/SharedCache.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -202,13 +204,22 @@ std::vector<std::string> Cajas(const pruebas::Corrida& corrida) {
 // The doctor's-office annex tells of each of its passes in a box.
 void AceptaAvisos(pruebas::Corrida& corrida) { corrida.operador.acceptNotices("Consultorio Anexo fue actualizada"); }
 
+// The uninterrupted run of a configuration, the same for every test of it:
+// worked out once for the test command (support/SharedCache.h).
 Referencia CorridaCompleta(const std::string& semilla, const std::vector<short>& tipos = {0}, bool myisam = false) {
-    Base base(semilla, myisam);
-    Detencion contador([](long, const std::string&) { return false; });
-    pruebas::Corrida corrida(base.db);
-    AceptaAvisos(corrida);
-    EXPECT_TRUE(corrida.corre(500, 993, tipos));
-    return {pruebas::Contenido(base.db), contador.cuenta(), Cajas(corrida)};
+    std::string clave = "reference run\n" + pruebas::CatalogoDistribuido() + semilla + (myisam ? "\nMyISAM" : "");
+    for (short tipo : tipos) clave += "\n" + std::to_string(tipo);
+    const std::vector<std::string> guardada = testsupport::splitTexts(testsupport::sharedValue(clave, [&] {
+        Base base(semilla, myisam);
+        Detencion contador([](long, const std::string&) { return false; });
+        pruebas::Corrida corrida(base.db);
+        AceptaAvisos(corrida);
+        if (!corrida.corre(500, 993, tipos)) throw std::runtime_error("the uninterrupted run failed");
+        std::vector<std::string> partes{pruebas::Contenido(base.db), std::to_string(contador.cuenta())};
+        for (const std::string& caja : Cajas(corrida)) partes.push_back(caja);
+        return testsupport::joinTexts(partes);
+    }));
+    return {guardada[0], std::stol(guardada[1]), std::vector<std::string>(guardada.begin() + 2, guardada.end())};
 }
 
 // Runs the chain again, with the same kinds ticked, from the version the
@@ -355,10 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 // The shop holding the tables of a companion kind, which the operator ticks
-// as well: the companion step decides from the version the run starts at, so
-// a stop anywhere (inside the companion step, in the middle of the chain,
-// right after the chain's last version row) must leave those decisions to the
-// next run unchanged.
+// as well: the chain runs first, then the companion step, which decides from
+// the version the run started at, so a stop anywhere (inside the companion
+// step after the chain, in the middle of the chain, right after the chain's
+// last version row went in) must leave those decisions to the next run unchanged.
 std::vector<PuntoDeCorte> PuntosConAnexo() {
     struct Anexo {
         const char* nombre;
@@ -380,7 +391,7 @@ std::vector<PuntoDeCorte> PuntosConAnexo() {
             nombres.push_back(std::string(anexo.nombre) + "_" + donde);
             puntos.push_back({nombres.back().c_str(), 0, texto, 1, tras, 1, tipos, anexo.fixture});
         };
-        punto("inside_companion", anexo.sentencia, nullptr);
+        punto("inside_companion", anexo.sentencia, "VALUES (993,0);");
         punto("chain_730", "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (730,0);", nullptr);
         punto("after_993", "DELETE FROM tblVersion", "VALUES (993,0);");
     }

@@ -191,19 +191,22 @@ TEST(ProyectoTexto, CentralAdministrationOnSqlServerDropsTheIndexAroundItsCatalo
     ASSERT_TRUE(corrida.corre({11}, pruebas::kCadenaSqlServer, 500, 993, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
     ASSERT_GE(sql.size(), 11u);
-    // The run keeps the version it starts from before any step, and drops it once done.
+    // The run keeps the version the kind starts from before any step, and drops it once done.
     EXPECT_THAT(std::vector<std::string>(sql.begin(), sql.begin() + 3),
-                ElementsAre("EXEC sp_tables;", "CREATE TABLE tblActualizacionEnCurso (VER_INICIAL SMALLINT NOT NULL);",
-                            "INSERT INTO tblActualizacionEnCurso (VER_INICIAL) VALUES (500);"));
+                ElementsAre("EXEC sp_tables;",
+                            "CREATE TABLE tblActualizacionEnCurso (VER_INICIAL SMALLINT NOT NULL, PROYECTO SMALLINT "
+                            "NULL, BLOQUE VARCHAR(100) NULL);",
+                            "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,PROYECTO) VALUES (500,11);"));
     EXPECT_THAT(std::vector<std::string>(sql.begin() + 3, sql.begin() + 10),
                 ElementsAre("EXEC sp_tables;",  // the pass can run
                             "EXEC sp_helpindex tblAC_PlantillaMenus;", kQuitaIndice, "EXEC sp_tables;",
                             "EXEC sp_helpindex tblAC_PlantillaMenus;", kQuitaIndice,
                             "ALTER TABLE tblAC_Menus ALTER COLUMN Id_Usuario VARCHAR(30) NOT NULL;"));  // 7.0
-    EXPECT_EQ(sql[sql.size() - 2], "UPDATE tblAC_Paquetes SET XML_Contenido='' WHERE XML_Contenido IS NULL;");  // 8.9
+    EXPECT_EQ(sql[sql.size() - 3], "UPDATE tblAC_Paquetes SET XML_Contenido='' WHERE XML_Contenido IS NULL;");  // 8.9
+    EXPECT_EQ(sql[sql.size() - 2], "DELETE FROM tblActualizacionEnCurso WHERE PROYECTO=11 AND BLOQUE IS NULL;");
     EXPECT_EQ(sql.back(), "DROP TABLE tblActualizacionEnCurso;");
-    // The kept version's two, the check's, the first for the drop, the catalog pass's, the step's second.
-    EXPECT_EQ(servidor.connections().size(), 6u);
+    // The kept version's three, the check's, the first for the drop, the catalog pass's, the step's second.
+    EXPECT_EQ(servidor.connections().size(), 7u);
 }
 
 TEST(ProyectoTexto, AConnectionTheOperatorCancelsStopsTheStepBeforeTheDrop) {
@@ -230,10 +233,11 @@ TEST(ProyectoTexto, BranchOnSqlServerLogsAFillWhoseColumnIsMissing) {
     Corrida corrida("suite");
     ASSERT_TRUE(corrida.corre({12}, pruebas::kCadenaSqlServer, 500, 993, MotorBD::SqlServer));
     const auto& sql = servidor.statements();
-    ASSERT_EQ(sql.size(), 11u);
+    ASSERT_EQ(sql.size(), 12u);
     EXPECT_EQ(sql[3], "EXEC sp_tables;");  // the catalog pass
     EXPECT_EQ(sql[9], "UPDATE tblDp_Config SET CC_Timer=30 WHERE (CC_Timer IS NULL) OR (CC_Timer=0);");
-    EXPECT_EQ(sql[10], "DROP TABLE tblActualizacionEnCurso;");
+    EXPECT_EQ(sql[10], "DELETE FROM tblActualizacionEnCurso WHERE PROYECTO=12 AND BLOQUE IS NULL;");
+    EXPECT_EQ(sql[11], "DROP TABLE tblActualizacionEnCurso;");
     ASSERT_EQ(corrida.log.registros().size(), 1u);
     EXPECT_EQ(corrida.log.registros()[0].encabezado, "Error en Actualiza BD :");
 }

@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "CatalogSource.h"
 #include "database/modPrincipal.h"
+#include "support/SharedCache.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +47,29 @@ void writeCatalog(const fs::path& file, std::string_view catalogSource) {
     jetwriter::writeDatabase(file, catalogsource::catalogTables(catalog));
 }
 
+namespace {
+
+// The catalog file of a source many tests write alike (the shipped catalog),
+// written once for the test command (SharedCache.h).
+void writeSharedCatalog(const fs::path& file, std::string_view catalogSource) {
+    const std::string bytes = sharedValue("catalog file\n" + std::string(catalogSource), [&] {
+        writeCatalog(file, catalogSource);
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream written;
+        written << in.rdbuf();
+        return written.str();
+    });
+    if (fs::exists(file)) return;
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace
+
 CatalogFixture::CatalogFixture(std::string_view catalogSource) : folder_(newFolder()), previousFolder_(RutaAplicacion) {
     try {
-        writeCatalog(catalogFile(), catalogSource);
+        writeSharedCatalog(catalogFile(), catalogSource);
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
