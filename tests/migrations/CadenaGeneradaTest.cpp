@@ -405,10 +405,20 @@ INSTANTIATE_TEST_SUITE_P(
 // Where only a transaction used to keep a stopped block from leaving part of
 // itself: among 5.6's seeds, inside 7.4's airtime refresh (after its first
 // carriers and after its first amounts), among the users of a first grant
-// of 9.9.2 and among those of the accounting module's menu.
+// of 9.9.2 and among those of the accounting module's menu. And the blocks
+// whose test looks at their own first write, stopped right after it, which
+// only the run's record of the block completes: 5.6's template pair of an
+// option, 5.9.7's kiosk pair, 8.0's global-sale article (without its group
+// and unit rows 8.2's check would add rows of its own making) and 8.5's
+// closing option (after profile 1's row: a stop after profile 0's alone the
+// option's own test completes).
 INSTANTIATE_TEST_SUITE_P(
     Puntos, CadenaInterrumpidaMyISAM,
     testing::Values(PuntoDeCorte{"seeds_560", 0, "VALUES (2,'CARTA 2',2);", 1},
+                    PuntoDeCorte{"templates_560", 0, "VALUES (0,46,'mnuCarMas','Cargo Masivo',40,10);", 1},
+                    PuntoDeCorte{"kiosk_597", 0, "VALUES (0,217,'mnuSisConfigKi',", 1},
+                    PuntoDeCorte{"global_article_800", 0, "VALUES ('YQ_CFDI33_GLOBAL_SAT','VENTA GLOBAL',", 1},
+                    PuntoDeCorte{"closing_850", 0, "VALUES (1,216,'mnuSisCierre',", 1},
                     PuntoDeCorte{"refresh_740", 0, "INSERT INTO tblEmpresasTA", 3,
                                  "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
                     PuntoDeCorte{"amounts_740", 0, "INSERT INTO tblMontosTA", 5,

@@ -18,7 +18,9 @@ namespace {
 using pruebas::Corrida;
 using testing::ElementsAre;
 
-// The updater's own rows from 7.0 to 8.5: the steps before and after them are not run here.
+// The updater's own rows from 7.0 to 8.5: the steps before and after them are
+// not run here. The run keeps where it stands as the updater's own run does
+// (the blocks its steps record while under way go there).
 const TablaPasos& PasosDe70a85() {
     static const std::vector<FilaPaso> filas = [] {
         std::vector<FilaPaso> propias;
@@ -27,7 +29,7 @@ const TablaPasos& PasosDe70a85() {
         }
         return propias;
     }();
-    static const TablaPasos pasos{filas, nullptr};
+    static const TablaPasos pasos{filas, nullptr, true};
     return pasos;
 }
 

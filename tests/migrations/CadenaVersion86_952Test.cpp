@@ -20,7 +20,8 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-// The real rows from 8.6 on.
+// The real rows from 8.6 on, the run keeping where it stands as the updater's
+// own run does (the blocks its steps record while under way go there).
 const TablaPasos& TramoDesde86() {
     static const std::vector<FilaPaso> filas = [] {
         std::vector<FilaPaso> propias;
@@ -29,7 +30,7 @@ const TablaPasos& TramoDesde86() {
         }
         return propias;
     }();
-    static const TablaPasos tramo{filas, nullptr};
+    static const TablaPasos tramo{filas, nullptr, true};
     return tramo;
 }
 

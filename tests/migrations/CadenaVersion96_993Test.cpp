@@ -19,10 +19,12 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 // The dispatcher's rows of the steps 9.6 to 9.9.3 (the 9.5.2 step, which a
-// run from 9.5.2 also repeats, belongs to the stretch before).
+// run from 9.5.2 also repeats, belongs to the stretch before), the run keeping
+// where it stands as the updater's own run does (the blocks its steps record
+// while under way go there).
 TablaPasos PasosDesde96() {
     const TablaPasos& todos = PasosActualizador();
-    return {todos.Filas.last(7), nullptr};
+    return {todos.Filas.last(7), nullptr, true};
 }
 
 bool Corre(Corrida& corrida, const testsupport::ScratchDatabase& db, short F, short T) {
