@@ -40,13 +40,13 @@ bool FaltaFila(const Migracion& m, const std::string& tabla, const char* clave) 
 // A small catalogue seeded when empty: its query is logged, the emptiness
 // test, the seeds (or the refresh of a filled one) and the close are not.
 // A query that failed leaves the recordset closed, so the test raises 3704.
-// The seed is one block ("560 siembra <tabla>"): a seed a stopped run left
+// The seed is one block ("siembra <tabla>"): a seed a stopped run left
 // under way gets the rows whose key the table lacks, whatever it holds.
 void SiembraCatalogo(const Migracion& m, const std::string& tabla, const std::vector<FilaSiembra>& siembra,
                      const std::vector<std::string>& siHayFilas = {}) {
     platform::Recordset rs;
     m.registra([&] { AbreSinControl(rs, m.cn(), "SELECT * FROM " + tabla + ";"); });
-    const std::string nombre = "560 siembra " + tabla;
+    const std::string nombre = "siembra " + tabla;
     const bool completa = m.enCurso(nombre);
     if (platform::noRows(rs) || completa) {
         m.bloque(nombre, [&] {

@@ -122,14 +122,14 @@ void LlenaPaquetesYComandas(const Migracion& m) {
 
 // The global-sale article with its group (1, 1) and unit rows, only when the
 // article is missing (its group and unit rows are then not looked at), as one
-// block ("800 articulo ..."): one a stopped run left under way gets each of
+// block ("articulo <code>"): one a stopped run left under way gets each of
 // the three rows still missing.
 void ArticuloVentaGlobal(const Migracion& m, short VerDestino) {
     const std::string codigo = kArticuloGlobal;
     Consulta articulo = m.consulta("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='" + codigo + "';");
     const bool falta = articulo.vacia();
     articulo.cierra();
-    const std::string nombre = "800 articulo " + codigo;
+    const std::string nombre = "articulo " + codigo;
     const bool completa = m.enCurso(nombre);
     if (!falta && !completa) return;
     m.bloque(nombre, [&] {
