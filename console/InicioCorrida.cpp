@@ -112,7 +112,8 @@ short InicioCorrida::DelTrabajo() const {
     return desde;
 }
 
-std::string InicioCorrida::TerminaSql(short tipo) {
+std::string InicioCorrida::TerminaSql(short tipo) const {
+    if (!guarda_) return {};
     return "DELETE FROM tblActualizacionEnCurso WHERE PROYECTO=" + std::to_string(tipo) + " AND BLOQUE IS NULL;";
 }
 
