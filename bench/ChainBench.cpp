@@ -99,7 +99,8 @@ Outcome runChain(const testsupport::ScratchDatabase& database, const fs::path& l
     ventana.RutaLog = log.string();
     ventana.txtRutaImagenes.Text = "C:\\Suite";
     Outcome outcome;
-    outcome.ok = ActualizaVersiones(ventana, PasosActualizador(), {{0}, database.connectionString(), 500, 993, MotorBD::MySql});
+    outcome.ok = ActualizaVersiones(ventana, PasosActualizador(),
+                                    {{0}, database.connectionString(), 500, 993, MotorBD::MySql, true, {}});
     outcome.boxes = window.boxes;
     outcome.records = logRecords(log);
     return outcome;

@@ -31,7 +31,8 @@ platform::Error ErrorDePrueba() { return platform::Error(-2147217865, "Table 'x.
 class Despacho : public testing::Test {
 protected:
     bool Corre(short F, short T, std::vector<short> tipos = {0}) {
-        return ActualizaVersiones(ventana, pasos.Tabla(), {std::move(tipos), "DSN=prueba", F, T, MotorBD::MySql});
+        return ActualizaVersiones(ventana, pasos.Tabla(),
+                                  {std::move(tipos), "DSN=prueba", F, T, MotorBD::MySql, true, {}});
     }
 
     testsupport::ScriptedOperator operador;
@@ -66,7 +67,8 @@ TEST(DespachoTabla, RunsTheRowsWhoseTestHolds) {
         testsupport::ScriptedOperator operador;
         ContextoPaso ventana{operador};
         PasosFalsos pasos;
-        bool resultado = ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=prueba", caso.F, caso.T, MotorBD::MySql});
+        bool resultado =
+            ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=prueba", caso.F, caso.T, MotorBD::MySql, true, {}});
         EXPECT_EQ(pasos.FilasCorridas(), caso.filas) << "F=" << caso.F << " T=" << caso.T;
         EXPECT_EQ(resultado, !caso.filas.empty());
     }
@@ -76,7 +78,7 @@ TEST(DespachoTabla, EveryStepGetsTheSameArguments) {
     testsupport::ScriptedOperator operador;
     ContextoPaso ventana{operador};
     PasosFalsos pasos;
-    ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=ventas", 860, 993, MotorBD::SqlServer});
+    ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=ventas", 860, 993, MotorBD::SqlServer, true, {}});
     ASSERT_EQ(pasos.Llamadas().size(), 19u);
     for (const auto& llamada : pasos.Llamadas()) {
         EXPECT_EQ(llamada.CadenaConexion, "DSN=ventas");
@@ -114,7 +116,8 @@ TEST(DespachoParo, AFalseStepStopsTheDispatchWithItsReason) {
             return false;
         });
         operador.answerNextBox(platform::vbOK, "se detuvo");
-        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11, 10}, "DSN=Ventas", caso.F, 993, MotorBD::MySql}));
+        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(),
+                                        {{0, 11, 10}, "DSN=Ventas", caso.F, 993, MotorBD::MySql, true, {}}));
         EXPECT_EQ(pasos.FilasCorridas(), caso.filas);
         ASSERT_EQ(operador.boxes().size(), 1u);
         EXPECT_EQ(operador.boxes()[0].text, caso.caja);
@@ -199,7 +202,8 @@ TEST(DespachoError, TitleNamesTheTargetAndTheVersionBeforeTheFailingStep) {
         PasosFalsos pasos;
         pasos.AlCorrer(caso.fila, [](ContextoPaso&) -> bool { throw ErrorDePrueba(); });
         operador.answerNextBox(platform::vbOK, "Error -2147217865\r\nTable 'x.tblNada' doesn't exist");
-        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11}, "DSN=x", caso.F, caso.T, MotorBD::MySql}));
+        EXPECT_FALSE(
+            ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11}, "DSN=x", caso.F, caso.T, MotorBD::MySql, true, {}}));
         ASSERT_EQ(operador.boxes().size(), 1u);
         EXPECT_EQ(operador.boxes()[0].title, caso.titulo);
         EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
@@ -248,8 +252,8 @@ TEST_F(Despacho, AStartingVersionThatWasNotReadIsNeverNamed) {
     pasos.AlCorrer(0, [](ContextoPaso&) -> bool { throw ErrorDePrueba(); });
     operador.answerNextBox(platform::vbOK, "Error -2147217865");
     operador.answerNextBox(platform::vbOK, "Error -2147217865");
-    EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=prueba", 983, 993, MotorBD::MySql, false}));
-    EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{11}, "DSN=prueba", 630, 993, MotorBD::MySql, false}));
+    EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0}, "DSN=prueba", 983, 993, MotorBD::MySql, false, {}}));
+    EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{11}, "DSN=prueba", 630, 993, MotorBD::MySql, false, {}}));
     ASSERT_EQ(operador.boxes().size(), 2u);
     EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3");
     EXPECT_EQ(operador.boxes()[1].title, "Error al actualizar a v.9.9.3");
@@ -294,7 +298,8 @@ TEST(DespachoFilaVersion, ARowThatCannotBeRecordedStopsTheRunAtItsStep) {
         pasos.AlCorrer(31, pideFila(860, nullptr));
         pasos.AlCorrer(32, pideFila(870, caso.impide));
         operador.answerNextBox(platform::vbOK, caso.causa);
-        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(), {{0, 11}, bd.connectionString(), 850, 993, MotorBD::MySql}));
+        EXPECT_FALSE(ActualizaVersiones(ventana, pasos.Tabla(),
+                                        {{0, 11}, bd.connectionString(), 850, 993, MotorBD::MySql, true, {}}));
         EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(0, 30, 31, 32));  // the companion kind comes first
         ASSERT_EQ(operador.boxes().size(), 1u);
         EXPECT_EQ(operador.boxes()[0].title, "Error al actualizar a v.9.9.3  a partir de v.8.6.0");
@@ -337,7 +342,7 @@ protected:
         testsupport::ScriptedOperator operador;
         operador.acceptNotices("se detuvo");
         ContextoPaso ventana{operador};
-        return ActualizaVersiones(ventana, tabla, {{0, 11}, bd.connectionString(), F, 993, MotorBD::MySql});
+        return ActualizaVersiones(ventana, tabla, {{0, 11}, bd.connectionString(), F, 993, MotorBD::MySql, true, {}});
     }
     std::vector<short> VersionesRecibidas() const {
         std::vector<short> versiones;

@@ -32,7 +32,8 @@ const TablaPasos& PasosDe70a85() {
 }
 
 bool Corre(Corrida& corrida, const testsupport::ScratchDatabase& db, short F, short T) {
-    return ActualizaVersiones(corrida.ventana, PasosDe70a85(), {{0}, db.connectionString(), F, T, MotorBD::MySql});
+    return ActualizaVersiones(corrida.ventana, PasosDe70a85(),
+                              {{0}, db.connectionString(), F, T, MotorBD::MySql, true, {}});
 }
 
 const std::vector<std::string> kTodos = {"7.0", "7.2", "7.3", "7.4", "8.0", "8.1", "8.2", "8.3", "8.4", "8.5"};

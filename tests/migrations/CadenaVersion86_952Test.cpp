@@ -34,7 +34,8 @@ const TablaPasos& TramoDesde86() {
 }
 
 bool Corre(pruebas::Corrida& corrida, const testsupport::ScratchDatabase& db, short F, short T) {
-    return ActualizaVersiones(corrida.ventana, TramoDesde86(), {{0}, db.connectionString(), F, T, MotorBD::MySql});
+    return ActualizaVersiones(corrida.ventana, TramoDesde86(),
+                              {{0}, db.connectionString(), F, T, MotorBD::MySql, true, {}});
 }
 
 class CadenaVersion86_952 : public testing::Test {

@@ -26,7 +26,8 @@ TablaPasos PasosDesde96() {
 }
 
 bool Corre(Corrida& corrida, const testsupport::ScratchDatabase& db, short F, short T) {
-    return ActualizaVersiones(corrida.ventana, PasosDesde96(), {{0}, db.connectionString(), F, T, MotorBD::MySql});
+    return ActualizaVersiones(corrida.ventana, PasosDesde96(),
+                              {{0}, db.connectionString(), F, T, MotorBD::MySql, true, {}});
 }
 
 // The whole content without the two tables whose rows the 9.9.3 clean-up removes on every run.

@@ -76,7 +76,8 @@ Corrida::Corrida(const testsupport::ScratchDatabase& db, std::string RutaImagene
 bool Corrida::corre(short F, short T) { return corre(F, T, {0}); }
 
 bool Corrida::corre(short F, short T, std::vector<short> tipos) {
-    return ActualizaVersiones(ventana, PasosActualizador(), {std::move(tipos), cadena_, F, T, MotorBD::MySql});
+    return ActualizaVersiones(ventana, PasosActualizador(),
+                              {std::move(tipos), cadena_, F, T, MotorBD::MySql, true, {}});
 }
 
 std::vector<std::string> Corrida::pasos() const {

@@ -34,7 +34,7 @@ public:
     }
 
     bool corre(std::vector<short> tipos, const std::string& cadena, short F, short T, MotorBD TipoBD = MotorBD::MySql) {
-        return ActualizaVersiones(ventana, PasosActualizador(), {std::move(tipos), cadena, F, T, TipoBD});
+        return ActualizaVersiones(ventana, PasosActualizador(), {std::move(tipos), cadena, F, T, TipoBD, true, {}});
     }
 
     // The step's own texts (the catalog pass adds its lines below the opening text).
@@ -216,7 +216,7 @@ TEST(ProyectoTexto, AConnectionTheOperatorCancelsStopsTheStepBeforeTheDrop) {
     // The companion step alone: the run's own opening, which keeps the starting version, is left out.
     const TablaPasos soloPasos{PasosActualizador().Filas, PasosActualizador().Proyecto};
     EXPECT_FALSE(ActualizaVersiones(corrida.ventana, soloPasos,
-                                    {{11}, pruebas::kCadenaSqlServer, 630, 993, MotorBD::SqlServer}));
+                                    {{11}, pruebas::kCadenaSqlServer, 630, 993, MotorBD::SqlServer, true, {}}));
     EXPECT_TRUE(corrida.log.registros().empty());
     EXPECT_TRUE(servidor.statements().empty());
     EXPECT_EQ(corrida.operador.boxes()[0].style, platform::vbRetryCancel);
