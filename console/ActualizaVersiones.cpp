@@ -120,7 +120,7 @@ bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatc
     if (version.pendiente()) {
         platform::Connection cn;
         AbreConexionPaso(cn, d.CadenaConexion);
-        version.escribe(cn, ultima ? InicioCorrida::TerminaSql(0) : std::string());
+        version.escribe(cn, ultima ? registro.TerminaSql(0) : std::string());
         CierraConexionPaso(cn);
     } else if (ultima) {
         registro.Termina(0);
@@ -157,6 +157,16 @@ Fin CorreCadena(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& 
                 bool& resultado) {
     const auto corre = [&](const FilaPaso& fila) { return fila.Corre(d.VerActual, d.VerDestino); };
     const auto ultima = std::find_if(pasos.Filas.rbegin(), pasos.Filas.rend(), corre);
+    if (ultima == pasos.Filas.rend()) {
+        // No row to run: the chain's work is done as it is.
+        try {
+            registro.Termina(0);
+        } catch (const platform::Error& error) {
+            MuestraErrorPaso(ventana, error, TituloError(d.VerDestino, d.VerActual, d.VersionLeida));
+            return Fin::Detenida;
+        }
+        return Fin::Sigue;
+    }
     for (const FilaPaso& fila : pasos.Filas) {
         if (!corre(fila)) continue;
         if (!SigueBloqueada(d)) return Fin::Detenida;

@@ -6,6 +6,11 @@
 // or its machine switched off) leaves nothing behind: the server frees the
 // lock when the session ends.
 //
+// Because a lock that ends with its session is only as safe as the session,
+// the run asks between its steps whether it still holds it (Comprueba): a
+// lock lost with its session (killed, or closed by the server) is taken again
+// while it is free, and a run whose lock another session took stops there.
+//
 //   MySQL:      GET_LOCK('Corvant.Actualizador:' + MD5 of DATABASE(), 0),
 //               a name of 53 characters whatever the database's (the server
 //               limits lock names to 64); RELEASE_LOCK of that name.
@@ -18,6 +23,7 @@
 
 #include "database/MotorBD.h"
 #include "platform/Connection.h"
+#include "platform/Variant.h"
 
 // A lock statement whose answer is neither "taken" nor "held by another
 // session" (GET_LOCK's NULL, an sp_getapplock result below -1), numbered as
@@ -39,14 +45,31 @@ public:
 
     // Asks for the lock without waiting: true when taken, false when another
     // session holds it. A statement that fails or gives no answer raises
-    // platform::Error.
+    // platform::Error. On MySQL the session first lifts its own idle time-out
+    // to the longest the server allows: a server that ends idle sessions
+    // sooner than a step lasts would otherwise end it, and free the lock, in
+    // the middle of the run.
     bool Toma();
+
+    // Whether the run still holds the lock it took, asked on the lock's
+    // session. A lock that is gone (its session ended: a new session of its
+    // own is opened on the same connection string) is taken again while it
+    // is free: true. False when another session holds it. A check that cannot
+    // be made (the server refuses it, or does not answer and cannot be
+    // reached again) raises platform::Error.
+    bool Comprueba();
 
     // The database the lock is for, as its server names it (empty before Toma
     // and on Access).
     const std::string& BaseDatos() const { return baseDatos_; }
 
 private:
+    void AlargaEspera();
+    bool LoTiene();
+    void Reabre();
+    bool Retoma();
+    bool Concedido(const platform::Variant& respuesta);
+
     MotorBD TipoBD_;
     platform::Connection cn_;
     std::string baseDatos_;

@@ -30,22 +30,15 @@ Registrados LeeInicios(platform::Connection& cn) {
     rs.Open("SELECT PROYECTO, VER_INICIAL FROM tblActualizacionEnCurso WHERE BLOQUE IS NULL;", cn,
             platform::adOpenForwardOnly, platform::adLockReadOnly);
     // Two rows of one kind (or two without a kind) count with the earlier version.
-    const auto guarda = [](std::optional<short>& guardado, short inicio) {
-        guardado = std::min(guardado.value_or(inicio), inicio);
-    };
     for (; !rs.EOF(); rs.MoveNext()) {
         const platform::Variant tipo = rs.Fields("PROYECTO").Value();
         const short inicio = platform::CInt(rs.Fields("VER_INICIAL").Value());
         if (platform::isNull(tipo)) {
-            guarda(leidos.sinTipo, inicio);
+            leidos.sinTipo = std::min(leidos.sinTipo.value_or(inicio), inicio);
             continue;
         }
-        std::optional<short> previo;
-        if (const auto kept = leidos.inicios.find(platform::CInt(tipo)); kept != leidos.inicios.end()) {
-            previo = kept->second;
-        }
-        guarda(previo, inicio);
-        leidos.inicios[platform::CInt(tipo)] = *previo;
+        const auto guardado = leidos.inicios.try_emplace(platform::CInt(tipo), inicio).first;
+        guardado->second = std::min(guardado->second, inicio);
     }
     rs.Close();
     return leidos;
@@ -112,7 +105,8 @@ short InicioCorrida::DelTrabajo() const {
     return desde;
 }
 
-std::string InicioCorrida::TerminaSql(short tipo) {
+std::string InicioCorrida::TerminaSql(short tipo) const {
+    if (!guarda_) return {};
     return "DELETE FROM tblActualizacionEnCurso WHERE PROYECTO=" + std::to_string(tipo) + " AND BLOQUE IS NULL;";
 }
 

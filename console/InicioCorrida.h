@@ -50,8 +50,9 @@ public:
     const std::set<std::string>& Bloques() const { return bloques_; }
 
     // The statement that ends a kind's record, for a caller that sends it in
-    // a transaction of its own (the chain's last version row).
-    static std::string TerminaSql(short tipo);
+    // a transaction of its own (the chain's last version row); empty when
+    // nothing is kept.
+    std::string TerminaSql(short tipo) const;
     // Ends a kind's record on a connection of its own. Errors rise.
     void Termina(short tipo) const;
     // Drops the table once no kind's record is left in it. Errors rise.

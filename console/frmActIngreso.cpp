@@ -334,8 +334,13 @@ void frmActIngreso::EjecutaActualizacion() {
     Operador.SetMousePointer(vbDefault);
     if (!CreaLogDeCorrida()) return;
     corrida.RutaLog = RutaLog;
-    bool actualizada = ActualizaVersiones(corrida, pasos_,
-                                          {tipos, *CadenaConexion, F, VerDestino, TipoBD, actual->Leida});
+    // Asked before each step: a run whose lock another run took stops there,
+    // after the versions it finished.
+    const auto sigueBloqueada = [&] {
+        return Reserva([&] { return bloqueo->Comprueba(); }, *bloqueo, *CadenaConexion, "");
+    };
+    bool actualizada = ActualizaVersiones(
+        corrida, pasos_, {tipos, *CadenaConexion, F, VerDestino, TipoBD, actual->Leida, sigueBloqueada});
     bAvisoImpuestos = corrida.bAvisoImpuestos;
     if (actualizada) AvisaExito(tipoCorrida, corrida.cmbRegimen.Text());
     CierreCorrida();
@@ -351,23 +356,33 @@ std::unique_ptr<BloqueoCorrida> frmActIngreso::TomaBloqueo(const std::string& Ca
         AvisaSinBase(CadenaConexion);
         return nullptr;
     }
+    const std::string sinCambios = std::string(kCrLf) + "La base de datos no se modificó.";
+    if (!Reserva([&] { return bloqueo->Toma(); }, *bloqueo, CadenaConexion, sinCambios)) return nullptr;
+    return bloqueo;
+}
+
+// Asks the server for the run's lock (taking it, or checking between steps
+// that the run still holds it): true when the run holds it. Otherwise a box
+// says that another run holds it, or names the failure followed by `pie`.
+bool frmActIngreso::Reserva(const std::function<bool()>& pide, const BloqueoCorrida& bloqueo,
+                            const std::string& CadenaConexion, const std::string& pie) {
     std::string aviso;
     const char* titulo = "Actualizador";
     try {
-        if (bloqueo->Toma()) return bloqueo;
+        if (pide()) return true;
         const std::string baseDatos =
-            bloqueo->BaseDatos().empty() ? DescribeOrigen(CadenaConexion) : bloqueo->BaseDatos();
+            bloqueo.BaseDatos().empty() ? DescribeOrigen(CadenaConexion) : bloqueo.BaseDatos();
         aviso = "Otra actualización de la base de datos " + baseDatos + " está en curso." + kCrLf +
                 "Ejecute de nuevo la actualización cuando haya terminado.";
     } catch (const Error& error) {
         aviso = "No fue posible reservar la base de datos " + DescribeOrigen(CadenaConexion) +
                 " para la actualización." + kCrLf + "Error " + std::to_string(error.Number()) + ": " +
-                error.Description() + kCrLf + "La base de datos no se modificó.";
+                error.Description() + pie;
         titulo = kTituloActualizador;
     }
     Operador.SetMousePointer(vbDefault);
     Operador.MsgBox(aviso, vbExclamation, titulo);
-    return nullptr;
+    return false;
 }
 
 // The box of a run whose database did not open and whose operator cancelled.

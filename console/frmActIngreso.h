@@ -96,6 +96,8 @@ private:
     std::optional<std::string> CadenaDeLaVentana();
     bool AbreConReintento(platform::Connection& cnx, const std::string& CadenaConexion);
     std::unique_ptr<BloqueoCorrida> TomaBloqueo(const std::string& CadenaConexion, MotorBD TipoBD);
+    bool Reserva(const std::function<bool()>& pide, const BloqueoCorrida& bloqueo, const std::string& CadenaConexion,
+                 const std::string& pie);
     void AvisaSinBase(const std::string& CadenaConexion);
     std::optional<VersionActual> LeeVersionActual(const std::string& CadenaConexion, short tipoCorrida);
     bool CreaLogDeCorrida();

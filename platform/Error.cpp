@@ -15,7 +15,7 @@ Error::Error(long number, std::string description, std::string source, std::stri
       nativeError_(nativeError) {}
 
 bool MeansConnectionLost(const Diagnostic& record) {
-    constexpr long kLostNumbers[] = {2002, 2003, 2006, 2013, 2055, 20004, 20006, 20017};
+    constexpr long kLostNumbers[] = {2002, 2003, 2006, 2013, 2055, 5014, 20004, 20006, 20017};
     return std::string_view(record.sqlState).starts_with("08") ||
            std::find(std::begin(kLostNumbers), std::end(kLostNumbers), record.nativeError) != std::end(kLostNumbers);
 }

@@ -21,10 +21,12 @@ struct Diagnostic {
 // SQLSTATE of class 08 (connection exceptions: 08S01 link failure, 08003
 // connection not open, 08001 FreeTDS's "Unable to connect", ...); the MySQL
 // client's 2006 "Server has gone away", 2013 "Lost connection to server during
-// query" and 2055 "Lost connection ... system error", and its 2002 and 2003
+// query" and 2055 "Lost connection ... system error", its 2002 and 2003
 // "Can't connect to server" (a server that went away while a run had it open),
-// whatever SQLSTATE the driver pairs them with (the MariaDB driver gives 08S01,
-// HY000, or HY001 when it finds the loss setting an attribute); and FreeTDS's
+// and MariaDB's 5014 "Write error: Connection reset by peer" (a session the
+// server ended for being idle too long), whatever SQLSTATE the driver pairs
+// them with (the MariaDB driver gives 08S01, HY000, or HY001 when it finds the
+// loss setting an attribute); and FreeTDS's
 // 20004 "Read from the server failed", 20006 "Write to the server failed" and
 // 20017 "Unexpected EOF from the server" (which it reports under 01000).
 bool MeansConnectionLost(const Diagnostic& record);

@@ -1,7 +1,8 @@
 #pragma once
 // The update run's lock on SQL Server as a recording server sees it: the
 // statement that asks for it (an application lock of the session, exclusive,
-// not waited for, its result read) and the one that lets it go.
+// not waited for, its result read), the one that asks between steps whether
+// the session still holds it, and the one that lets it go.
 
 #include <string>
 
@@ -12,6 +13,8 @@ namespace testsupport {
 inline constexpr const char* kPideBloqueo =
     "DECLARE @Resultado INT; EXEC @Resultado = sp_getapplock @Resource = 'Corvant.Actualizador', "
     "@LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0; SELECT @Resultado AS TOMADO, DB_NAME() AS BD;";
+inline constexpr const char* kCompruebaBloqueo =
+    "SELECT APPLOCK_MODE('public', 'Corvant.Actualizador', 'Session') AS MODO;";
 inline constexpr const char* kLiberaBloqueo =
     "EXEC sp_releaseapplock @Resource = 'Corvant.Actualizador', @LockOwner = 'Session';";
 
@@ -20,7 +23,13 @@ inline platform::ResultSet RespuestaBloqueo(const std::string& resultado, const 
     return table({"TOMADO", "BD"}, {{resultado, bd}});
 }
 
-// A server that grants the lock at once.
-inline void ConcedeBloqueo(RecordingServer& servidor) { servidor.answer(kPideBloqueo, RespuestaBloqueo("0")); }
+// The server's answer to the check: the session's mode on the lock.
+inline platform::ResultSet ModoBloqueo(const std::string& modo) { return table({"MODO"}, {{modo}}); }
+
+// A server that grants the lock at once and then finds it held by the session.
+inline void ConcedeBloqueo(RecordingServer& servidor) {
+    servidor.answer(kPideBloqueo, RespuestaBloqueo("0"));
+    servidor.answer(kCompruebaBloqueo, ModoBloqueo("Exclusive"));
+}
 
 }  // namespace testsupport

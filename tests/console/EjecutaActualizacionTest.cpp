@@ -29,6 +29,7 @@
 #include "platform/RunLog.h"
 #include "support/RecordingBackend.h"
 #include "support/ScriptedOperator.h"
+#include "support/TempFolder.h"
 #include "support/TestServer.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,7 @@ using testing::IsEmpty;
 using testsupport::PasosFalsos;
 using testsupport::ScratchDatabase;
 using testsupport::ScriptedOperator;
+using testsupport::kCompruebaBloqueo;
 using testsupport::kLiberaBloqueo;
 using testsupport::kPideBloqueo;
 using testsupport::RespuestaBloqueo;
@@ -592,6 +594,97 @@ TEST_F(Corrida, ALockHolderThatDiesLeavesTheDatabaseFree) {
     correYTermina();
 }
 
+// The whole box of a run whose database another run holds.
+std::string EnCurso(const std::string& bd) {
+    return kOtraEnCurso + bd + " está en curso.\r\nEjecute de nuevo la actualización cuando haya terminado.";
+}
+
+// A server that ends sessions idle for 2 s, and a step that lasts 3: the
+// lock's session outlives it, so a second updater started after it is still
+// refused and the first run ends normally. The data source starts each of its
+// sessions at wait_timeout=2, as a server whose global value is 2 starts every
+// new session; set there, it leaves the other tests on the server alone.
+TEST_F(Corrida, AServerThatEndsIdleSessionsSoonKeepsTheLockThroughALongStep) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
+    testsupport::addDataSource(bd.name(), bd.name(), {.initStatement = "SET SESSION wait_timeout=2"});
+    EligeDsn(bd.name());
+    ScriptedOperator otroOperador;
+    frmActIngreso otraVentana{otroOperador, pasos.Tabla()};
+    otraVentana.VerDestino = 993;
+    pasos.AlCorrer(48, [&](ContextoPaso&) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        pruebas::EligeOrigenMySql(otraVentana, bd.name());
+        otroOperador.answerNextBox(platform::vbOK, kOtraEnCurso + bd.name());
+        otraVentana.cmdOpc_Click(0);
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49)) << "the second window ran nothing";
+    ASSERT_EQ(otroOperador.boxes().size(), 1u);
+    EXPECT_EQ(otroOperador.boxes()[0].text, EnCurso(bd.name()));
+    EXPECT_TRUE(Liberado(bd));
+}
+
+// The lock's session killed in the middle of a run, as an administrator or a
+// server that drops its clients does: while the lock is free, the check before
+// the next step takes it again on a new session and the run goes on to its end.
+TEST_F(Corrida, ALockWhoseSessionIsKilledIsTakenAgainWhileItIsFree) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
+    EligeDsn(bd.name());
+    long muerto = 0;
+    long nuevo = 0;
+    pasos.AlCorrer(47, [&](ContextoPaso&) {
+        muerto = Poseedor(bd);
+        testsupport::runSql("KILL CONNECTION " + std::to_string(muerto) + ";");
+        EXPECT_TRUE(Liberado(bd));
+        return true;
+    });
+    pasos.AlCorrer(48, [&](ContextoPaso&) {
+        nuevo = Poseedor(bd);
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49));
+    ASSERT_NE(muerto, 0);
+    EXPECT_NE(nuevo, 0);
+    EXPECT_NE(nuevo, muerto);
+    EXPECT_TRUE(Liberado(bd)) << "the new session lets go when the run ends";
+}
+
+// The same, but another session takes the free lock before the check: the run
+// stops there with the box of a run under way; no later step runs, and the
+// other keeps the lock.
+TEST_F(Corrida, ALockTakenByAnotherAfterItsSessionWasKilledStopsTheRunBeforeTheNextStep) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
+    EligeDsn(bd.name());
+    platform::Connection otra;
+    otra.Open(bd.connectionString());
+    long idOtra = 0;
+    pasos.AlCorrer(47, [&](ContextoPaso&) {
+        testsupport::runSql("KILL CONNECTION " + std::to_string(Poseedor(bd)) + ";");
+        EXPECT_TRUE(Liberado(bd));
+        platform::Recordset rs;
+        rs.Open("SELECT GET_LOCK(" + Bloqueo(bd.name()) + ", 0) AS T, CONNECTION_ID() AS ID;", otra);
+        EXPECT_EQ(platform::CLng(rs.Fields("T").Value()), 1);
+        idOtra = platform::CLng(rs.Fields("ID").Value());
+        rs.Close();
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, kOtraEnCurso);
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47));
+    ASSERT_EQ(operador.boxes().size(), 1u) << "the dispatcher adds no box of its own";
+    EXPECT_EQ(operador.boxes()[0].text, EnCurso(bd.name()));
+    EXPECT_EQ(operador.boxes()[0].title, "Actualizador");
+    EXPECT_EQ(operador.boxes()[0].style, platform::vbExclamation);
+    EXPECT_EQ(Poseedor(bd), idOtra);
+    EXPECT_TRUE(ventana.cmdOpc[0].Enabled);
+}
+
 // A 64-character database name, the longest the server allows, gives a lock
 // of its own: two databases whose names differ only at the end never share one.
 TEST(BloqueoCorridaMySql, EveryDatabaseNameGivesALockOfItsOwn) {
@@ -709,6 +802,111 @@ TEST(BloqueoSqlServer, ALockNotTakenStopsTheRunWithItsBox) {
         EXPECT_THAT(pasos.Llamadas(), IsEmpty());
         EXPECT_TRUE(ventana.RutaLog.empty());
         EXPECT_EQ(operador.pointer(), platform::vbDefault);
+    }
+}
+
+// A statement the recording server answers or fails once, the first time it
+// is sent after `armado` became true.
+testsupport::SqlMatcher UnaVezArmado(const bool& armado, std::string texto) {
+    return [&armado, texto = std::move(texto), usado = false](const std::string& sql) mutable {
+        if (sql != texto || !armado || usado) return false;
+        usado = true;
+        return true;
+    };
+}
+
+// The check between steps on SQL Server, as text, on a database at 9.8.3
+// (steps 46 to 49). Whatever befalls the lock happens during step 47, so the
+// check before step 48 meets it. A lock that is gone is asked for again on a
+// new session; a run whose lock another session took, or whose check cannot be
+// made, stops before step 48 with its box.
+TEST(BloqueoSqlServer, TheRunChecksItsLockBeforeEveryStepAndStopsWhenItIsLost) {
+    const platform::Error perdida = testsupport::sqlServerError("08S01", 20004, "Read from the server failed");
+    const platform::Error sinServidor = testsupport::sqlServerError(
+        "08001", 20009, "Unable to connect: Adaptive Server is unavailable or does not exist");
+    const platform::Error negada = testsupport::sqlServerError(
+        "42000", 229, "The SELECT permission was denied on the object 'APPLOCK_MODE'.");
+    const std::string reserva = "No fue posible reservar la base de datos \"Ventas\" del servidor \"servidor\\\" "
+                                "para la actualización.\r\nError ";
+    const auto caja = [&](const platform::Error& error) {
+        return reserva + std::to_string(error.Number()) + ": " + error.Description();
+    };
+    struct Caso {
+        const char* nombre;
+        // Scripts given before the lock is granted, so they answer first.
+        std::function<void(testsupport::RecordingServer&, const bool& armado)> guion;
+        std::vector<std::string> despues;  // the statements after the version's read
+        std::vector<int> filas;
+        size_t conexiones;
+        std::string aviso;  // the run's last box when it stops; empty when it ends normally
+        std::string titulo;
+        bool sinServidor = false;
+    };
+    const std::string v = "SELECT VER FROM tblVersion ORDER BY VER DESC;";
+    const Caso casos[] = {
+        {"held throughout", [](auto&, const bool&) {},
+         {kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo,
+          kLiberaBloqueo},
+         {46, 47, 48, 49}, 2, "", ""},
+        {"session lost, lock free",
+         [&](auto& s, const bool& armado) { s.fail(UnaVezArmado(armado, kCompruebaBloqueo), perdida); },
+         {kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo, kPideBloqueo, kCompruebaBloqueo,
+          kCompruebaBloqueo, kLiberaBloqueo},
+         {46, 47, 48, 49}, 3, "", ""},
+        {"lock not held and taken by another",
+         [](auto& s, const bool& armado) {
+             s.answer(UnaVezArmado(armado, kCompruebaBloqueo), testsupport::ModoBloqueo("NoLock"));
+             s.answer(UnaVezArmado(armado, kPideBloqueo), RespuestaBloqueo("-1"));
+         },
+         {kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo, kPideBloqueo}, {46, 47}, 2,
+         EnCurso("Ventas"), "Actualizador"},
+        {"session lost, server gone",
+         [&](auto& s, const bool& armado) { s.fail(UnaVezArmado(armado, kCompruebaBloqueo), perdida); },
+         {kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo}, {46, 47}, 3, caja(sinServidor),
+         "Actualizador de Bases de Datos", true},
+        {"check refused",
+         [&](auto& s, const bool& armado) { s.fail(UnaVezArmado(armado, kCompruebaBloqueo), negada); },
+         {kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo, kLiberaBloqueo}, {46, 47}, 2, caja(negada),
+         "Actualizador de Bases de Datos"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        testsupport::TempFolder carpeta;
+        RutaAplicacion = carpeta.path().string();
+        testsupport::RecordingServer servidor;
+        bool armado = false;
+        caso.guion(servidor, armado);
+        testsupport::ConcedeBloqueo(servidor);
+        servidor.answer(v, testsupport::table({"VER"}, {{std::string("983")}}));
+        PasosFalsos pasos;
+        pasos.AlCorrer(47, [&](ContextoPaso&) {
+            armado = true;
+            if (caso.sinServidor) servidor.failOpen(sinServidor);
+            return true;
+        });
+        ScriptedOperator operador;
+        frmActIngreso ventana{operador, pasos.Tabla()};
+        ventana.VerDestino = 993;
+        EligeSqlServer(ventana, "pw");
+        operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP");
+        if (caso.aviso.empty()) {
+            operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+            operador.answerNextBox(platform::vbOK, "régimen");
+        } else {
+            operador.answerNextBox(platform::vbOK);
+        }
+        ventana.cmdOpc_Click(0);
+        EXPECT_EQ(pasos.FilasCorridas(), caso.filas);
+        std::vector<std::string> esperadas{kPideBloqueo, v};
+        esperadas.insert(esperadas.end(), caso.despues.begin(), caso.despues.end());
+        EXPECT_EQ(servidor.statements(), esperadas);
+        EXPECT_EQ(servidor.connections().size(), caso.conexiones);
+        if (!caso.aviso.empty()) {
+            ASSERT_EQ(operador.boxes().size(), 2u);
+            EXPECT_EQ(operador.boxes()[1].text, caso.aviso);
+            EXPECT_EQ(operador.boxes()[1].title, caso.titulo);
+            EXPECT_EQ(operador.boxes()[1].style, platform::vbExclamation);
+        }
     }
 }
 

@@ -188,11 +188,13 @@ struct Base {
     testsupport::ScratchDatabase db;
 };
 
-// The database after an uninterrupted run, how many statements it sent and its boxes.
+// The database after an uninterrupted run, how many statements it sent, its
+// boxes and whether it ends with the purchases reminder.
 struct Referencia {
     std::string contenido;
     long sentencias = 0;
     std::vector<std::string> cajas;
+    bool avisoImpuestos = false;
 };
 
 std::vector<std::string> Cajas(const pruebas::Corrida& corrida) {
@@ -215,11 +217,13 @@ Referencia CorridaCompleta(const std::string& semilla, const std::vector<short>&
         pruebas::Corrida corrida(base.db);
         AceptaAvisos(corrida);
         if (!corrida.corre(500, 993, tipos)) throw std::runtime_error("the uninterrupted run failed");
-        std::vector<std::string> partes{pruebas::Contenido(base.db), std::to_string(contador.cuenta())};
+        std::vector<std::string> partes{pruebas::Contenido(base.db), std::to_string(contador.cuenta()),
+                                        corrida.ventana.bAvisoImpuestos ? "aviso" : ""};
         for (const std::string& caja : Cajas(corrida)) partes.push_back(caja);
         return testsupport::joinTexts(partes);
     }));
-    return {guardada[0], std::stol(guardada[1]), std::vector<std::string>(guardada.begin() + 2, guardada.end())};
+    return {guardada[0], std::stol(guardada[1]), std::vector<std::string>(guardada.begin() + 3, guardada.end()),
+            guardada[2] == "aviso"};
 }
 
 // Runs the chain again, with the same kinds ticked, from the version the
@@ -231,6 +235,7 @@ void CorreDeNuevo(const testsupport::ScratchDatabase& db, const Referencia& refe
     AceptaAvisos(segunda);
     ASSERT_TRUE(segunda.corre(desde, 993, tipos)) << "resumed from " << desde;
     EXPECT_EQ(Cajas(segunda), referencia.cajas);
+    EXPECT_EQ(segunda.ventana.bAvisoImpuestos, referencia.avisoImpuestos) << "resumed from " << desde;
     EXPECT_EQ(pruebas::Contenido(db), referencia.contenido) << "resumed from " << desde;
     // The uninterrupted run logs nothing; the resumed one only what a step
     // logs whenever it is repeated: the menu rows it grants its users without

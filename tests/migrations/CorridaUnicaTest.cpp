@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <latch>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "platform/Connection.h"
 #include "support/CatalogFixture.h"
 #include "support/ScriptedOperator.h"
+#include "support/SharedCache.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -56,13 +58,16 @@ std::string Bloqueada(const testsupport::ScratchDatabase& db) {
     return "Otra actualización de la base de datos " + db.name() + " está en curso.";
 }
 
-// The database after one uninterrupted run from the window.
+// The database after one uninterrupted run from the window, worked out once
+// for the test command (support/SharedCache.h).
 std::string CorridaCompleta(const std::string& semilla) {
-    testsupport::ScratchDatabase db(semilla);
-    Ventana ventana(db.name());
-    ventana.Actualiza();
-    EXPECT_EQ(ventana.PrimeraCaja(), kExito);
-    return pruebas::Contenido(db);
+    return testsupport::sharedValue("window run\n" + pruebas::CatalogoDistribuido() + semilla, [&] {
+        testsupport::ScratchDatabase db(semilla);
+        Ventana ventana(db.name());
+        ventana.Actualiza();
+        if (ventana.PrimeraCaja() != kExito) throw std::runtime_error("the uninterrupted run failed");
+        return pruebas::Contenido(db);
+    });
 }
 
 class EjecutaActualizacionUnaALaVez : public testing::Test {

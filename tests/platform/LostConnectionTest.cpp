@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Connection.h"
@@ -39,6 +41,8 @@ const Caso kCasos[] = {
     {"rollback after a failed commit", {{"08S01", 2006, "[ma-3.1.15]Server has gone away"}}, true},
     {"MySQL's own loss, system error", {{"HY000", 2055, "Lost connection to server at 'reading', system error: 104"}},
      true},
+    {"statement on a session the server ended for being idle",
+     {{"HY000", 5014, "[ma-3.1.15][10.11.19-MariaDB-0+deb12u1]Write error: Connection reset by peer (104)"}}, true},
     {"opening while the server is down", {{"HY000", 2002, "[ma-3.1.15]Can't connect to server on '127.0.0.1' (115)"}},
      true},
     {"MySQL client opening while the server is down", {{"HY000", 2003, "Can't connect to MySQL server on 'h'"}}, true},
@@ -84,6 +88,23 @@ TEST(LostConnection, ADriverThatFoundItsSessionDeadMakesAnyFailureALostConnectio
     EXPECT_TRUE(Error::fromDiagnostics(desconocido, "ODBC", true).ConnectionLost());
     EXPECT_FALSE(adoError(ado::adErrObjectClosed, "ADODB.Connection").ConnectionLost());
     EXPECT_FALSE(vbError(vb::errOverflow).ConnectionLost());
+}
+
+// A session idle for longer than its wait_timeout, which the server ends: its
+// next statement fails as a lost connection, whichever of the driver's texts
+// the timing gives.
+TEST(LostConnection, ASessionTheServerEndedForBeingIdleIsALostConnection) {
+    testsupport::ScratchDatabase db;
+    Connection cn;
+    cn.Open(db.connectionString());
+    cn.Execute("SET SESSION wait_timeout=1;");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    try {
+        cn.Execute("SELECT 1;");
+        ADD_FAILURE() << "the server kept the idle session";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.ConnectionLost()) << error.NativeError() << " " << error.Description();
+    }
 }
 
 // A connection whose session the server ended, and a run log beside it.
