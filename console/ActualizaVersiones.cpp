@@ -228,7 +228,9 @@ bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Di
         MuestraErrorPaso(ventana, error, titulo);
         return false;
     }
-    migraciones::ProgresoCorrida progreso(registro->Bloques());
+    // Blocks record themselves in the run's table: only where the run keeps one.
+    std::optional<migraciones::ProgresoCorrida> progreso;
+    if (registro->Guarda()) progreso.emplace(registro->Bloques());
     RetomaAvisos(ventana, d, registro->DelTrabajo());
     bool resultado = false;
     for (short tipo : d.Tipos) {

@@ -46,6 +46,8 @@ public:
     short De(short tipo) const;
     // The earliest start among the ticked kinds: where the whole job began.
     short DelTrabajo() const;
+    // Whether the run keeps where it stands in the database.
+    bool Guarda() const { return guarda_; }
     // The blocks a stopped run left under way.
     const std::set<std::string>& Bloques() const { return bloques_; }
 

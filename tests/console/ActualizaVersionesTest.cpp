@@ -491,3 +491,22 @@ TEST_F(DespachoInicio, AKindNotTickedNowKeepsItsRecord) {
     EXPECT_EQ(pasos.Llamadas().back().VerActual, 990);
     EXPECT_FALSE(HayTabla());
 }
+
+// Where the run keeps no table of its own (stand-in step tables here; an
+// Access file), a block runs without recording itself.
+TEST(DespachoSinRegistro, ABlockRecordsNothingWhereTheRunKeepsNoTable) {
+    testsupport::ScratchDatabase bd("CREATE TABLE tblPrueba (A INT);");
+    testsupport::ScriptedOperator operador;
+    ContextoPaso ventana{operador};
+    PasosFalsos pasos;
+    pasos.AlCorrer(49, [&](ContextoPaso&) {
+        platform::Connection cn;
+        AbreConexionPaso(cn, bd.connectionString());
+        const migraciones::Migracion m(cn, MotorBD::MySql, "Prueba", "");
+        return m.bloque("prueba", [&] { return m.ejecuta("INSERT INTO tblPrueba VALUES (1);"); });
+    });
+    EXPECT_TRUE(ActualizaVersiones(ventana, pasos.Tabla(), {{0}, bd.connectionString(), 993, 993, MotorBD::MySql}));
+    EXPECT_TRUE(operador.boxes().empty());
+    EXPECT_EQ(bd.query("SELECT A FROM tblPrueba;"), "1\n");
+    EXPECT_EQ(bd.query("SHOW TABLES;"), "tblprueba\n");
+}
