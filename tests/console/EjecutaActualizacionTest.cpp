@@ -342,7 +342,7 @@ TEST_F(Corrida, AFalseStepShowsWhereTheRunStoppedAndNoSuccess) {
     operador.answerNextBox(platform::vbOK, "La actualización se detuvo antes de la versión 8.8.");
     operador.answerNextBox(platform::vbOK, "CÓDIGOS DE IMPUESTOS");
     Actualizar();
-    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(0, 31, 32, 33));  // the companion kind before the chain
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(31, 32, 33));  // the companion kind after the chain never runs
     EXPECT_THAT(Titulos(), ElementsAre("Actualizador", "Actualizador"));
     EXPECT_TRUE(CambioElTitulo());
 }
