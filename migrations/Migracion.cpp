@@ -325,16 +325,11 @@ void Migracion::aseguraPlantilla(const OpcionMenu& opcion, std::initializer_list
 void Migracion::agregaPlantillaCeroYUno(const OpcionMenu& opcion) const {
     platform::Recordset plantilla;
     plantilla.Open(opcion.consultaPlantilla(0), cn_, platform::adOpenForwardOnly, platform::adLockReadOnly);
-    const std::string nombre = opcion.bloque("plantilla");
-    const bool completa = enCurso(nombre);
-    if (platform::noRows(plantilla) || completa) {
-        bloque(nombre, [&] {
-            for (int perfil : {0, 1}) {
-                insertaEnBloque(completa, opcion.consultaPlantilla(perfil), opcion.insercionPlantilla(perfil));
-            }
-            return true;
-        });
-    }
+    bloqueSi(opcion.bloque("plantilla"), platform::noRows(plantilla), [&](bool completa) {
+        for (int perfil : {0, 1}) {
+            insertaEnBloque(completa, opcion.consultaPlantilla(perfil), opcion.insercionPlantilla(perfil));
+        }
+    });
     plantilla.Close();
 }
 
@@ -345,21 +340,16 @@ void Migracion::otorgaSiNadieLaTiene(const OpcionMenu& opcion, std::initializer_
         lista += std::to_string(perfil);
     }
     const std::string usuarios = "SELECT COD_USU FROM tblUsuarios WHERE TIP_USU IN (" + lista + ");";
-    const std::string nombre = opcion.bloque("concesion");
-    const bool completa = enCurso(nombre);
     Consulta cuenta = consulta(opcion.cuentaUsuarios());
     bool nadie = cuenta.tieneFilas();
     if (nadie) {
         std::int32_t total = 0;
         if (cuenta.lee(total, "TOT_REGS")) nadie = total == 0;
     }
-    if (nadie || completa) {
-        bloque(nombre, [&] {
-            if (completa) agregaUsuariosSiFalta(usuarios, {opcion});
-            else agregaUsuarios(usuarios, opcion);
-            return true;
-        });
-    }
+    bloqueSi(opcion.bloque("concesion"), nadie, [&](bool completa) {
+        if (completa) agregaUsuariosSiFalta(usuarios, {opcion});
+        else agregaUsuarios(usuarios, opcion);
+    });
     cuenta.cierra();
 }
 

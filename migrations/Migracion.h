@@ -204,11 +204,21 @@ public:
         if (progreso && completo) progreso->limpia(cn_, TipoBD_, nombre);
         return completo;
     }
-    // Whether a stopped run left the block under way: the caller then does
-    // what the block lacks, whatever its test says now.
-    bool enCurso(std::string_view nombre) const {
+    // The block when its own test holds (`hace`), or whatever the test says
+    // when a stopped run left it under way. `cuerpo(completa)` is given
+    // whether it completes such a block: it then does only what the block
+    // lacks. Whether it ran.
+    template <typename Cuerpo>
+        requires std::invocable<Cuerpo, bool>
+    bool bloqueSi(std::string_view nombre, bool hace, Cuerpo&& cuerpo) const {
         const ProgresoCorrida* progreso = ProgresoCorrida::actual();
-        return progreso && progreso->enCurso(nombre);
+        const bool completa = progreso && progreso->enCurso(nombre);
+        if (!hace && !completa) return false;
+        bloque(nombre, [&] {
+            cuerpo(completa);
+            return true;
+        });
+        return true;
     }
     // Appends a record of the procedure's own making.
     void anota(const platform::Error& error) const {

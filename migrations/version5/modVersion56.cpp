@@ -46,16 +46,12 @@ void SiembraCatalogo(const Migracion& m, const std::string& tabla, const std::ve
                      const std::vector<std::string>& siHayFilas = {}) {
     platform::Recordset rs;
     m.registra([&] { AbreSinControl(rs, m.cn(), "SELECT * FROM " + tabla + ";"); });
-    const std::string nombre = "siembra " + tabla;
-    const bool completa = m.enCurso(nombre);
-    if (platform::noRows(rs) || completa) {
-        m.bloque(nombre, [&] {
-            for (const FilaSiembra& fila : siembra) {
-                if (!completa || FaltaFila(m, tabla, fila.clave)) m.ejecutaSinControl(fila.insercion);
-            }
-            return true;
-        });
-    } else {
+    const bool sembrada = m.bloqueSi("siembra " + tabla, platform::noRows(rs), [&](bool completa) {
+        for (const FilaSiembra& fila : siembra) {
+            if (!completa || FaltaFila(m, tabla, fila.clave)) m.ejecutaSinControl(fila.insercion);
+        }
+    });
+    if (!sembrada) {
         for (const std::string& sql : siHayFilas) m.ejecutaSinControl(sql);
     }
     rs.Close();

@@ -51,17 +51,12 @@ std::string ConsultaCodigo(const std::string& tabla, const std::string& columna,
 template <size_t N>
 void LlenaSiVacia(const Migracion& m, const std::string& tabla, const std::string& columna,
                   std::string (*insercion)(const char*), const FilaDefault (&filas)[N]) {
-    const std::string nombre = "registros default " + tabla;
-    const bool completa = m.enCurso(nombre);
     Consulta prueba = m.consulta("SELECT " + columna + " FROM " + tabla + ";");
-    if (prueba.vacia() || completa) {
-        m.bloque(nombre, [&] {
-            for (const FilaDefault& fila : filas) {
-                m.insertaEnBloque(completa, ConsultaCodigo(tabla, columna, fila.codigo), insercion(fila.valores));
-            }
-            return true;
-        });
-    }
+    m.bloqueSi("registros default " + tabla, prueba.vacia(), [&](bool completa) {
+        for (const FilaDefault& fila : filas) {
+            m.insertaEnBloque(completa, ConsultaCodigo(tabla, columna, fila.codigo), insercion(fila.valores));
+        }
+    });
     prueba.cierra();
 }
 

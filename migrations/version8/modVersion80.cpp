@@ -129,10 +129,7 @@ void ArticuloVentaGlobal(const Migracion& m, short VerDestino) {
     Consulta articulo = m.consulta("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='" + codigo + "';");
     const bool falta = articulo.vacia();
     articulo.cierra();
-    const std::string nombre = "articulo " + codigo;
-    const bool completa = m.enCurso(nombre);
-    if (!falta && !completa) return;
-    m.bloque(nombre, [&] {
+    m.bloqueSi("articulo " + codigo, falta, [&](bool completa) {
         const auto prueba = [&](const char* tabla) {
             return std::string("SELECT COD1_ART FROM ") + tabla + " WHERE COD1_ART='" + codigo + "';";
         };
@@ -143,7 +140,6 @@ void ArticuloVentaGlobal(const Migracion& m, short VerDestino) {
                           "INSERT INTO tblGpoArticulos (COD1_ART,COD_GPO,COD_AGR) VALUES ('" + codigo + "',1,1) ");
         m.insertaEnBloque(completa, prueba("tblUndCosPreArt"),
                           migraciones::InsercionUnidadReservada(codigo, VerDestino, 830, migraciones::kNingunaVersion));
-        return true;
     });
 }
 

@@ -49,16 +49,11 @@ void AgregaPlantillaCierre(const Migracion& m, const OpcionMenu& opcion) {
                                     " AND MODULO_EDICION=" + std::to_string(opcion.modulo) +
                                     " ORDER BY COD_PERFIL DESC;");
     const std::vector<int> perfiles = PerfilesSinCierre(m, plantilla);
-    const std::string nombre = opcion.bloque("plantilla");
-    const bool completa = m.enCurso(nombre);
-    if (!perfiles.empty() || completa) {
-        m.bloque(nombre, [&] {
-            for (int perfil : completa ? std::vector<int>{0, 1, 2} : perfiles) {
-                m.insertaEnBloque(completa, opcion.consultaPlantilla(perfil), opcion.insercionPlantilla(perfil));
-            }
-            return true;
-        });
-    }
+    m.bloqueSi(opcion.bloque("plantilla"), !perfiles.empty(), [&](bool completa) {
+        for (int perfil : completa ? std::vector<int>{0, 1, 2} : perfiles) {
+            m.insertaEnBloque(completa, opcion.consultaPlantilla(perfil), opcion.insercionPlantilla(perfil));
+        }
+    });
     plantilla.cierra();
 }
 
