@@ -467,6 +467,20 @@ bool SesionViva(long id) {
 
 const char* const kOtraEnCurso = "Otra actualización de la base de datos ";
 
+// A second window on the same stand-in steps, whose operator presses
+// "Actualizar" on the data source `dsn` and expects the box of a database
+// another run holds.
+struct OtraVentana {
+    explicit OtraVentana(const PasosFalsos& pasos) : ventana{operador, pasos.Tabla()} { ventana.VerDestino = 993; }
+    void Actualiza(const std::string& dsn) {
+        pruebas::EligeOrigenMySql(ventana, dsn);
+        operador.answerNextBox(platform::vbOK, kOtraEnCurso + dsn);
+        ventana.cmdOpc_Click(0);
+    }
+    ScriptedOperator operador;
+    frmActIngreso ventana;
+};
+
 // Another session holds the lock, as another updater's run does: the run
 // stops before it reads the version, opens the log or runs anything, with its
 // box. Once the other lets go, the next run goes ahead.
@@ -511,23 +525,19 @@ TEST_F(Corrida, TheLockIsHeldOnASessionOfItsOwnForTheWholeRunAndLetGoHoweverItEn
     ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
     EligeDsn(bd.name());
     platform::KeptSessions guardadas;
-    ScriptedOperator otroOperador;
-    frmActIngreso otraVentana{otroOperador, pasos.Tabla()};
-    otraVentana.VerDestino = 993;
+    OtraVentana otra(pasos);
     long poseedor = 0;
     pasos.AlCorrer(48, [&](ContextoPaso&) {
         poseedor = Poseedor(bd);
-        pruebas::EligeOrigenMySql(otraVentana, bd.name());
-        otroOperador.answerNextBox(platform::vbOK, kOtraEnCurso + bd.name());
-        otraVentana.cmdOpc_Click(0);
+        otra.Actualiza(bd.name());
         return true;
     });
     operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
     operador.answerNextBox(platform::vbOK, "régimen");
     Actualizar();
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49)) << "the second window ran nothing";
-    EXPECT_EQ(otroOperador.boxes().size(), 1u);
-    EXPECT_TRUE(otraVentana.RutaLog.empty());
+    EXPECT_EQ(otra.operador.boxes().size(), 1u);
+    EXPECT_TRUE(otra.ventana.RutaLog.empty());
     ASSERT_NE(poseedor, 0);
     EXPECT_TRUE(Liberado(bd));
     EXPECT_FALSE(SesionViva(poseedor)) << "the lock's session ended with the run";
@@ -608,22 +618,18 @@ TEST_F(Corrida, AServerThatEndsIdleSessionsSoonKeepsTheLockThroughALongStep) {
     ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
     testsupport::addDataSource(bd.name(), bd.name(), {.initStatement = "SET SESSION wait_timeout=2"});
     EligeDsn(bd.name());
-    ScriptedOperator otroOperador;
-    frmActIngreso otraVentana{otroOperador, pasos.Tabla()};
-    otraVentana.VerDestino = 993;
+    OtraVentana otra(pasos);
     pasos.AlCorrer(48, [&](ContextoPaso&) {
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        pruebas::EligeOrigenMySql(otraVentana, bd.name());
-        otroOperador.answerNextBox(platform::vbOK, kOtraEnCurso + bd.name());
-        otraVentana.cmdOpc_Click(0);
+        otra.Actualiza(bd.name());
         return true;
     });
     operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
     operador.answerNextBox(platform::vbOK, "régimen");
     Actualizar();
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49)) << "the second window ran nothing";
-    ASSERT_EQ(otroOperador.boxes().size(), 1u);
-    EXPECT_EQ(otroOperador.boxes()[0].text, EnCurso(bd.name()));
+    ASSERT_EQ(otra.operador.boxes().size(), 1u);
+    EXPECT_EQ(otra.operador.boxes()[0].text, EnCurso(bd.name()));
     EXPECT_TRUE(Liberado(bd));
 }
 
