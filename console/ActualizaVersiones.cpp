@@ -157,16 +157,6 @@ Fin CorreCadena(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& 
                 bool& resultado) {
     const auto corre = [&](const FilaPaso& fila) { return fila.Corre(d.VerActual, d.VerDestino); };
     const auto ultima = std::find_if(pasos.Filas.rbegin(), pasos.Filas.rend(), corre);
-    if (ultima == pasos.Filas.rend()) {
-        // No row to run: the chain's work is done as it is.
-        try {
-            registro.Termina(0);
-        } catch (const platform::Error& error) {
-            MuestraErrorPaso(ventana, error, TituloError(d.VerDestino, d.VerActual, d.VersionLeida));
-            return Fin::Detenida;
-        }
-        return Fin::Sigue;
-    }
     for (const FilaPaso& fila : pasos.Filas) {
         if (!corre(fila)) continue;
         if (!SigueBloqueada(d)) return Fin::Detenida;

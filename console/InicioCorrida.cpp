@@ -122,9 +122,12 @@ void InicioCorrida::Suelta() const {
     if (!guarda_) return;
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion_);
-    const bool quedan =
-        otros_ && platform::untrappedHasRows(
-                      cn, "SELECT PROYECTO FROM tblActualizacionEnCurso WHERE PROYECTO IS NOT NULL AND BLOQUE IS NULL;");
+    bool quedan = false;
+    if (otros_) {
+        for (const auto& [tipo, inicio] : inicios_) platform::untrapped(cn, TerminaSql(tipo));
+        quedan = platform::untrappedHasRows(
+            cn, "SELECT PROYECTO FROM tblActualizacionEnCurso WHERE PROYECTO IS NOT NULL AND BLOQUE IS NULL;");
+    }
     if (!quedan) platform::untrapped(cn, migraciones::BorraTablaSql(TipoBD_, kTablaEnCurso));
     CierraConexionPaso(cn);
 }

@@ -57,7 +57,9 @@ public:
     std::string TerminaSql(short tipo) const;
     // Ends a kind's record on a connection of its own. Errors rise.
     void Termina(short tipo) const;
-    // Drops the table once no kind's record is left in it. Errors rise.
+    // Once every ticked kind's work is done: ends their records (a chain
+    // with no step to run kept its own) and drops the table when no other
+    // kind's record is left in it. Errors rise.
     void Suelta() const;
 
 private:
@@ -68,6 +70,6 @@ private:
     short F_;
     bool guarda_ = false;
     bool otros_ = false;  // the table holds the record of a kind not ticked now
-    std::map<short, short> inicios_;
+    std::map<short, short> inicios_;  // by ticked kind
     std::set<std::string> bloques_;
 };
