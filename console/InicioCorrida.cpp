@@ -66,7 +66,8 @@ InicioCorrida::InicioCorrida(std::string CadenaConexion, MotorBD TipoBD, short F
 
 InicioCorrida InicioCorrida::Toma(const std::string& CadenaConexion, MotorBD TipoBD, short F,
                                   const std::vector<short>& tipos) {
-    if (TipoBD == MotorBD::Access) return SinRegistro(F);
+    // With no kind ticked nothing runs, and a stopped job's record stays as it is.
+    if (TipoBD == MotorBD::Access || tipos.empty()) return SinRegistro(F);
     InicioCorrida inicio(CadenaConexion, TipoBD, F);
     inicio.guarda_ = true;
     platform::Connection cn;

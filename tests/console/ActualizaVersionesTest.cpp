@@ -488,6 +488,8 @@ TEST_F(DespachoInicio, AKindNotTickedNowKeepsItsRecord) {
     EXPECT_EQ(Guardada(), "11\t990\n");
     EXPECT_FALSE(Corre(994, {0}));  // a chain with no step to run
     EXPECT_EQ(Guardada(), "11\t990\n");
+    EXPECT_FALSE(Corre(990, {}));  // no kind ticked
+    EXPECT_EQ(Guardada(), "11\t990\n");
     pasos.AlCorrer(0, [](ContextoPaso&) { return true; });
     EXPECT_TRUE(Corre(993, {11}));
     EXPECT_EQ(pasos.Llamadas().back().VerActual, 990);
