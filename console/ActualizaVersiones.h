@@ -43,7 +43,7 @@ struct TablaPasos {
 const TablaPasos& PasosActualizador();
 
 // EstructuraBaseDeDatos of the boxes chkProyecto(0..3).
-constexpr short kTipoProyecto[4] = {0, 11, 12, 10};
+constexpr short kTipoProyecto[4] = {kBDGlobal, kBDAdministrador, kBDDependencia, kBDConsultorio};
 
 struct Dispatch {
     std::vector<short> Tipos;  // the ticked kinds, in box order

@@ -95,12 +95,12 @@ InicioCorrida InicioCorrida::Toma(const std::string& CadenaConexion, MotorBD Tip
     return inicio;
 }
 
-short InicioCorrida::De(short tipo) const {
+short InicioCorrida::InicioDe(short tipo) const {
     const auto kept = inicios_.find(tipo);
     return kept == inicios_.end() ? F_ : kept->second;
 }
 
-short InicioCorrida::DelTrabajo() const {
+short InicioCorrida::InicioDelTrabajo() const {
     short desde = F_;
     for (const auto& [tipo, inicio] : inicios_) desde = std::min(desde, inicio);
     return desde;
@@ -119,16 +119,13 @@ void InicioCorrida::Termina(short tipo) const {
     CierraConexionPaso(cn);
 }
 
-void InicioCorrida::Suelta() const {
+void InicioCorrida::Concluye() const {
     if (!guarda_) return;
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion_);
-    bool quedan = false;
-    if (otros_) {
-        for (const auto& [tipo, inicio] : inicios_) platform::untrapped(cn, TerminaSql(tipo));
-        quedan = platform::untrappedHasRows(
-            cn, "SELECT PROYECTO FROM tblActualizacionEnCurso WHERE PROYECTO IS NOT NULL AND BLOQUE IS NULL;");
-    }
+    const bool quedan =
+        otros_ && platform::untrappedHasRows(
+                      cn, "SELECT PROYECTO FROM tblActualizacionEnCurso WHERE PROYECTO IS NOT NULL AND BLOQUE IS NULL;");
     if (!quedan) platform::untrapped(cn, migraciones::BorraTablaSql(TipoBD_, kTablaEnCurso));
     CierraConexionPaso(cn);
 }

@@ -43,9 +43,9 @@ public:
     static InicioCorrida SinRegistro(short F) { return InicioCorrida({}, MotorBD::Access, F); }
 
     // The version the kind's steps decide from: the kept one, never above F.
-    short De(short tipo) const;
+    short InicioDe(short tipo) const;
     // The earliest start among the ticked kinds: where the whole job began.
-    short DelTrabajo() const;
+    short InicioDelTrabajo() const;
     // Whether the run keeps where it stands in the database.
     bool Guarda() const { return guarda_; }
     // The blocks a stopped run left under way.
@@ -57,10 +57,10 @@ public:
     std::string TerminaSql(short tipo) const;
     // Ends a kind's record on a connection of its own. Errors rise.
     void Termina(short tipo) const;
-    // Once every ticked kind's work is done: ends their records (a chain
-    // with no step to run kept its own) and drops the table when no other
-    // kind's record is left in it. Errors rise.
-    void Suelta() const;
+    // Once every ticked kind's work is done (and so its record ended): drops
+    // the table, unless it still holds the record of a kind not ticked now.
+    // Errors rise.
+    void Concluye() const;
 
 private:
     InicioCorrida(std::string CadenaConexion, MotorBD TipoBD, short F);

@@ -477,8 +477,8 @@ std::optional<frmActIngreso::VersionActual> frmActIngreso::LeeVersionActual(cons
     } catch (const Error& error) {
         platform::silent([&] { cnx.Close(); });
         if (error.ConnectionLost()) return std::nullopt;
-        if (tipoCorrida == 10) return VersionActual{500, false};
-        if (tipoCorrida == 11) return VersionActual{630, false};
+        if (tipoCorrida == kBDConsultorio) return VersionActual{500, false};
+        if (tipoCorrida == kBDAdministrador) return VersionActual{630, false};
         return VersionActual{static_cast<short>(VerDestino - 10), false};
     }
 }
