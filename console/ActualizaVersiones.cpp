@@ -201,7 +201,7 @@ void RetomaAvisos(ContextoPaso& ventana, const Dispatch& d, short inicioTrabajo)
 // Keeps where the run stands (InicioCorrida.h): none for stand-in step tables.
 InicioCorrida TomaRegistro(const TablaPasos& pasos, const Dispatch& d) {
     if (!pasos.GuardaInicio) return InicioCorrida::SinRegistro(d.VerActual);
-    return InicioCorrida::Toma(d.CadenaConexion, d.TipoBD, d.VerActual, d.Tipos);
+    return InicioCorrida::Toma(d.CadenaConexion, d.TipoBD, d.VerActual, d.Tipos, d.ReclamaSesion);
 }
 
 }  // namespace
@@ -229,9 +229,13 @@ bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Di
         MuestraErrorPaso(ventana, error, titulo);
         return false;
     }
-    // Blocks record themselves in the run's table: only where the run keeps one.
+    // Blocks and sessions record themselves in the run's table: only where the run keeps one.
     std::optional<migraciones::ProgresoCorrida> progreso;
-    if (registro->Guarda()) progreso.emplace(registro->Bloques());
+    std::optional<platform::ClaimedSessions> reclamadas;
+    if (registro->Guarda()) {
+        progreso.emplace(registro->Bloques());
+        if (d.ReclamaSesion) reclamadas.emplace(d.CadenaConexion, d.ReclamaSesion);
+    }
     RetomaAvisos(ventana, d, registro->InicioDelTrabajo());
     bool resultado = false;
     for (short tipo : d.Tipos) {

@@ -65,7 +65,8 @@ InicioCorrida::InicioCorrida(std::string CadenaConexion, MotorBD TipoBD, short F
     : CadenaConexion_(std::move(CadenaConexion)), TipoBD_(TipoBD), F_(F) {}
 
 InicioCorrida InicioCorrida::Toma(const std::string& CadenaConexion, MotorBD TipoBD, short F,
-                                  const std::vector<short>& tipos) {
+                                  const std::vector<short>& tipos,
+                                  const std::function<void(platform::Connection&)>& reclama) {
     // With no kind ticked nothing runs, and a stopped job's record stays as it is.
     if (TipoBD == MotorBD::Access || tipos.empty()) return SinRegistro(F);
     InicioCorrida inicio(CadenaConexion, TipoBD, F);
@@ -73,6 +74,7 @@ InicioCorrida InicioCorrida::Toma(const std::string& CadenaConexion, MotorBD Tip
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
     const bool habia = PreparaTabla(cn, TipoBD);
+    if (reclama) reclama(cn);
     const Registrados registrados = habia ? LeeInicios(cn) : Registrados{};
     for (const auto& [tipo, desde] : registrados.inicios) {
         if (std::find(tipos.begin(), tipos.end(), tipo) == tipos.end()) inicio.otros_ = true;

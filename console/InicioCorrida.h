@@ -19,6 +19,7 @@
 // without the kinds and blocks) gets the columns it lacks, and its version
 // counts for each kind ticked now.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -34,10 +35,13 @@ class InicioCorrida {
 public:
     // Reads the table, or makes it, and keeps the start of every kind in
     // `tipos` that has none kept yet: F, the version the database holds now.
-    // Errors rise: a run that cannot keep where it stands runs no step. On
-    // Access (no table listing to find the table in) nothing is kept.
+    // The session that does so is handed to `reclama` (when given) as soon
+    // as the table is there, before anything is written in it. Errors rise:
+    // a run that cannot keep where it stands runs no step. On Access (no
+    // table listing to find the table in) nothing is kept.
     static InicioCorrida Toma(const std::string& CadenaConexion, MotorBD TipoBD, short F,
-                              const std::vector<short>& tipos);
+                              const std::vector<short>& tipos,
+                              const std::function<void(platform::Connection&)>& reclama = {});
 
     // Nothing kept: every kind decides from F.
     static InicioCorrida SinRegistro(short F) { return InicioCorrida({}, MotorBD::Access, F); }

@@ -304,6 +304,9 @@ void frmActIngreso::EjecutaActualizacion() {
         return;
     }
 
+    // The run's sessions are claimed by the run itself, once it keeps its
+    // table, and never by another run this one was started within.
+    platform::ClaimedSessions sinReclamar(*CadenaConexion, {});
     // Held until the run returns, however it ends.
     std::unique_ptr<BloqueoCorrida> bloqueo = TomaBloqueo(*CadenaConexion, TipoBD);
     if (!bloqueo) return;
@@ -339,8 +342,9 @@ void frmActIngreso::EjecutaActualizacion() {
     const auto sigueBloqueada = [&] {
         return Reserva([&] { return bloqueo->Comprueba(); }, *bloqueo, *CadenaConexion, "");
     };
+    const auto reclama = [&](platform::Connection& cn) { bloqueo->Reclama(cn); };
     bool actualizada = ActualizaVersiones(
-        corrida, pasos_, {tipos, *CadenaConexion, F, VerDestino, TipoBD, actual->Leida, sigueBloqueada});
+        corrida, pasos_, {tipos, *CadenaConexion, F, VerDestino, TipoBD, actual->Leida, sigueBloqueada, reclama});
     bAvisoImpuestos = corrida.bAvisoImpuestos;
     if (actualizada) AvisaExito(tipoCorrida, corrida.cmbRegimen.Text());
     CierreCorrida();

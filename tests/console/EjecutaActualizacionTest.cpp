@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "BloqueoSqlServer.h"
 #include "PasosFalsos.h"
@@ -25,6 +26,7 @@
 #include "platform/Connection.h"
 #include "platform/Error.h"
 #include "platform/Operator.h"
+#include "platform/Providers.h"
 #include "platform/Recordset.h"
 #include "platform/RunLog.h"
 #include "support/RecordingBackend.h"
@@ -41,6 +43,7 @@ using testsupport::ScriptedOperator;
 using testsupport::kCompruebaBloqueo;
 using testsupport::kLiberaBloqueo;
 using testsupport::kPideBloqueo;
+using testsupport::kSesionesBloqueo;
 using testsupport::RespuestaBloqueo;
 
 namespace {
@@ -691,6 +694,173 @@ TEST_F(Corrida, ALockTakenByAnotherAfterItsSessionWasKilledStopsTheRunBeforeTheN
     EXPECT_TRUE(ventana.cmdOpc[0].Enabled);
 }
 
+// ---- every session a run writes on holds a lock of its own --------------------
+
+// A second window on the same stand-in steps, with MySQL and the data source
+// picked before the first run starts (picking it opens the data source, which
+// within the first run would be a session of that run's).
+struct SegundaVentana {
+    SegundaVentana(const PasosFalsos& pasos, const std::string& dsn) : ventana{operador, pasos.Tabla()} {
+        ventana.VerDestino = 993;
+        pruebas::EligeOrigenMySql(ventana, dsn);
+    }
+    // Presses "Actualizar", expecting the boxes whose texts hold `cajas`.
+    void Actualiza(std::initializer_list<std::string> cajas) {
+        for (const std::string& caja : cajas) operador.answerNextBox(platform::vbOK, caja);
+        ventana.cmdOpc_Click(0);
+    }
+    ScriptedOperator operador;
+    frmActIngreso ventana;
+};
+
+// Waits until no session the run's table records holds its lock any more
+// (the server lets go a moment after a session's end); false after 5 s.
+bool SesionesLiberadas(const ScratchDatabase& bd) {
+    for (int i = 0; i < 250; ++i) {
+        if (bd.query("SELECT COUNT(IS_USED_LOCK(BLOQUE)) FROM tblActualizacionEnCurso WHERE PROYECTO=-1;") == "0\n") {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The runs keep their table: each session they write on is claimed and recorded there.
+class CorridaConRegistro : public Corrida {
+protected:
+    void SetUp() override {
+        Corrida::SetUp();
+        pasos.GuardaInicio();
+    }
+    ScratchDatabase bd{"CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);"};
+};
+
+// The lock's session killed in the middle of a run while another session of
+// the run lives (here the one that kept where the run stands, kept open for
+// the steps): a second updater started then takes the database's lock, finds
+// that session holding its own and lets the lock go again with the box of a
+// run under way, having written nothing. The first takes its lock back before
+// its next step, finds its records as it left them and ends normally.
+TEST_F(CorridaConRegistro, ASessionOfARunStillAliveKeepsASecondUpdaterOutWhenTheLockIsLost) {
+    EligeDsn(bd.name());
+    platform::KeptSessions guardadas;
+    std::string registroAntes;
+    std::string registroDespues;
+    SegundaVentana otra(pasos, bd.name());
+    pasos.AlCorrer(47, [&](ContextoPaso&) {
+        registroAntes = bd.query("SELECT VER_INICIAL, PROYECTO, BLOQUE FROM tblActualizacionEnCurso ORDER BY BLOQUE;");
+        testsupport::runSql("KILL CONNECTION " + std::to_string(Poseedor(bd)) + ";");
+        EXPECT_TRUE(Liberado(bd));
+        otra.Actualiza({kOtraEnCurso});
+        registroDespues = bd.query("SELECT VER_INICIAL, PROYECTO, BLOQUE FROM tblActualizacionEnCurso ORDER BY BLOQUE;");
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49)) << "the second window ran nothing";
+    ASSERT_EQ(otra.operador.boxes().size(), 1u);
+    EXPECT_EQ(otra.operador.boxes()[0].text, EnCurso(bd.name()));
+    EXPECT_TRUE(otra.ventana.RutaLog.empty());
+    EXPECT_THAT(registroAntes, testing::HasSubstr("0\t-1\tCorvant.Sesion."));
+    EXPECT_EQ(registroDespues, registroAntes) << "the second updater changed nothing";
+    EXPECT_EQ(operador.boxes().size(), 2u) << "the first run ended with its success boxes";
+    EXPECT_EQ(bd.query("SHOW TABLES LIKE 'tblActualizacionEnCurso';"), "");
+    EXPECT_TRUE(Liberado(bd));
+}
+
+// Every session of a run killed (its lock's and the one kept for its steps),
+// and a second updater run to its end meanwhile: it forgot the sessions the
+// first recorded, none of which held anything, did the job and dropped the
+// run's table. The first, taking its lock back before its next step, finds
+// its records gone and stops there with a box that says why.
+TEST_F(CorridaConRegistro, ALockTakenBackAfterAnotherRunCameAndWentStopsTheRun) {
+    EligeDsn(bd.name());
+    platform::KeptSessions guardadas;
+    SegundaVentana otra(pasos, bd.name());
+    bool primera = true;
+    pasos.AlCorrer(47, [&](ContextoPaso&) {
+        if (!std::exchange(primera, false)) return true;
+        testsupport::killConnections(bd.name());
+        EXPECT_TRUE(Liberado(bd));
+        EXPECT_TRUE(SesionesLiberadas(bd));
+        otra.Actualiza({"actualizada a la versión 9.9.3", "régimen"});
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, "Otra actualización trabajó en la base de datos");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 47, 48, 49)) << "the second run did the job";
+    EXPECT_EQ(otra.operador.boxes().size(), 2u) << "the second run ended with its success boxes";
+    ASSERT_EQ(operador.boxes().size(), 1u);
+    EXPECT_EQ(operador.boxes()[0].text,
+              "No fue posible reservar la base de datos del origen de datos \"" + bd.name() +
+                  "\" para la actualización.\r\nError " +
+                  std::to_string(kErrCorridaIntermedia) + ": Otra actualización trabajó en la base de datos " +
+                  bd.name() +
+                  " mientras esta había perdido su bloqueo, y la actualización se detuvo. Ejecute de nuevo la "
+                  "actualización para continuar desde la última versión terminada.");
+    EXPECT_TRUE(Liberado(bd));
+}
+
+// The lock's session as the run sees it, over a real session: once cut, every
+// statement fails as a lost connection does, while the server keeps the
+// session (and the lock it holds) until somebody ends it.
+class SesionCortada : public platform::ConnectionBackend {
+public:
+    SesionCortada(std::shared_ptr<platform::ConnectionBackend> real, const bool& cortada)
+        : real_(std::move(real)), cortada_(cortada) {}
+    long execute(const std::string& sql) override { return Viva().execute(sql); }
+    platform::ResultSet query(const std::string& sql) override { return Viva().query(sql); }
+    void close() override {
+        if (!cortada_) real_->close();
+    }
+
+private:
+    platform::ConnectionBackend& Viva() {
+        if (cortada_) {
+            throw platform::Error::fromDiagnostics({{"08S01", 2013, "Lost connection to server during query"}},
+                                                   "Microsoft OLE DB Provider for ODBC Drivers");
+        }
+        return *real_;
+    }
+    std::shared_ptr<platform::ConnectionBackend> real_;
+    const bool& cortada_;
+};
+
+// The lock's connection cut on this side while the server keeps its session,
+// which still holds the lock: the run opens a new session, finds the lock held
+// by a session of its own, ends that session and takes the lock back, and goes
+// on to its end; so does the next run.
+TEST_F(Corrida, ALockHeldByASessionOfTheRunsOwnThatTheServerStillKeepsIsTakenBack) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
+    EligeDsn(bd.name());
+    bool cortada = false;
+    std::shared_ptr<platform::ConnectionBackend> primera;
+    platform::Connection::SetBackendFactory([&](const std::string& cadena) -> std::unique_ptr<platform::ConnectionBackend> {
+        if (primera) return nullptr;
+        platform::ProviderOptions propia;
+        propia.ownSession = true;
+        primera = platform::openProvider(cadena, propia);
+        return std::make_unique<SesionCortada>(primera, cortada);
+    });
+    long cortadaId = 0;
+    pasos.AlCorrer(47, [&](ContextoPaso&) {
+        cortadaId = Poseedor(bd);
+        cortada = true;
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    platform::Connection::SetBackendFactory({});
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49));
+    EXPECT_EQ(operador.boxes().size(), 2u) << "no box but the success boxes";
+    ASSERT_NE(cortadaId, 0);
+    EXPECT_FALSE(SesionViva(cortadaId)) << "the session the run could not reach was ended";
+    EXPECT_TRUE(Liberado(bd));
+    primera.reset();
+}
+
 // A 64-character database name, the longest the server allows, gives a lock
 // of its own: two databases whose names differ only at the end never share one.
 TEST(BloqueoCorridaMySql, EveryDatabaseNameGivesALockOfItsOwn) {
@@ -754,7 +924,8 @@ TEST_F(CorridaSqlServer, ShowsTheBoxesThenConnectsWithTheExactString) {
     EXPECT_EQ(ventana.NombreBD, "Ventas");
     // The lock first, released when the run ends.
     EXPECT_THAT(servidor.statements(),
-                ElementsAre(kPideBloqueo, "SELECT VER FROM tblVersion ORDER BY VER DESC;", kLiberaBloqueo));
+                ElementsAre(kPideBloqueo, kSesionesBloqueo, "SELECT VER FROM tblVersion ORDER BY VER DESC;",
+                            kLiberaBloqueo));
 }
 
 // A lock held by another session (-1), or one the server does not grant
@@ -903,7 +1074,7 @@ TEST(BloqueoSqlServer, TheRunChecksItsLockBeforeEveryStepAndStopsWhenItIsLost) {
         }
         ventana.cmdOpc_Click(0);
         EXPECT_EQ(pasos.FilasCorridas(), caso.filas);
-        std::vector<std::string> esperadas{kPideBloqueo, v};
+        std::vector<std::string> esperadas{kPideBloqueo, kSesionesBloqueo, v};
         esperadas.insert(esperadas.end(), caso.despues.begin(), caso.despues.end());
         EXPECT_EQ(servidor.statements(), esperadas);
         EXPECT_EQ(servidor.connections().size(), caso.conexiones);
