@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -1085,6 +1086,100 @@ TEST(BloqueoSqlServer, TheRunChecksItsLockBeforeEveryStepAndStopsWhenItIsLost) {
             EXPECT_EQ(operador.boxes()[1].style, platform::vbExclamation);
         }
     }
+}
+
+// The sessions an earlier run recorded, on SQL Server, as text: one that still
+// holds its lock keeps this run out (its lock let go again, nothing read);
+// ones that hold nothing are forgotten and the run goes on.
+TEST(BloqueoSqlServer, ASessionAnEarlierRunRecordedKeepsTheRunOutWhileItHoldsItsLock) {
+    const std::string v = "SELECT VER FROM tblVersion ORDER BY VER DESC;";
+    const std::string olvida = "DELETE FROM tblActualizacionEnCurso WHERE PROYECTO=-1;";
+    struct Caso {
+        const char* nombre;
+        platform::ResultSet sesiones;
+        std::vector<std::string> sentencias;
+        std::vector<int> filas;
+    };
+    const Caso casos[] = {
+        {"one still holds its lock", testsupport::table({"TODAS", "VIVAS"}, {{std::string("2"), std::string("1")}}),
+         {kPideBloqueo, kSesionesBloqueo, kLiberaBloqueo}, {}},
+        {"none holds anything", testsupport::table({"TODAS", "VIVAS"}, {{std::string("2"), std::string("0")}}),
+         {kPideBloqueo, kSesionesBloqueo, olvida, v, kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo,
+          kCompruebaBloqueo, kCompruebaBloqueo, kLiberaBloqueo},
+         {46, 47, 48, 49}},
+        {"none recorded", testsupport::table({"TODAS", "VIVAS"}, {{std::string("0"), platform::Variant(platform::Null{})}}),
+         {kPideBloqueo, kSesionesBloqueo, v, kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo,
+          kCompruebaBloqueo, kCompruebaBloqueo, kLiberaBloqueo},
+         {46, 47, 48, 49}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        testsupport::TempFolder carpeta;
+        RutaAplicacion = carpeta.path().string();
+        testsupport::RecordingServer servidor;
+        servidor.answer(kSesionesBloqueo, caso.sesiones);
+        testsupport::ConcedeBloqueo(servidor);
+        servidor.answer(v, testsupport::table({"VER"}, {{std::string("983")}}));
+        PasosFalsos pasos;
+        ScriptedOperator operador;
+        frmActIngreso ventana{operador, pasos.Tabla()};
+        ventana.VerDestino = 993;
+        EligeSqlServer(ventana, "pw");
+        operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP");
+        if (caso.filas.empty()) {
+            operador.answerNextBox(platform::vbOK, EnCurso("Ventas"));
+        } else {
+            operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+            operador.answerNextBox(platform::vbOK, "régimen");
+        }
+        ventana.cmdOpc_Click(0);
+        EXPECT_EQ(servidor.statements(), caso.sentencias);
+        EXPECT_EQ(pasos.FilasCorridas(), caso.filas);
+    }
+}
+
+// A session claimed on SQL Server, as text: its own application lock taken and
+// the session recorded, only while somebody holds the run's lock and the run's
+// records are as it left them (the count of its sessions recorded so far). A
+// claim the server turns down sends the run to check its lock, and claims
+// again once the run holds it.
+TEST(BloqueoSqlServer, EverySessionTheRunWritesOnClaimsALockOfItsOwn) {
+    testsupport::RecordingServer servidor;
+    int rechazos = 1;
+    servidor.answer(
+        [&](const std::string& sql) { return sql.starts_with("SET NOCOUNT ON;") && rechazos-- > 0; },
+        testsupport::table({"RECLAMADA"}, {{std::string("0")}}));
+    servidor.answer([](const std::string& sql) { return sql.starts_with("SET NOCOUNT ON;"); },
+                    testsupport::table({"RECLAMADA"}, {{std::string("1")}}));
+    testsupport::ConcedeBloqueo(servidor);
+    const std::string cadena = "Provider=SQLOLEDB.1; Password=pw; User ID=sa; Initial Catalog=Ventas; Data Source=s";
+    BloqueoCorrida bloqueo(MotorBD::SqlServer);
+    bloqueo.Conexion().Open(cadena);
+    ASSERT_TRUE(bloqueo.Toma());
+    for (int sesion = 0; sesion < 2; ++sesion) {
+        platform::Connection cn;
+        cn.Open(cadena);
+        bloqueo.Reclama(cn);
+    }
+    const std::vector<std::string>& enviadas = servidor.statements();
+    ASSERT_EQ(enviadas.size(), 6u);
+    const std::regex reclamo(
+        "SET NOCOUNT ON; DECLARE @Sesion NVARCHAR\\(255\\) = N'(Corvant\\.Sesion\\.[0-9A-F]{12}:)' \\+ "
+        "CONVERT\\(NVARCHAR\\(20\\), @@SPID\\); DECLARE @Resultado INT = -1; IF APPLOCK_TEST\\('public', "
+        "'Corvant\\.Actualizador', 'Exclusive', 'Session'\\) = 0 AND \\(SELECT COUNT\\(\\*\\) FROM "
+        "tblActualizacionEnCurso WHERE PROYECTO=-1 AND BLOQUE LIKE '\\1%'\\) = ([0-9]+) EXEC @Resultado = "
+        "sp_getapplock @Resource = @Sesion, @LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0; "
+        "IF @Resultado >= 0 INSERT INTO tblActualizacionEnCurso \\(VER_INICIAL,PROYECTO,BLOQUE\\) VALUES "
+        "\\(0,-1,@Sesion\\); SELECT CASE WHEN @Resultado >= 0 THEN 1 ELSE 0 END AS RECLAMADA;");
+    std::smatch partes;
+    EXPECT_EQ(enviadas[0], kPideBloqueo);
+    EXPECT_EQ(enviadas[1], kSesionesBloqueo);
+    ASSERT_TRUE(std::regex_match(enviadas[2], partes, reclamo)) << enviadas[2];
+    EXPECT_EQ(partes[2], "0") << "no session recorded yet";
+    EXPECT_EQ(enviadas[3], kCompruebaBloqueo) << "turned down: the run checks that it holds its lock";
+    EXPECT_EQ(enviadas[4], enviadas[2]) << "and claims again";
+    ASSERT_TRUE(std::regex_match(enviadas[5], partes, reclamo)) << enviadas[5];
+    EXPECT_EQ(partes[2], "1") << "the first session is recorded";
 }
 
 TEST_F(CorridaSqlServer, AnEmptyBoxEndsTheRunAfterTheInformationBox) {
