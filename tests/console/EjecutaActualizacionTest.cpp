@@ -73,6 +73,12 @@ protected:
         for (int i = 0; i < 4; ++i) ventana.chkProyecto[i].Value = i == caja;
     }
     void Actualizar() { ventana.cmdOpc_Click(0); }
+    // Presses "Actualizar", expecting the run to end with its two success boxes.
+    void ActualizarHastaElFinal() {
+        operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+        operador.answerNextBox(platform::vbOK, "régimen");
+        Actualizar();
+    }
 
     std::vector<std::string> Titulos() const {
         std::vector<std::string> titulos;
@@ -111,9 +117,7 @@ TEST_F(Corrida, AVersionBeyondSixteenBitsIsReadWithoutOverflow) {
     ScratchDatabase bd("CREATE TABLE tblVersion (VER BIGINT, CXC_CENTRAL SMALLINT);"
                        "INSERT INTO tblVersion VALUES (99312345, 0);");
     EligeDsn(bd.name());
-    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
-    operador.answerNextBox(platform::vbOK, "régimen");
-    Actualizar();
+    ActualizarHastaElFinal();
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(49));
 }
 
@@ -471,14 +475,18 @@ bool SesionViva(long id) {
 
 const char* const kOtraEnCurso = "Otra actualización de la base de datos ";
 
-// A second window on the same stand-in steps, whose operator presses
-// "Actualizar" on the data source `dsn` and expects the box of a database
-// another run holds.
+// A second window on the same stand-in steps, with MySQL and the data source
+// `dsn` picked before the first run starts (picking it opens the data source,
+// which within the first run would be a session of that run's).
 struct OtraVentana {
-    explicit OtraVentana(const PasosFalsos& pasos) : ventana{operador, pasos.Tabla()} { ventana.VerDestino = 993; }
-    void Actualiza(const std::string& dsn) {
+    OtraVentana(const PasosFalsos& pasos, const std::string& dsn) : ventana{operador, pasos.Tabla()} {
+        ventana.VerDestino = 993;
         pruebas::EligeOrigenMySql(ventana, dsn);
-        operador.answerNextBox(platform::vbOK, kOtraEnCurso + dsn);
+    }
+    // Presses "Actualizar", expecting the boxes whose texts hold `cajas`: by
+    // default the box of a database another run holds.
+    void Actualiza(std::initializer_list<std::string> cajas = {kOtraEnCurso}) {
+        for (const std::string& caja : cajas) operador.answerNextBox(platform::vbOK, caja);
         ventana.cmdOpc_Click(0);
     }
     ScriptedOperator operador;
@@ -515,9 +523,7 @@ TEST_F(Corrida, AnotherRunHoldingTheDatabaseStopsThisOneBeforeItReadsOrWritesAny
 
     otra.Close();
     ASSERT_TRUE(Liberado(bd));
-    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
-    operador.answerNextBox(platform::vbOK, "régimen");
-    Actualizar();
+    ActualizarHastaElFinal();
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49));
 }
 
@@ -529,16 +535,14 @@ TEST_F(Corrida, TheLockIsHeldOnASessionOfItsOwnForTheWholeRunAndLetGoHoweverItEn
     ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
     EligeDsn(bd.name());
     platform::KeptSessions guardadas;
-    OtraVentana otra(pasos);
+    OtraVentana otra(pasos, bd.name());
     long poseedor = 0;
     pasos.AlCorrer(48, [&](ContextoPaso&) {
         poseedor = Poseedor(bd);
-        otra.Actualiza(bd.name());
+        otra.Actualiza();
         return true;
     });
-    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
-    operador.answerNextBox(platform::vbOK, "régimen");
-    Actualizar();
+    ActualizarHastaElFinal();
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49)) << "the second window ran nothing";
     EXPECT_EQ(otra.operador.boxes().size(), 1u);
     EXPECT_TRUE(otra.ventana.RutaLog.empty());
@@ -622,15 +626,13 @@ TEST_F(Corrida, AServerThatEndsIdleSessionsSoonKeepsTheLockThroughALongStep) {
     ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
     testsupport::addDataSource(bd.name(), bd.name(), {.initStatement = "SET SESSION wait_timeout=2"});
     EligeDsn(bd.name());
-    OtraVentana otra(pasos);
+    OtraVentana otra(pasos, bd.name());
     pasos.AlCorrer(48, [&](ContextoPaso&) {
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        otra.Actualiza(bd.name());
+        otra.Actualiza();
         return true;
     });
-    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
-    operador.answerNextBox(platform::vbOK, "régimen");
-    Actualizar();
+    ActualizarHastaElFinal();
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49)) << "the second window ran nothing";
     ASSERT_EQ(otra.operador.boxes().size(), 1u);
     EXPECT_EQ(otra.operador.boxes()[0].text, EnCurso(bd.name()));
@@ -655,9 +657,7 @@ TEST_F(Corrida, ALockWhoseSessionIsKilledIsTakenAgainWhileItIsFree) {
         nuevo = Poseedor(bd);
         return true;
     });
-    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
-    operador.answerNextBox(platform::vbOK, "régimen");
-    Actualizar();
+    ActualizarHastaElFinal();
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49));
     ASSERT_NE(muerto, 0);
     EXPECT_NE(nuevo, 0);
@@ -697,23 +697,6 @@ TEST_F(Corrida, ALockTakenByAnotherAfterItsSessionWasKilledStopsTheRunBeforeTheN
 
 // ---- every session a run writes on holds a lock of its own --------------------
 
-// A second window on the same stand-in steps, with MySQL and the data source
-// picked before the first run starts (picking it opens the data source, which
-// within the first run would be a session of that run's).
-struct SegundaVentana {
-    SegundaVentana(const PasosFalsos& pasos, const std::string& dsn) : ventana{operador, pasos.Tabla()} {
-        ventana.VerDestino = 993;
-        pruebas::EligeOrigenMySql(ventana, dsn);
-    }
-    // Presses "Actualizar", expecting the boxes whose texts hold `cajas`.
-    void Actualiza(std::initializer_list<std::string> cajas) {
-        for (const std::string& caja : cajas) operador.answerNextBox(platform::vbOK, caja);
-        ventana.cmdOpc_Click(0);
-    }
-    ScriptedOperator operador;
-    frmActIngreso ventana;
-};
-
 // Waits until no session the run's table records holds its lock any more
 // (the server lets go a moment after a session's end); false after 5 s.
 bool SesionesLiberadas(const ScratchDatabase& bd) {
@@ -747,18 +730,16 @@ TEST_F(CorridaConRegistro, ASessionOfARunStillAliveKeepsASecondUpdaterOutWhenThe
     platform::KeptSessions guardadas;
     std::string registroAntes;
     std::string registroDespues;
-    SegundaVentana otra(pasos, bd.name());
+    OtraVentana otra(pasos, bd.name());
     pasos.AlCorrer(47, [&](ContextoPaso&) {
         registroAntes = bd.query("SELECT VER_INICIAL, PROYECTO, BLOQUE FROM tblActualizacionEnCurso ORDER BY BLOQUE;");
         testsupport::runSql("KILL CONNECTION " + std::to_string(Poseedor(bd)) + ";");
         EXPECT_TRUE(Liberado(bd));
-        otra.Actualiza({kOtraEnCurso});
+        otra.Actualiza();
         registroDespues = bd.query("SELECT VER_INICIAL, PROYECTO, BLOQUE FROM tblActualizacionEnCurso ORDER BY BLOQUE;");
         return true;
     });
-    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
-    operador.answerNextBox(platform::vbOK, "régimen");
-    Actualizar();
+    ActualizarHastaElFinal();
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49)) << "the second window ran nothing";
     ASSERT_EQ(otra.operador.boxes().size(), 1u);
     EXPECT_EQ(otra.operador.boxes()[0].text, EnCurso(bd.name()));
@@ -778,7 +759,7 @@ TEST_F(CorridaConRegistro, ASessionOfARunStillAliveKeepsASecondUpdaterOutWhenThe
 TEST_F(CorridaConRegistro, ALockTakenBackAfterAnotherRunCameAndWentStopsTheRun) {
     EligeDsn(bd.name());
     platform::KeptSessions guardadas;
-    SegundaVentana otra(pasos, bd.name());
+    OtraVentana otra(pasos, bd.name());
     bool primera = true;
     pasos.AlCorrer(47, [&](ContextoPaso&) {
         if (!std::exchange(primera, false)) return true;
@@ -850,9 +831,7 @@ TEST_F(Corrida, ALockHeldByASessionOfTheRunsOwnThatTheServerStillKeepsIsTakenBac
         cortada = true;
         return true;
     });
-    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
-    operador.answerNextBox(platform::vbOK, "régimen");
-    Actualizar();
+    ActualizarHastaElFinal();
     platform::Connection::SetBackendFactory({});
     EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49));
     EXPECT_EQ(operador.boxes().size(), 2u) << "no box but the success boxes";
@@ -983,6 +962,19 @@ TEST(BloqueoSqlServer, ALockNotTakenStopsTheRunWithItsBox) {
     }
 }
 
+// Presses "Actualizar" in a window on the stand-in steps over SQL Server (the
+// recording server answering), accepting the box that shows what was typed
+// and expecting the boxes whose texts hold `cajas`.
+void ActualizaEnSqlServer(const PasosFalsos& pasos, ScriptedOperator& operador,
+                          std::initializer_list<std::string> cajas) {
+    frmActIngreso ventana{operador, pasos.Tabla()};
+    ventana.VerDestino = 993;
+    EligeSqlServer(ventana, "pw");
+    operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP");
+    for (const std::string& caja : cajas) operador.answerNextBox(platform::vbOK, caja);
+    ventana.cmdOpc_Click(0);
+}
+
 // A statement the recording server answers or fails once, the first time it
 // is sent after `armado` became true.
 testsupport::SqlMatcher UnaVezArmado(const bool& armado, std::string texto) {
@@ -1063,17 +1055,11 @@ TEST(BloqueoSqlServer, TheRunChecksItsLockBeforeEveryStepAndStopsWhenItIsLost) {
             return true;
         });
         ScriptedOperator operador;
-        frmActIngreso ventana{operador, pasos.Tabla()};
-        ventana.VerDestino = 993;
-        EligeSqlServer(ventana, "pw");
-        operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP");
         if (caso.aviso.empty()) {
-            operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
-            operador.answerNextBox(platform::vbOK, "régimen");
+            ActualizaEnSqlServer(pasos, operador, {"actualizada a la versión 9.9.3", "régimen"});
         } else {
-            operador.answerNextBox(platform::vbOK);
+            ActualizaEnSqlServer(pasos, operador, {""});
         }
-        ventana.cmdOpc_Click(0);
         EXPECT_EQ(pasos.FilasCorridas(), caso.filas);
         std::vector<std::string> esperadas{kPideBloqueo, kSesionesBloqueo, v};
         esperadas.insert(esperadas.end(), caso.despues.begin(), caso.despues.end());
@@ -1122,17 +1108,11 @@ TEST(BloqueoSqlServer, ASessionAnEarlierRunRecordedKeepsTheRunOutWhileItHoldsIts
         servidor.answer(v, testsupport::table({"VER"}, {{std::string("983")}}));
         PasosFalsos pasos;
         ScriptedOperator operador;
-        frmActIngreso ventana{operador, pasos.Tabla()};
-        ventana.VerDestino = 993;
-        EligeSqlServer(ventana, "pw");
-        operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP");
         if (caso.filas.empty()) {
-            operador.answerNextBox(platform::vbOK, EnCurso("Ventas"));
+            ActualizaEnSqlServer(pasos, operador, {EnCurso("Ventas")});
         } else {
-            operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
-            operador.answerNextBox(platform::vbOK, "régimen");
+            ActualizaEnSqlServer(pasos, operador, {"actualizada a la versión 9.9.3", "régimen"});
         }
-        ventana.cmdOpc_Click(0);
         EXPECT_EQ(servidor.statements(), caso.sentencias);
         EXPECT_EQ(pasos.FilasCorridas(), caso.filas);
     }

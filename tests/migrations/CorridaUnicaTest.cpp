@@ -80,33 +80,6 @@ protected:
     const std::string referencia = CorridaCompleta(semilla);
 };
 
-// The second window's run starts in the middle of the first one's 5.0 step.
-TEST_F(EjecutaActualizacionUnaALaVez, ASecondRunWhileTheFirstWorksChangesNothing) {
-    testsupport::ScratchDatabase db(semilla);
-    Ventana primera(db.name());
-    Ventana segunda(db.name());
-    std::string antes;
-    std::string despues;
-    bool intentada = false;
-    platform::Connection::SetAfterStatementHook([&](const std::string& sql) {
-        if (intentada || sql != "ALTER TABLE tblEmpresa DROP COLUMN COD_SUCU;") return;
-        intentada = true;
-        antes = pruebas::Contenido(db);
-        segunda.Actualiza();
-        despues = pruebas::Contenido(db);
-    });
-    primera.Actualiza();
-    platform::Connection::SetAfterStatementHook({});
-
-    ASSERT_TRUE(intentada);
-    EXPECT_EQ(despues, antes);
-    ASSERT_EQ(segunda.operador.boxes().size(), 1u);
-    EXPECT_EQ(segunda.PrimeraCaja(), Bloqueada(db));
-    EXPECT_TRUE(segunda.ventana.RutaLog.empty()) << "no log";
-    EXPECT_EQ(primera.PrimeraCaja(), kExito);
-    EXPECT_EQ(pruebas::Contenido(db), referencia);
-}
-
 // ---- the first run's lock lost in the middle of a step -------------------------
 
 // The session that holds the database's lock, 0 when none does.
@@ -134,51 +107,64 @@ void TerminaSesiones(const testsupport::ScratchDatabase& db, const std::string& 
     FAIL() << "the sessions did not end";
 }
 
-// In the middle of the first run's 5.0 step (a step that takes minutes on a
-// real shop), `corte` ends some of its sessions, its lock's among them, and a
-// second window presses "Actualizar" at once: the first run's session that is
-// still alive keeps the second out, which changes nothing and says another
-// update is under way. The first takes its lock back before its next step
-// (and claims anew the sessions it opens in place of the dead ones) and ends
-// as an uninterrupted run.
-void UnaSesionVivaDejaFueraALaSegunda(const std::string& semilla, const std::string& referencia,
-                                      const std::function<void(const testsupport::ScratchDatabase&)>& corte) {
+// Presses "Actualizar" in `primera`; right after its 5.0 step drops the
+// company's first settings column (a step that takes minutes on a real
+// shop), `enMedio` runs, once. False when the run never got there.
+bool CorreConAlgoEnMedio(Ventana& primera, const std::function<void()>& enMedio) {
+    bool hecho = false;
+    platform::Connection::SetAfterStatementHook([&](const std::string& sql) {
+        if (hecho || sql != "ALTER TABLE tblEmpresa DROP COLUMN COD_SUCU;") return;
+        hecho = true;
+        enMedio();
+    });
+    primera.Actualiza();
+    platform::Connection::SetAfterStatementHook({});
+    return hecho;
+}
+
+// In the middle of the first run's 5.0 step, `corte` ends some of its
+// sessions (none by default) and a second window presses "Actualizar" at
+// once: a session of the first run that is still alive, its lock's or another,
+// keeps the second out, which changes nothing, writes no log and says another
+// update is under way. The first (taking its lock back before its next step,
+// and claiming anew the sessions it opens in place of dead ones) ends as an
+// uninterrupted run.
+void LaSegundaNoCambiaNada(const std::string& semilla, const std::string& referencia,
+                           const std::function<void(const testsupport::ScratchDatabase&)>& corte = {}) {
     testsupport::ScratchDatabase db(semilla);
     Ventana primera(db.name());
     Ventana segunda(db.name());
     std::string antes;
     std::string despues;
-    bool cortada = false;
-    platform::Connection::SetAfterStatementHook([&](const std::string& sql) {
-        if (cortada || sql != "ALTER TABLE tblEmpresa DROP COLUMN COD_SUCU;") return;
-        cortada = true;
-        corte(db);
+    ASSERT_TRUE(CorreConAlgoEnMedio(primera, [&] {
+        if (corte) corte(db);
         antes = pruebas::Contenido(db);
         segunda.Actualiza();
         despues = pruebas::Contenido(db);
-    });
-    primera.Actualiza();
-    platform::Connection::SetAfterStatementHook({});
-
-    ASSERT_TRUE(cortada);
+    }));
     ASSERT_EQ(segunda.operador.boxes().size(), 1u);
     EXPECT_EQ(segunda.PrimeraCaja(), Bloqueada(db));
+    EXPECT_TRUE(segunda.ventana.RutaLog.empty()) << "no log";
     EXPECT_EQ(despues, antes) << "the second run wrote nothing";
     EXPECT_EQ(primera.PrimeraCaja(), kExito);
     EXPECT_EQ(pruebas::Contenido(db), referencia);
 }
 
+TEST_F(EjecutaActualizacionUnaALaVez, ASecondRunWhileTheFirstWorksChangesNothing) {
+    LaSegundaNoCambiaNada(semilla, referencia);
+}
+
 // The lock's session alone, as a tool that ends idle connections ends it.
-TEST_F(EjecutaActualizacionUnaALaVez, TheLocksSessionEndedMidStepKeepsNoSecondRunOut) {
-    UnaSesionVivaDejaFueraALaSegunda(semilla, referencia, [](const testsupport::ScratchDatabase& db) {
+TEST_F(EjecutaActualizacionUnaALaVez, TheLocksSessionEndedMidStepStillLeavesTheSecondRunOut) {
+    LaSegundaNoCambiaNada(semilla, referencia, [](const testsupport::ScratchDatabase& db) {
         TerminaSesiones(db, "SELECT " + std::to_string(Poseedor(db)) + ";");
     });
 }
 
 // The lock's session and every session the run keeps for its next openings:
 // only the one the step writes on (the last to send a statement) lives on.
-TEST_F(EjecutaActualizacionUnaALaVez, TheLocksSessionAndTheKeptOnesEndedMidStepLeaveTheStepsSessionToKeepTheSecondOut) {
-    UnaSesionVivaDejaFueraALaSegunda(semilla, referencia, [](const testsupport::ScratchDatabase& db) {
+TEST_F(EjecutaActualizacionUnaALaVez, TheLocksSessionAndTheKeptOnesEndedMidStepLeaveTheStepsSessionKeepingTheSecondOut) {
+    LaSegundaNoCambiaNada(semilla, referencia, [](const testsupport::ScratchDatabase& db) {
         const std::string deLaBase = "FROM information_schema.PROCESSLIST WHERE DB=DATABASE() AND ID<>CONNECTION_ID()";
         TerminaSesiones(db, "SELECT ID " + deLaBase + " AND ID<>(SELECT ID " + deLaBase +
                                 " AND ID<>" + std::to_string(Poseedor(db)) + " ORDER BY TIME_MS LIMIT 1);");
@@ -194,18 +180,11 @@ TEST_F(EjecutaActualizacionUnaALaVez, AFirstRunWithNoSessionLeftWritesNothingBes
     Ventana primera(db.name());
     Ventana segunda(db.name());
     std::string trasLaSegunda;
-    bool cortada = false;
-    platform::Connection::SetAfterStatementHook([&](const std::string& sql) {
-        if (cortada || sql != "ALTER TABLE tblEmpresa DROP COLUMN COD_SUCU;") return;
-        cortada = true;
+    ASSERT_TRUE(CorreConAlgoEnMedio(primera, [&] {
         TerminaSesiones(db, "SELECT ID FROM information_schema.PROCESSLIST WHERE DB=DATABASE() AND ID<>CONNECTION_ID();");
         segunda.Actualiza();
         trasLaSegunda = pruebas::Contenido(db);
-    });
-    primera.Actualiza();
-    platform::Connection::SetAfterStatementHook({});
-
-    ASSERT_TRUE(cortada);
+    }));
     EXPECT_EQ(segunda.PrimeraCaja(), kExito);
     EXPECT_EQ(primera.PrimeraCaja(), "Se perdió la conexión con el servidor de la base de datos.");
     EXPECT_EQ(pruebas::Contenido(db), trasLaSegunda) << "the first run wrote nothing after the second";
