@@ -231,4 +231,23 @@ void CompruebaBloqueDetenido(const std::string& semilla, const std::function<voi
     EXPECT_EQ(sinRegistro.query(consulta), tras) << "the record lost";
 }
 
+void TodoMyISAM(const testsupport::ScratchDatabase& db) {
+    std::istringstream tablas(db.query("SHOW TABLES;"));
+    for (std::string tabla; std::getline(tablas, tabla);) db.exec("ALTER TABLE " + tabla + " ENGINE=MyISAM;");
+    testsupport::addDataSource(db.name(), db.name(), {.initStatement = "SET SESSION default_storage_engine=MyISAM"});
+}
+
+std::string ContenidoTrasReanudar(const std::string& semilla, bool myisam,
+                                  const std::function<void(platform::Connection&)>& procedimiento,
+                                  const std::string& detiene, int vez) {
+    testsupport::ScratchDatabase db(semilla);
+    if (myisam) TodoMyISAM(db);
+    if (!detiene.empty()) {
+        EXPECT_TRUE(CorreProcedimiento(db.connectionString(), true, procedimiento, detiene, vez)) << "never stopped";
+    }
+    CorreProcedimiento(db.connectionString(), true, procedimiento);
+    EXPECT_EQ(BloquesEnCurso(db.name()), "");
+    return Contenido(db);
+}
+
 }  // namespace pruebas

@@ -13,6 +13,7 @@
 
 namespace testsupport {
 class RecordingServer;
+class ScratchDatabase;
 }
 
 namespace pruebas {
@@ -128,6 +129,19 @@ std::string BloquesEnCurso(const std::string& baseDatos);
 void CompruebaBloqueDetenido(const std::string& semilla, const std::function<void(platform::Connection&)>& procedimiento,
                              const std::string& detiene, const std::string& consulta, const std::string& tras,
                              const std::string& completa);
+
+// Makes every table of the database MyISAM, and so every table the sessions
+// of its data source create, as on a database first made on an old MySQL server.
+void TodoMyISAM(const testsupport::ScratchDatabase& db);
+
+// The whole content (Contenido) of a new database made from `semilla` (all
+// MyISAM when asked) after `procedimiento` ran within a run stopped right
+// after the `vez`-th statement holding `detiene` and then ran again within a
+// run; with no `detiene`, after one uninterrupted run within a run. Checks
+// that the stop came and that no block is left recorded.
+std::string ContenidoTrasReanudar(const std::string& semilla, bool myisam,
+                                  const std::function<void(platform::Connection&)>& procedimiento,
+                                  const std::string& detiene = {}, int vez = 1);
 
 // A SQL Server connection string the recording server accepts.
 inline const char* const kCadenaSqlServer =
