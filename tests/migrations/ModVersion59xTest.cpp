@@ -152,32 +152,23 @@ TEST(ModVersion595Detenida, TheNextRunEndsAsAnUninterruptedOneWhereverTheNumberi
         ModificarEstructura595(cn, MotorBD::MySql, log.ruta());
         EXPECT_THAT(pruebas::Encabezados(log), ElementsAre());
     };
-    struct Punto {
-        const char* detiene;
-        int vez;
-    };
     const char* const numera = "UPDATE tblModificadores SET ORDEN_MOD=";
-    const Punto puntos[] = {
-        {"VALUES (0,'numeracion modificadores');", 1},          // the record, nothing kept yet
-        {"CREATE TABLE tblActualizacionModificadores", 1},      // the unnumbered kept
-        {numera, 2},                                            // inside package A
-        {numera, 6},                                            // inside package B
-        {numera, 9},                                            // the last one
-        {"DROP TABLE IF EXISTS tblActualizacionModificadores;", 1},  // the table gone, its record not
-    };
-    for (const bool myisam : {false, true}) {
-        SCOPED_TRACE(myisam ? "MyISAM" : "InnoDB");
-        const std::string referencia = pruebas::ContenidoTrasReanudar(kSemilla595, myisam, procedimiento);
-        EXPECT_THAT(referencia, testing::HasSubstr("A\tA1\t1\nA\tA2\t2\nA\tA3\t3\nA\tA4\t4\n"
-                                                   "B\tB1\t1\nB\tB2\t2\nB\tB3\t3\nB\tB4\t4\n"
-                                                   "C\tC1\t1\nC\tC2\t1\n"));
-        EXPECT_THAT(referencia, testing::Not(testing::HasSubstr("tblActualizacionModificadores")));
-        for (const Punto& punto : puntos) {
-            SCOPED_TRACE(std::string(punto.detiene) + " " + std::to_string(punto.vez));
-            EXPECT_EQ(pruebas::ContenidoTrasReanudar(kSemilla595, myisam, procedimiento, punto.detiene, punto.vez),
-                      referencia);
-        }
-    }
+    pruebas::CompruebaReanudaciones(
+        kSemilla595, procedimiento,
+        {
+            {"VALUES (0,'numeracion modificadores');"},              // the record, nothing kept yet
+            {"CREATE TABLE tblActualizacionModificadores"},          // the unnumbered kept
+            {numera, 2},                                             // inside package A
+            {numera, 6},                                             // inside package B
+            {numera, 9},                                             // the last one
+            {"DROP TABLE IF EXISTS tblActualizacionModificadores;"},  // the table gone, its record not
+        },
+        [](const std::string& referencia) {
+            EXPECT_THAT(referencia, testing::HasSubstr("A\tA1\t1\nA\tA2\t2\nA\tA3\t3\nA\tA4\t4\n"
+                                                       "B\tB1\t1\nB\tB2\t2\nB\tB3\t3\nB\tB4\t4\n"
+                                                       "C\tC1\t1\nC\tC2\t1\n"));
+            EXPECT_THAT(referencia, testing::Not(testing::HasSubstr("tblActualizacionModificadores")));
+        });
 }
 
 TEST_F(ServidorSql, FiveNineFiveTexts) {

@@ -279,34 +279,30 @@ TEST(ModVersion983Detenida, TheNextRunEndsAsAnUninterruptedOneWhereverTheRenumbe
         ModificarEstructura983(cn, MotorBD::MySql, 980, 993, log.ruta());
         EXPECT_THAT(pruebas::Encabezados(log), ElementsAre());
     };
-    struct Punto {
-        const char* detiene;
-        int vez;
+    // A line of P3 as the whole content lists it, with its number.
+    const auto lineaP3 = [](const char* articulo, int numero) {
+        return std::string("P3\t") + articulo +
+               "\tPZA\t1.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\tR2\t3\t0.0000\t1.0000\t0.0000\t"
+               "0.0000\t0.0000\t" +
+               std::to_string(numero) + "\tNULL\n";
     };
-    const Punto puntos[] = {
-        {"VALUES (0,'renglones');", 1},                            // the table's record
-        {"CREATE TABLE tblActualizacionRenPedidos", 1},            // the table made
-        {"INSERT INTO tblActualizacionRenPedidos", 5},             // P3's second line kept
-        {"VALUES (0,'renglones P3');", 1},                         // P3 kept whole
-        {"DELETE FROM tblRenPedidos WHERE FOL_PED='P3';", 1},      // P3 without lines
-        {"INSERT INTO tblRenPedidos", 2},                          // P3 put back, not committed
-        {"WHERE BLOQUE='renglones P3';", 1},                       // P3 done
-        {"WHERE BLOQUE='renglones P5';", 1},                       // every order done
-        {"DROP TABLE IF EXISTS tblActualizacionRenPedidos;", 1},   // the table gone, its record not
-    };
-    for (const bool myisam : {false, true}) {
-        SCOPED_TRACE(myisam ? "MyISAM" : "InnoDB");
-        const std::string referencia = pruebas::ContenidoTrasReanudar(semilla, myisam, procedimiento);
-        EXPECT_THAT(referencia, testing::HasSubstr("P3\tA\tPZA\t1.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\tR2\t3\t0.0000\t1.0000\t0.0000\t0.0000\t0.0000\t1\tNULL\n"
-                                                   "P3\tB\tPZA\t1.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\tR2\t3\t0.0000\t1.0000\t0.0000\t0.0000\t0.0000\t2\tNULL\n"
-                                                   "P3\tC\tPZA\t1.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\tR2\t3\t0.0000\t1.0000\t0.0000\t0.0000\t0.0000\t3\tNULL\n"));
-        EXPECT_THAT(referencia, testing::Not(testing::HasSubstr("tblActualizacionRenPedidos")));
-        for (const Punto& punto : puntos) {
-            SCOPED_TRACE(punto.detiene);
-            EXPECT_EQ(pruebas::ContenidoTrasReanudar(semilla, myisam, procedimiento, punto.detiene, punto.vez),
-                      referencia);
-        }
-    }
+    pruebas::CompruebaReanudaciones(
+        semilla, procedimiento,
+        {
+            {"VALUES (0,'renglones');"},                          // the table's record
+            {"CREATE TABLE tblActualizacionRenPedidos"},          // the table made
+            {"INSERT INTO tblActualizacionRenPedidos", 5},        // P3's second line kept
+            {"VALUES (0,'renglones P3');"},                       // P3 kept whole
+            {"DELETE FROM tblRenPedidos WHERE FOL_PED='P3';"},    // P3 without lines
+            {"INSERT INTO tblRenPedidos", 2},                     // P3 put back, not committed
+            {"WHERE BLOQUE='renglones P3';"},                     // P3 done
+            {"WHERE BLOQUE='renglones P5';"},                     // every order done
+            {"DROP TABLE IF EXISTS tblActualizacionRenPedidos;"},  // the table gone, its record not
+        },
+        [&](const std::string& referencia) {
+            EXPECT_THAT(referencia, testing::HasSubstr(lineaP3("A", 1) + lineaP3("B", 2) + lineaP3("C", 3)));
+            EXPECT_THAT(referencia, testing::Not(testing::HasSubstr("tblActualizacionRenPedidos")));
+        });
 }
 
 const char* const kColumnasRenglon[] = {"FOL_PED", "COD1_ART", "COD_UND",  "PCIO_UNI", "CAN_HNH",  "CAN_PRE",

@@ -134,14 +134,21 @@ void CompruebaBloqueDetenido(const std::string& semilla, const std::function<voi
 // of its data source create, as on a database first made on an old MySQL server.
 void TodoMyISAM(const testsupport::ScratchDatabase& db);
 
-// The whole content (Contenido) of a new database made from `semilla` (all
-// MyISAM when asked) after `procedimiento` ran within a run stopped right
-// after the `vez`-th statement holding `detiene` and then ran again within a
-// run; with no `detiene`, after one uninterrupted run within a run. Checks
-// that the stop came and that no block is left recorded.
-std::string ContenidoTrasReanudar(const std::string& semilla, bool myisam,
-                                  const std::function<void(platform::Connection&)>& procedimiento,
-                                  const std::string& detiene = {}, int vez = 1);
+// Where a procedure is stopped: right after the `vez`-th statement that holds `detiene`.
+struct PuntoDeParada {
+    const char* detiene;
+    int vez = 1;
+};
+
+// `procedimiento` within a run, on new databases made from `semilla`, first
+// with transactional tables and then with every table MyISAM: stopped right
+// after each point (the stop must come) and run again, the database ends each
+// time as after one uninterrupted run within a run, whose whole content
+// (Contenido) `compruebaReferencia` checks, and no block is left recorded.
+void CompruebaReanudaciones(const std::string& semilla,
+                            const std::function<void(platform::Connection&)>& procedimiento,
+                            const std::vector<PuntoDeParada>& puntos,
+                            const std::function<void(const std::string&)>& compruebaReferencia);
 
 // A SQL Server connection string the recording server accepts.
 inline const char* const kCadenaSqlServer =
