@@ -34,9 +34,10 @@ constexpr std::string_view kBloqueNumeracion = "numeracion modificadores";
 
 // Numbers the modifiers the query returns (COD_PAQ, COD_ART), package by
 // package in the order given. The counter is a byte: past 255 the overflow is
-// logged and the position stays 255. `antes` runs once, before the first UPDATE.
+// logged and the position stays 255. `antes` runs once, before the first
+// UPDATE. Whether the query could be read.
 template <std::invocable Antes>
-void Numera(const Migracion& m, const std::string& consulta, Antes&& antes) {
+bool Numera(const Migracion& m, const std::string& consulta, Antes&& antes) {
     std::uint8_t contador = 0;
     std::string paquete;
     bool primero = true;
@@ -57,6 +58,7 @@ void Numera(const Migracion& m, const std::string& consulta, Antes&& antes) {
                   m.textoSql(paquete) + "' AND COD_ART='" + m.textoSql(articulo) + "';");
     });
     modificadores.cierra();
+    return modificadores.abierta();
 }
 
 // The end of a numbering kept in the run's table: the table dropped, then the
@@ -69,29 +71,34 @@ void TerminaNumeracion(const Migracion& m, ProgresoCorrida& progreso) {
 // A numbering a stopped run left under way: the modifiers it kept are
 // numbered again from their table; with no table the stop came before the
 // first UPDATE or after the last one, and the usual numbering does the rest.
-void CompletaNumeracion(const Migracion& m, ProgresoCorrida& progreso) {
+// False when the kept modifiers cannot be read: they stay kept, and nothing
+// is numbered over them.
+bool CompletaNumeracion(const Migracion& m, ProgresoCorrida& progreso) {
     if (!m.tieneTabla(kSinNumerar)) {
         progreso.limpia(m.cn(), m.TipoBD(), kBloqueNumeracion);
-        return;
+        return true;
     }
-    Numera(m, std::string("SELECT COD_PAQ,COD_ART FROM ") + kSinNumerar + " ORDER BY COD_PAQ,COD_ART;", [] {});
+    if (!Numera(m, std::string("SELECT COD_PAQ,COD_ART FROM ") + kSinNumerar + " ORDER BY COD_PAQ,COD_ART;", [] {})) {
+        return false;
+    }
     TerminaNumeracion(m, progreso);
+    return true;
 }
 
 // Numbers the modifiers with no position yet, package by package, in the
 // order of their article codes.
 void NumeraModificadores(const Migracion& m) {
     ProgresoCorrida* progreso = ProgresoCorrida::actual();
-    if (progreso && progreso->enCurso(kBloqueNumeracion)) CompletaNumeracion(m, *progreso);
-    bool guardados = false;
+    if (progreso && progreso->enCurso(kBloqueNumeracion) && !CompletaNumeracion(m, *progreso)) return;
+    bool guardada = false;
     Numera(m, "SELECT COD_PAQ,COD_ART FROM tblModificadores WHERE (ORDEN_MOD=0) ORDER BY COD_PAQ,COD_ART;", [&] {
         if (!progreso) return;
         progreso->marca(m.cn(), m.TipoBD(), kBloqueNumeracion);
         m.ejecuta(migraciones::CopiaTablaSql(m.TipoBD(), kSinNumerar, "COD_PAQ,COD_ART", "tblModificadores",
                                              "(ORDEN_MOD=0)"));
-        guardados = true;
+        guardada = true;
     });
-    if (guardados) TerminaNumeracion(m, *progreso);
+    if (guardada) TerminaNumeracion(m, *progreso);
 }
 
 // The kiosk option's user rows for the users of profiles 0 and 1, without a
