@@ -15,10 +15,6 @@ namespace {
 
 using migraciones::Migracion;
 
-constexpr short kConsultorio = 10;
-constexpr short kAdministrador = 11;
-constexpr short kDependencia = 12;
-
 // The menu template's old index, dropped where it is still there: a run
 // repeated after an earlier one dropped it logs nothing for it.
 void QuitaIndicePlantilla(const Migracion& m) { m.retiraIndice("tblAC_PlantillaMenus", "idxIdPerfil_IdOpcion"); }
@@ -80,7 +76,7 @@ bool ActualizaBaseProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, 
     contexto.MuestraMensaje("Revisando estructura para versión " + TextoVersionTresDigitos(VerActual) + "...");
     platform::Connection cn;
     const Migracion m(cn, TipoBD, "Actualiza BD", contexto.RutaLog);
-    if (EstructuraBaseDeDatos == kAdministrador) {
+    if (EstructuraBaseDeDatos == kBDAdministrador) {
         // The index goes only when the pass that makes it again can run.
         if (!PuedePasarCatalogo(contexto, CadenaConexion, TipoBD)) return false;
         m.registra([&] { AbreConexionPaso(cn, CadenaConexion); });
@@ -90,9 +86,9 @@ bool ActualizaBaseProyecto(ContextoPaso& contexto, short EstructuraBaseDeDatos, 
     if (!PasaCatalogoProyecto(contexto, EstructuraBaseDeDatos, CadenaConexion, TipoBD)) return false;
     platform::silent([&] { AbreConexionPaso(cn, CadenaConexion); });
     switch (EstructuraBaseDeDatos) {
-        case kConsultorio: PasesConsultorio(contexto, m, CadenaConexion, VerActual, VerDestino, TipoBD); break;
-        case kAdministrador: PasesAdministrador(contexto, m, VerActual); break;
-        case kDependencia: LlenaConfiguracionDependencia(m); break;
+        case kBDConsultorio: PasesConsultorio(contexto, m, CadenaConexion, VerActual, VerDestino, TipoBD); break;
+        case kBDAdministrador: PasesAdministrador(contexto, m, VerActual); break;
+        case kBDDependencia: LlenaConfiguracionDependencia(m); break;
         default: break;
     }
     CierraConexionPaso(cn);

@@ -93,9 +93,9 @@ std::string TituloError(short T, long long aPartirDe, bool versionLeida) {
 
 const char* NombreProyecto(short tipo) {
     switch (tipo) {
-        case 11: return "BD Administrador";
-        case 12: return "BD Dependencia";
-        case 10: return "BD Consultorio";
+        case kBDAdministrador: return "BD Administrador";
+        case kBDDependencia: return "BD Dependencia";
+        case kBDConsultorio: return "BD Consultorio";
         default: return "BD Global";
     }
 }
@@ -111,20 +111,17 @@ void AvisaParo(ContextoPaso& ventana, const std::string& donde) {
 // asked for, on a connection of its own: the row is the last thing the step
 // writes, so a step that stops anywhere leaves the database at its previous
 // version and the next run does it again. The step decides from `inicio`. A
-// row that cannot be recorded raises, and the step fails with it. The chain's
-// last step ends the chain's record with its row, in the row's transaction.
-bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatch& d, short inicio, bool ultima,
-                      const InicioCorrida& registro) {
+// row that cannot be recorded raises, and the step fails with it. `junto` is
+// sent with the row, in its transaction (alone when the step asked for none).
+bool CorrePasoVersion(ContextoPaso& ventana, const FilaPaso& fila, const Dispatch& d, short inicio,
+                      const std::string& junto) {
     migraciones::VersionDelPaso version;
     if (!fila.Paso(ventana, d.CadenaConexion, inicio, d.VerDestino, d.TipoBD)) return false;
-    if (version.pendiente()) {
-        platform::Connection cn;
-        AbreConexionPaso(cn, d.CadenaConexion);
-        version.escribe(cn, ultima ? registro.TerminaSql(0) : std::string());
-        CierraConexionPaso(cn);
-    } else if (ultima) {
-        registro.Termina(0);
-    }
+    if (!version.pendiente() && junto.empty()) return true;
+    platform::Connection cn;
+    AbreConexionPaso(cn, d.CadenaConexion);
+    version.escribe(cn, junto);
+    CierraConexionPaso(cn);
     return true;
 }
 
@@ -139,7 +136,7 @@ Fin CorreProyecto(ContextoPaso& ventana, const TablaPasos& pasos, short tipo, co
     if (!SigueBloqueada(d)) return Fin::Detenida;
     ventana.MotivoParo.clear();
     try {
-        resultado = pasos.Proyecto(ventana, tipo, d.CadenaConexion, registro.De(tipo), d.VerDestino, d.TipoBD);
+        resultado = pasos.Proyecto(ventana, tipo, d.CadenaConexion, registro.InicioDe(tipo), d.VerDestino, d.TipoBD);
         if (resultado) registro.Termina(tipo);
     } catch (const platform::Error& error) {
         // The companion step has no trap of its own: it ends the run like a failing version step.
@@ -152,17 +149,31 @@ Fin CorreProyecto(ContextoPaso& ventana, const TablaPasos& pasos, short tipo, co
 }
 
 // The rows whose run test holds on the version the database holds now; each
-// step decides from the chain's kept start.
+// step decides from the chain's kept start. The chain's record ends with its
+// last version row, in that row's transaction: a run stopped between the two
+// would leave the next run, at the target already, deciding from the old
+// start. A chain with no step to run ends it on its own.
 Fin CorreCadena(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& d, const InicioCorrida& registro,
                 bool& resultado) {
     const auto corre = [&](const FilaPaso& fila) { return fila.Corre(d.VerActual, d.VerDestino); };
     const auto ultima = std::find_if(pasos.Filas.rbegin(), pasos.Filas.rend(), corre);
+    const std::string terminaCadena = registro.TerminaSql(kBDGlobal);
+    if (ultima == pasos.Filas.rend()) {
+        try {
+            registro.Termina(kBDGlobal);
+        } catch (const platform::Error& error) {
+            MuestraErrorPaso(ventana, error, TituloError(d.VerDestino, d.VerActual, d.VersionLeida));
+            return Fin::Detenida;
+        }
+        return Fin::Sigue;
+    }
     for (const FilaPaso& fila : pasos.Filas) {
         if (!corre(fila)) continue;
         if (!SigueBloqueada(d)) return Fin::Detenida;
         ventana.MotivoParo.clear();
         try {
-            resultado = CorrePasoVersion(ventana, fila, d, registro.De(0), &fila == &*ultima, registro);
+            resultado = CorrePasoVersion(ventana, fila, d, registro.InicioDe(kBDGlobal),
+                                         &fila == &*ultima ? terminaCadena : std::string());
         } catch (const platform::Error& error) {
             MuestraErrorPaso(ventana, error, TituloErrorPaso(fila, d.VerActual, d.VerDestino, d.VersionLeida));
             return Fin::Detenida;
@@ -181,7 +192,7 @@ Fin CorreCadena(ContextoPaso& ventana, const TablaPasos& pasos, const Dispatch& 
 // the default records for a job started at 8.9; the 9.1 step leaves the
 // purchases reminder for one started below 9.1.
 void RetomaAvisos(ContextoPaso& ventana, const Dispatch& d, short inicioTrabajo) {
-    if (std::find(d.Tipos.begin(), d.Tipos.end(), 0) == d.Tipos.end()) return;
+    if (std::find(d.Tipos.begin(), d.Tipos.end(), kBDGlobal) == d.Tipos.end()) return;
     const auto hecho = [&](short version) { return d.VerDestino >= version && d.VerActual >= version; };
     if (inicioTrabajo >= 890 && inicioTrabajo < 900 && hecho(900)) ventana.bRegistrosDefault = true;
     if (inicioTrabajo < 910 && hecho(910)) ventana.bAvisoImpuestos = true;
@@ -190,7 +201,7 @@ void RetomaAvisos(ContextoPaso& ventana, const Dispatch& d, short inicioTrabajo)
 // Keeps where the run stands (InicioCorrida.h): none for stand-in step tables.
 InicioCorrida TomaRegistro(const TablaPasos& pasos, const Dispatch& d) {
     if (!pasos.GuardaInicio) return InicioCorrida::SinRegistro(d.VerActual);
-    return InicioCorrida::Toma(d.CadenaConexion, d.TipoBD, d.VerActual, d.Tipos);
+    return InicioCorrida::Toma(d.CadenaConexion, d.TipoBD, d.VerActual, d.Tipos, d.ReclamaSesion);
 }
 
 }  // namespace
@@ -218,19 +229,23 @@ bool ActualizaVersiones(ContextoPaso& ventana, const TablaPasos& pasos, const Di
         MuestraErrorPaso(ventana, error, titulo);
         return false;
     }
-    // Blocks record themselves in the run's table: only where the run keeps one.
+    // Blocks and sessions record themselves in the run's table: only where the run keeps one.
     std::optional<migraciones::ProgresoCorrida> progreso;
-    if (registro->Guarda()) progreso.emplace(registro->Bloques());
-    RetomaAvisos(ventana, d, registro->DelTrabajo());
+    std::optional<platform::ClaimedSessions> reclamadas;
+    if (registro->Guarda()) {
+        progreso.emplace(registro->Bloques());
+        if (d.ReclamaSesion) reclamadas.emplace(d.CadenaConexion, d.ReclamaSesion);
+    }
+    RetomaAvisos(ventana, d, registro->InicioDelTrabajo());
     bool resultado = false;
     for (short tipo : d.Tipos) {
-        const Fin fin = tipo == 0 ? CorreCadena(ventana, pasos, d, *registro, resultado)
+        const Fin fin = tipo == kBDGlobal ? CorreCadena(ventana, pasos, d, *registro, resultado)
                                   : CorreProyecto(ventana, pasos, tipo, d, *registro, resultado);
         if (fin == Fin::Detenida) return false;
     }
     if (!SigueBloqueada(d)) return false;
     try {
-        registro->Suelta();
+        registro->Concluye();
     } catch (const platform::Error& error) {
         MuestraErrorPaso(ventana, error, titulo);
         return false;

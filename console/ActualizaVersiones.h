@@ -13,6 +13,7 @@
 #include "database/MotorBD.h"
 #include "console/ContextoPaso.h"
 #include "console/PasosVersion.h"
+#include "platform/Connection.h"
 
 // The "a partir de" version an error box names when a row's step fails:
 // a version code, or one of these two.
@@ -43,7 +44,7 @@ struct TablaPasos {
 const TablaPasos& PasosActualizador();
 
 // EstructuraBaseDeDatos of the boxes chkProyecto(0..3).
-constexpr short kTipoProyecto[4] = {0, 11, 12, 10};
+constexpr short kTipoProyecto[4] = {kBDGlobal, kBDAdministrador, kBDDependencia, kBDConsultorio};
 
 struct Dispatch {
     std::vector<short> Tipos;  // the ticked kinds, in box order
@@ -57,6 +58,10 @@ struct Dispatch {
     // False (after its own box) stops the dispatch there, before anything
     // more is written. None: the dispatch runs unguarded.
     std::function<bool()> SigueBloqueada = {};
+    // Claims each new session the run writes on, where the run keeps its
+    // table (BloqueoCorrida::Reclama); a claim that raises fails the step
+    // that opened the session. None: sessions are not claimed.
+    std::function<void(platform::Connection&)> ReclamaSesion = {};
 };
 
 // Runs the dispatch and returns True when the last step that ran succeeded

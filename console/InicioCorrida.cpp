@@ -65,7 +65,8 @@ InicioCorrida::InicioCorrida(std::string CadenaConexion, MotorBD TipoBD, short F
     : CadenaConexion_(std::move(CadenaConexion)), TipoBD_(TipoBD), F_(F) {}
 
 InicioCorrida InicioCorrida::Toma(const std::string& CadenaConexion, MotorBD TipoBD, short F,
-                                  const std::vector<short>& tipos) {
+                                  const std::vector<short>& tipos,
+                                  const std::function<void(platform::Connection&)>& reclama) {
     // With no kind ticked nothing runs, and a stopped job's record stays as it is.
     if (TipoBD == MotorBD::Access || tipos.empty()) return SinRegistro(F);
     InicioCorrida inicio(CadenaConexion, TipoBD, F);
@@ -73,6 +74,7 @@ InicioCorrida InicioCorrida::Toma(const std::string& CadenaConexion, MotorBD Tip
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion);
     const bool habia = PreparaTabla(cn, TipoBD);
+    if (reclama) reclama(cn);
     const Registrados registrados = habia ? LeeInicios(cn) : Registrados{};
     for (const auto& [tipo, desde] : registrados.inicios) {
         if (std::find(tipos.begin(), tipos.end(), tipo) == tipos.end()) inicio.otros_ = true;
@@ -95,12 +97,12 @@ InicioCorrida InicioCorrida::Toma(const std::string& CadenaConexion, MotorBD Tip
     return inicio;
 }
 
-short InicioCorrida::De(short tipo) const {
+short InicioCorrida::InicioDe(short tipo) const {
     const auto kept = inicios_.find(tipo);
     return kept == inicios_.end() ? F_ : kept->second;
 }
 
-short InicioCorrida::DelTrabajo() const {
+short InicioCorrida::InicioDelTrabajo() const {
     short desde = F_;
     for (const auto& [tipo, inicio] : inicios_) desde = std::min(desde, inicio);
     return desde;
@@ -119,16 +121,13 @@ void InicioCorrida::Termina(short tipo) const {
     CierraConexionPaso(cn);
 }
 
-void InicioCorrida::Suelta() const {
+void InicioCorrida::Concluye() const {
     if (!guarda_) return;
     platform::Connection cn;
     AbreConexionPaso(cn, CadenaConexion_);
-    bool quedan = false;
-    if (otros_) {
-        for (const auto& [tipo, inicio] : inicios_) platform::untrapped(cn, TerminaSql(tipo));
-        quedan = platform::untrappedHasRows(
-            cn, "SELECT PROYECTO FROM tblActualizacionEnCurso WHERE PROYECTO IS NOT NULL AND BLOQUE IS NULL;");
-    }
+    const bool quedan =
+        otros_ && platform::untrappedHasRows(
+                      cn, "SELECT PROYECTO FROM tblActualizacionEnCurso WHERE PROYECTO IS NOT NULL AND BLOQUE IS NULL;");
     if (!quedan) platform::untrapped(cn, migraciones::BorraTablaSql(TipoBD_, kTablaEnCurso));
     CierraConexionPaso(cn);
 }

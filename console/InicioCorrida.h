@@ -19,6 +19,7 @@
 // without the kinds and blocks) gets the columns it lacks, and its version
 // counts for each kind ticked now.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -34,18 +35,21 @@ class InicioCorrida {
 public:
     // Reads the table, or makes it, and keeps the start of every kind in
     // `tipos` that has none kept yet: F, the version the database holds now.
-    // Errors rise: a run that cannot keep where it stands runs no step. On
-    // Access (no table listing to find the table in) nothing is kept.
+    // The session that does so is handed to `reclama` (when given) as soon
+    // as the table is there, before anything is written in it. Errors rise:
+    // a run that cannot keep where it stands runs no step. On Access (no
+    // table listing to find the table in) nothing is kept.
     static InicioCorrida Toma(const std::string& CadenaConexion, MotorBD TipoBD, short F,
-                              const std::vector<short>& tipos);
+                              const std::vector<short>& tipos,
+                              const std::function<void(platform::Connection&)>& reclama = {});
 
     // Nothing kept: every kind decides from F.
     static InicioCorrida SinRegistro(short F) { return InicioCorrida({}, MotorBD::Access, F); }
 
     // The version the kind's steps decide from: the kept one, never above F.
-    short De(short tipo) const;
+    short InicioDe(short tipo) const;
     // The earliest start among the ticked kinds: where the whole job began.
-    short DelTrabajo() const;
+    short InicioDelTrabajo() const;
     // Whether the run keeps where it stands in the database.
     bool Guarda() const { return guarda_; }
     // The blocks a stopped run left under way.
@@ -57,10 +61,10 @@ public:
     std::string TerminaSql(short tipo) const;
     // Ends a kind's record on a connection of its own. Errors rise.
     void Termina(short tipo) const;
-    // Once every ticked kind's work is done: ends their records (a chain
-    // with no step to run kept its own) and drops the table when no other
-    // kind's record is left in it. Errors rise.
-    void Suelta() const;
+    // Once every ticked kind's work is done (and so its record ended): drops
+    // the table, unless it still holds the record of a kind not ticked now.
+    // Errors rise.
+    void Concluye() const;
 
 private:
     InicioCorrida(std::string CadenaConexion, MotorBD TipoBD, short F);

@@ -36,8 +36,16 @@ class Connection;
 using PasoVersion = bool (*)(ContextoPaso& contexto, const std::string& CadenaConexion, short VerActual,
                              short VerDestino, MotorBD TipoBD);
 
-// The general step of a companion database: EstructuraBaseDeDatos is 11
-// (central administration), 12 (branch) or 10 (doctor's-office annex).
+// EstructuraBaseDeDatos, the kind of database a run updates: the main
+// database runs the chain of version steps; a companion database runs the
+// general step.
+constexpr short kBDGlobal = 0;          // the main database ("BD Global")
+constexpr short kBDConsultorio = 10;    // the doctor's-office annex ("BD Consultorio")
+constexpr short kBDAdministrador = 11;  // the central administration ("BD Administrador")
+constexpr short kBDDependencia = 12;    // a branch ("BD Dependencia")
+
+// The general step of a companion database: EstructuraBaseDeDatos is
+// kBDAdministrador, kBDDependencia or kBDConsultorio.
 using PasoProyecto = bool (*)(ContextoPaso& contexto, short EstructuraBaseDeDatos, const std::string& CadenaConexion,
                               short VerActual, short VerDestino, MotorBD TipoBD);
 

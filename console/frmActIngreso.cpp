@@ -304,6 +304,9 @@ void frmActIngreso::EjecutaActualizacion() {
         return;
     }
 
+    // The run's sessions are claimed by the run itself, once it keeps its
+    // table, and never by another run this one was started within.
+    platform::ClaimedSessions sinReclamar(*CadenaConexion, {});
     // Held until the run returns, however it ends.
     std::unique_ptr<BloqueoCorrida> bloqueo = TomaBloqueo(*CadenaConexion, TipoBD);
     if (!bloqueo) return;
@@ -339,8 +342,9 @@ void frmActIngreso::EjecutaActualizacion() {
     const auto sigueBloqueada = [&] {
         return Reserva([&] { return bloqueo->Comprueba(); }, *bloqueo, *CadenaConexion, "");
     };
+    const auto reclama = [&](platform::Connection& cn) { bloqueo->Reclama(cn); };
     bool actualizada = ActualizaVersiones(
-        corrida, pasos_, {tipos, *CadenaConexion, F, VerDestino, TipoBD, actual->Leida, sigueBloqueada});
+        corrida, pasos_, {tipos, *CadenaConexion, F, VerDestino, TipoBD, actual->Leida, sigueBloqueada, reclama});
     bAvisoImpuestos = corrida.bAvisoImpuestos;
     if (actualizada) AvisaExito(tipoCorrida, corrida.cmbRegimen.Text());
     CierreCorrida();
@@ -477,8 +481,8 @@ std::optional<frmActIngreso::VersionActual> frmActIngreso::LeeVersionActual(cons
     } catch (const Error& error) {
         platform::silent([&] { cnx.Close(); });
         if (error.ConnectionLost()) return std::nullopt;
-        if (tipoCorrida == 10) return VersionActual{500, false};
-        if (tipoCorrida == 11) return VersionActual{630, false};
+        if (tipoCorrida == kBDConsultorio) return VersionActual{500, false};
+        if (tipoCorrida == kBDAdministrador) return VersionActual{630, false};
         return VersionActual{static_cast<short>(VerDestino - 10), false};
     }
 }

@@ -431,7 +431,10 @@ VersionDelPaso::~VersionDelPaso() { versionEnCurso = anterior_; }
 VersionDelPaso* VersionDelPaso::enCurso() { return versionEnCurso; }
 
 void VersionDelPaso::escribe(platform::Connection& cn, const std::string& junto) {
-    if (!fila_) return;
+    if (!fila_) {
+        if (!junto.empty()) platform::untrapped(cn, junto);
+        return;
+    }
     Pedida pedida = std::move(*fila_);
     fila_.reset();
     pedida.fila.sinControl = true;

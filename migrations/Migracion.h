@@ -399,7 +399,8 @@ public:
     // trigger, a missing privilege, a lost connection), or a row the table
     // does not hold once written. The database then stays at its previous
     // version, and the next run does the step again. `junto`, when given, is
-    // sent right after the row, in its transaction, untrapped as well.
+    // sent right after the row, in its transaction, untrapped as well; alone,
+    // untrapped, when no row was asked for.
     void escribe(platform::Connection& cn, const std::string& junto = {});
 
 private:

@@ -23,7 +23,7 @@ ProgresoCorrida* ProgresoCorrida::actual() { return progresoActual; }
 
 std::set<std::string> ProgresoCorrida::LeeEnCurso(platform::Connection& cn) {
     const std::vector<std::string> bloques =
-        NombresEnListado(cn, "SELECT BLOQUE FROM tblActualizacionEnCurso WHERE BLOQUE IS NOT NULL;", "BLOQUE");
+        NombresEnListado(cn, "SELECT BLOQUE FROM tblActualizacionEnCurso WHERE BLOQUE IS NOT NULL AND PROYECTO IS NULL;", "BLOQUE");
     return {bloques.begin(), bloques.end()};
 }
 

@@ -11,7 +11,10 @@
 //   BLOQUE 'name':            a block whose writes the server may not undo
 //                             (tables without transactions) is under way:
 //                             recorded before its first write, cleared after
-//                             its last (VER_INICIAL 0, PROYECTO NULL).
+//                             its last (VER_INICIAL 0, PROYECTO NULL);
+//   PROYECTO -1, BLOQUE lock: a session the run writes on, which holds the
+//                             lock of that name while it lives
+//                             (console/BloqueoCorrida.h).
 //
 // A block (Migracion::bloque) that a stopped run left recorded as under way
 // is completed by the next run: it does what the block lacks, whatever the

@@ -31,6 +31,8 @@ std::atomic<unsigned long long>& sentCount() {
 
 void countSending() { sentCount().fetch_add(1, std::memory_order_relaxed); }
 
+thread_local const ClaimedSessions* sessionClaim = nullptr;
+
 }  // namespace
 
 unsigned long long Connection::SentCount() { return sentCount().load(std::memory_order_relaxed); }
@@ -75,6 +77,27 @@ void Connection::Open(const std::string& connectionString, const std::string& us
         }
         return openProvider(ConnectionString, {ConnectionTimeout, CommandTimeout, userId, password, OwnSession});
     });
+    if (!OwnSession && backend_->newSession()) claimSession();
+}
+
+void Connection::claimSession() {
+    const ClaimedSessions::Claim* claim = ClaimedSessions::claimFor(ConnectionString);
+    if (!claim) return;
+    try {
+        (*claim)(*this);
+    } catch (...) {
+        // A session the run could not claim is never used again.
+        std::unique_ptr<ConnectionBackend> backend = std::move(backend_);
+        inTransaction_ = false;
+        backend->neverKeep();
+        countSending();
+        try {
+            backend->close();
+        } catch (const Error&) {
+            // The claim's failure is what the caller hears of.
+        }
+        throw;
+    }
 }
 
 long Connection::Execute(const std::string& commandText, long options) {
@@ -119,6 +142,18 @@ void Connection::endTransaction(bool commit) {
     inTransaction_ = false;
     countSending();
     keepingProviderErrors([&] { backend_->endTransaction(commit); });
+}
+
+ClaimedSessions::ClaimedSessions(std::string connectionString, Claim claim)
+    : connectionString_(std::move(connectionString)), claim_(std::move(claim)), previous_(sessionClaim) {
+    sessionClaim = this;
+}
+
+ClaimedSessions::~ClaimedSessions() { sessionClaim = previous_; }
+
+const ClaimedSessions::Claim* ClaimedSessions::claimFor(const std::string& connectionString) {
+    if (!sessionClaim || !sessionClaim->claim_ || sessionClaim->connectionString_ != connectionString) return nullptr;
+    return &sessionClaim->claim_;
 }
 
 KeptSessions::KeptSessions() { odbc::beginKeepingSessions(); }

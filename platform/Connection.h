@@ -79,9 +79,35 @@ private:
     auto keepingProviderErrors(Call call) -> decltype(call());
     void endTransaction(bool commit);
 
+    void claimSession();
+
     std::unique_ptr<ConnectionBackend> backend_;
     bool inTransaction_ = false;
     std::vector<Error> errors_;
+};
+
+// While one lives on a thread, every connection opened there on
+// `connectionString` that gets a new session (not one a closed connection
+// left for it, and not a session of its own) is handed to `claim` before Open
+// returns: an update run claims each session it will write on. A claim that
+// raises ends the session, which is never kept, and its error rises from Open.
+// An empty claim claims nothing, whatever an outer one on the thread claims.
+class ClaimedSessions {
+public:
+    using Claim = std::function<void(Connection&)>;
+    ClaimedSessions(std::string connectionString, Claim claim);
+    ~ClaimedSessions();
+    ClaimedSessions(const ClaimedSessions&) = delete;
+    ClaimedSessions& operator=(const ClaimedSessions&) = delete;
+
+private:
+    friend class Connection;
+    // The claim for a connection on this string, if any.
+    static const Claim* claimFor(const std::string& connectionString);
+
+    std::string connectionString_;
+    Claim claim_;
+    const ClaimedSessions* previous_;
 };
 
 // While one lives, a closed connection to a MySQL server leaves its session

@@ -34,6 +34,12 @@ public:
 
     virtual void close() = 0;
 
+    // Whether the session is a new one, not one a closed connection left for
+    // the next opening (which was new, and set up, when first opened).
+    virtual bool newSession() const { return true; }
+    // Never leaves the session for a later opening: close ends it.
+    virtual void neverKeep() {}
+
     // Transactions: statements commit one by one until beginTransaction;
     // endTransaction commits or rolls back what followed and returns to that.
     // A provider without transactions keeps these, which change nothing.

@@ -403,9 +403,12 @@ class OdbcConnection : public ConnectionBackend {
 public:
     // poolKey: the connection string under which the session is kept when it
     // closes; empty when it is disconnected instead.
-    OdbcConnection(SQLHDBC dbc, ConnectOptions options, std::string poolKey)
-        : dbc_(dbc), options_(std::move(options)), poolKey_(std::move(poolKey)) {}
+    OdbcConnection(SQLHDBC dbc, ConnectOptions options, std::string poolKey, bool kept = false)
+        : dbc_(dbc), options_(std::move(options)), poolKey_(std::move(poolKey)), kept_(kept) {}
     ~OdbcConnection() override { close(); }
+
+    bool newSession() const override { return !kept_; }
+    void neverKeep() override { poolKey_.clear(); }
 
     // Puts a new session in the mode the connection asks for. A session it
     // fails on is never kept; the failure rises.
@@ -560,6 +563,7 @@ private:
     SQLHDBC dbc_;
     ConnectOptions options_;
     std::string poolKey_;
+    bool kept_;  // handed out again from the sessions kept
     bool inTransaction_ = false;
 };
 
@@ -583,7 +587,7 @@ SQLHDBC newSession(const std::string& connectionString, const ConnectOptions& op
 std::unique_ptr<ConnectionBackend> connect(const std::string& connectionString, const ConnectOptions& options) {
     if (!options.ownSession) {
         while (SQLHDBC kept = sessionPool().take(connectionString)) {
-            auto connection = std::make_unique<OdbcConnection>(kept, options, connectionString);
+            auto connection = std::make_unique<OdbcConnection>(kept, options, connectionString, true);
             // A kept session that cannot serve ends with its connection; the next one is tried.
             if (connection->readyAgain()) return connection;
         }

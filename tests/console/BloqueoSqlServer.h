@@ -1,8 +1,9 @@
 #pragma once
 // The update run's lock on SQL Server as a recording server sees it: the
 // statement that asks for it (an application lock of the session, exclusive,
-// not waited for, its result read), the one that asks between steps whether
-// the session still holds it, and the one that lets it go.
+// not waited for, its result read), the look at the sessions an earlier run
+// recorded, the one that asks between steps whether the session still holds
+// it, and the one that lets it go.
 
 #include <string>
 
@@ -13,6 +14,10 @@ namespace testsupport {
 inline constexpr const char* kPideBloqueo =
     "DECLARE @Resultado INT; EXEC @Resultado = sp_getapplock @Resource = 'Corvant.Actualizador', "
     "@LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0; SELECT @Resultado AS TOMADO, DB_NAME() AS BD;";
+// Asked once the lock is taken: the sessions an earlier run recorded, and how many still hold their lock.
+inline constexpr const char* kSesionesBloqueo =
+    "SELECT COUNT(*) AS TODAS, SUM(CASE WHEN APPLOCK_TEST('public', BLOQUE, 'Exclusive', 'Session') = 0 THEN 1 "
+    "ELSE 0 END) AS VIVAS FROM tblActualizacionEnCurso WHERE PROYECTO=-1;";
 inline constexpr const char* kCompruebaBloqueo =
     "SELECT APPLOCK_MODE('public', 'Corvant.Actualizador', 'Session') AS MODO;";
 inline constexpr const char* kLiberaBloqueo =

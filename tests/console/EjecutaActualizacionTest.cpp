@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "BloqueoSqlServer.h"
 #include "PasosFalsos.h"
@@ -25,6 +27,7 @@
 #include "platform/Connection.h"
 #include "platform/Error.h"
 #include "platform/Operator.h"
+#include "platform/Providers.h"
 #include "platform/Recordset.h"
 #include "platform/RunLog.h"
 #include "support/RecordingBackend.h"
@@ -41,6 +44,7 @@ using testsupport::ScriptedOperator;
 using testsupport::kCompruebaBloqueo;
 using testsupport::kLiberaBloqueo;
 using testsupport::kPideBloqueo;
+using testsupport::kSesionesBloqueo;
 using testsupport::RespuestaBloqueo;
 
 namespace {
@@ -691,6 +695,173 @@ TEST_F(Corrida, ALockTakenByAnotherAfterItsSessionWasKilledStopsTheRunBeforeTheN
     EXPECT_TRUE(ventana.cmdOpc[0].Enabled);
 }
 
+// ---- every session a run writes on holds a lock of its own --------------------
+
+// A second window on the same stand-in steps, with MySQL and the data source
+// picked before the first run starts (picking it opens the data source, which
+// within the first run would be a session of that run's).
+struct SegundaVentana {
+    SegundaVentana(const PasosFalsos& pasos, const std::string& dsn) : ventana{operador, pasos.Tabla()} {
+        ventana.VerDestino = 993;
+        pruebas::EligeOrigenMySql(ventana, dsn);
+    }
+    // Presses "Actualizar", expecting the boxes whose texts hold `cajas`.
+    void Actualiza(std::initializer_list<std::string> cajas) {
+        for (const std::string& caja : cajas) operador.answerNextBox(platform::vbOK, caja);
+        ventana.cmdOpc_Click(0);
+    }
+    ScriptedOperator operador;
+    frmActIngreso ventana;
+};
+
+// Waits until no session the run's table records holds its lock any more
+// (the server lets go a moment after a session's end); false after 5 s.
+bool SesionesLiberadas(const ScratchDatabase& bd) {
+    for (int i = 0; i < 250; ++i) {
+        if (bd.query("SELECT COUNT(IS_USED_LOCK(BLOQUE)) FROM tblActualizacionEnCurso WHERE PROYECTO=-1;") == "0\n") {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The runs keep their table: each session they write on is claimed and recorded there.
+class CorridaConRegistro : public Corrida {
+protected:
+    void SetUp() override {
+        Corrida::SetUp();
+        pasos.GuardaInicio();
+    }
+    ScratchDatabase bd{"CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);"};
+};
+
+// The lock's session killed in the middle of a run while another session of
+// the run lives (here the one that kept where the run stands, kept open for
+// the steps): a second updater started then takes the database's lock, finds
+// that session holding its own and lets the lock go again with the box of a
+// run under way, having written nothing. The first takes its lock back before
+// its next step, finds its records as it left them and ends normally.
+TEST_F(CorridaConRegistro, ASessionOfARunStillAliveKeepsASecondUpdaterOutWhenTheLockIsLost) {
+    EligeDsn(bd.name());
+    platform::KeptSessions guardadas;
+    std::string registroAntes;
+    std::string registroDespues;
+    SegundaVentana otra(pasos, bd.name());
+    pasos.AlCorrer(47, [&](ContextoPaso&) {
+        registroAntes = bd.query("SELECT VER_INICIAL, PROYECTO, BLOQUE FROM tblActualizacionEnCurso ORDER BY BLOQUE;");
+        testsupport::runSql("KILL CONNECTION " + std::to_string(Poseedor(bd)) + ";");
+        EXPECT_TRUE(Liberado(bd));
+        otra.Actualiza({kOtraEnCurso});
+        registroDespues = bd.query("SELECT VER_INICIAL, PROYECTO, BLOQUE FROM tblActualizacionEnCurso ORDER BY BLOQUE;");
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49)) << "the second window ran nothing";
+    ASSERT_EQ(otra.operador.boxes().size(), 1u);
+    EXPECT_EQ(otra.operador.boxes()[0].text, EnCurso(bd.name()));
+    EXPECT_TRUE(otra.ventana.RutaLog.empty());
+    EXPECT_THAT(registroAntes, testing::HasSubstr("0\t-1\tCorvant.Sesion."));
+    EXPECT_EQ(registroDespues, registroAntes) << "the second updater changed nothing";
+    EXPECT_EQ(operador.boxes().size(), 2u) << "the first run ended with its success boxes";
+    EXPECT_EQ(bd.query("SHOW TABLES LIKE 'tblActualizacionEnCurso';"), "");
+    EXPECT_TRUE(Liberado(bd));
+}
+
+// Every session of a run killed (its lock's and the one kept for its steps),
+// and a second updater run to its end meanwhile: it forgot the sessions the
+// first recorded, none of which held anything, did the job and dropped the
+// run's table. The first, taking its lock back before its next step, finds
+// its records gone and stops there with a box that says why.
+TEST_F(CorridaConRegistro, ALockTakenBackAfterAnotherRunCameAndWentStopsTheRun) {
+    EligeDsn(bd.name());
+    platform::KeptSessions guardadas;
+    SegundaVentana otra(pasos, bd.name());
+    bool primera = true;
+    pasos.AlCorrer(47, [&](ContextoPaso&) {
+        if (!std::exchange(primera, false)) return true;
+        testsupport::killConnections(bd.name());
+        EXPECT_TRUE(Liberado(bd));
+        EXPECT_TRUE(SesionesLiberadas(bd));
+        otra.Actualiza({"actualizada a la versión 9.9.3", "régimen"});
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, "Otra actualización trabajó en la base de datos");
+    Actualizar();
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 47, 48, 49)) << "the second run did the job";
+    EXPECT_EQ(otra.operador.boxes().size(), 2u) << "the second run ended with its success boxes";
+    ASSERT_EQ(operador.boxes().size(), 1u);
+    EXPECT_EQ(operador.boxes()[0].text,
+              "No fue posible reservar la base de datos del origen de datos \"" + bd.name() +
+                  "\" para la actualización.\r\nError " +
+                  std::to_string(kErrCorridaIntermedia) + ": Otra actualización trabajó en la base de datos " +
+                  bd.name() +
+                  " mientras esta había perdido su bloqueo, y la actualización se detuvo. Ejecute de nuevo la "
+                  "actualización para continuar desde la última versión terminada.");
+    EXPECT_TRUE(Liberado(bd));
+}
+
+// The lock's session as the run sees it, over a real session: once cut, every
+// statement fails as a lost connection does, while the server keeps the
+// session (and the lock it holds) until somebody ends it.
+class SesionCortada : public platform::ConnectionBackend {
+public:
+    SesionCortada(std::shared_ptr<platform::ConnectionBackend> real, const bool& cortada)
+        : real_(std::move(real)), cortada_(cortada) {}
+    long execute(const std::string& sql) override { return Viva().execute(sql); }
+    platform::ResultSet query(const std::string& sql) override { return Viva().query(sql); }
+    void close() override {
+        if (!cortada_) real_->close();
+    }
+
+private:
+    platform::ConnectionBackend& Viva() {
+        if (cortada_) {
+            throw platform::Error::fromDiagnostics({{"08S01", 2013, "Lost connection to server during query"}},
+                                                   "Microsoft OLE DB Provider for ODBC Drivers");
+        }
+        return *real_;
+    }
+    std::shared_ptr<platform::ConnectionBackend> real_;
+    const bool& cortada_;
+};
+
+// The lock's connection cut on this side while the server keeps its session,
+// which still holds the lock: the run opens a new session, finds the lock held
+// by a session of its own, ends that session and takes the lock back, and goes
+// on to its end; so does the next run.
+TEST_F(Corrida, ALockHeldByASessionOfTheRunsOwnThatTheServerStillKeepsIsTakenBack) {
+    ScratchDatabase bd("CREATE TABLE tblVersion (VER INT); INSERT INTO tblVersion VALUES (990);");
+    EligeDsn(bd.name());
+    bool cortada = false;
+    std::shared_ptr<platform::ConnectionBackend> primera;
+    platform::Connection::SetBackendFactory([&](const std::string& cadena) -> std::unique_ptr<platform::ConnectionBackend> {
+        if (primera) return nullptr;
+        platform::ProviderOptions propia;
+        propia.ownSession = true;
+        primera = platform::openProvider(cadena, propia);
+        return std::make_unique<SesionCortada>(primera, cortada);
+    });
+    long cortadaId = 0;
+    pasos.AlCorrer(47, [&](ContextoPaso&) {
+        cortadaId = Poseedor(bd);
+        cortada = true;
+        return true;
+    });
+    operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+    operador.answerNextBox(platform::vbOK, "régimen");
+    Actualizar();
+    platform::Connection::SetBackendFactory({});
+    EXPECT_THAT(pasos.FilasCorridas(), ElementsAre(47, 48, 49));
+    EXPECT_EQ(operador.boxes().size(), 2u) << "no box but the success boxes";
+    ASSERT_NE(cortadaId, 0);
+    EXPECT_FALSE(SesionViva(cortadaId)) << "the session the run could not reach was ended";
+    EXPECT_TRUE(Liberado(bd));
+    primera.reset();
+}
+
 // A 64-character database name, the longest the server allows, gives a lock
 // of its own: two databases whose names differ only at the end never share one.
 TEST(BloqueoCorridaMySql, EveryDatabaseNameGivesALockOfItsOwn) {
@@ -754,7 +925,8 @@ TEST_F(CorridaSqlServer, ShowsTheBoxesThenConnectsWithTheExactString) {
     EXPECT_EQ(ventana.NombreBD, "Ventas");
     // The lock first, released when the run ends.
     EXPECT_THAT(servidor.statements(),
-                ElementsAre(kPideBloqueo, "SELECT VER FROM tblVersion ORDER BY VER DESC;", kLiberaBloqueo));
+                ElementsAre(kPideBloqueo, kSesionesBloqueo, "SELECT VER FROM tblVersion ORDER BY VER DESC;",
+                            kLiberaBloqueo));
 }
 
 // A lock held by another session (-1), or one the server does not grant
@@ -903,7 +1075,7 @@ TEST(BloqueoSqlServer, TheRunChecksItsLockBeforeEveryStepAndStopsWhenItIsLost) {
         }
         ventana.cmdOpc_Click(0);
         EXPECT_EQ(pasos.FilasCorridas(), caso.filas);
-        std::vector<std::string> esperadas{kPideBloqueo, v};
+        std::vector<std::string> esperadas{kPideBloqueo, kSesionesBloqueo, v};
         esperadas.insert(esperadas.end(), caso.despues.begin(), caso.despues.end());
         EXPECT_EQ(servidor.statements(), esperadas);
         EXPECT_EQ(servidor.connections().size(), caso.conexiones);
@@ -914,6 +1086,100 @@ TEST(BloqueoSqlServer, TheRunChecksItsLockBeforeEveryStepAndStopsWhenItIsLost) {
             EXPECT_EQ(operador.boxes()[1].style, platform::vbExclamation);
         }
     }
+}
+
+// The sessions an earlier run recorded, on SQL Server, as text: one that still
+// holds its lock keeps this run out (its lock let go again, nothing read);
+// ones that hold nothing are forgotten and the run goes on.
+TEST(BloqueoSqlServer, ASessionAnEarlierRunRecordedKeepsTheRunOutWhileItHoldsItsLock) {
+    const std::string v = "SELECT VER FROM tblVersion ORDER BY VER DESC;";
+    const std::string olvida = "DELETE FROM tblActualizacionEnCurso WHERE PROYECTO=-1;";
+    struct Caso {
+        const char* nombre;
+        platform::ResultSet sesiones;
+        std::vector<std::string> sentencias;
+        std::vector<int> filas;
+    };
+    const Caso casos[] = {
+        {"one still holds its lock", testsupport::table({"TODAS", "VIVAS"}, {{std::string("2"), std::string("1")}}),
+         {kPideBloqueo, kSesionesBloqueo, kLiberaBloqueo}, {}},
+        {"none holds anything", testsupport::table({"TODAS", "VIVAS"}, {{std::string("2"), std::string("0")}}),
+         {kPideBloqueo, kSesionesBloqueo, olvida, v, kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo,
+          kCompruebaBloqueo, kCompruebaBloqueo, kLiberaBloqueo},
+         {46, 47, 48, 49}},
+        {"none recorded", testsupport::table({"TODAS", "VIVAS"}, {{std::string("0"), platform::Variant(platform::Null{})}}),
+         {kPideBloqueo, kSesionesBloqueo, v, kCompruebaBloqueo, kCompruebaBloqueo, kCompruebaBloqueo,
+          kCompruebaBloqueo, kCompruebaBloqueo, kLiberaBloqueo},
+         {46, 47, 48, 49}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        testsupport::TempFolder carpeta;
+        RutaAplicacion = carpeta.path().string();
+        testsupport::RecordingServer servidor;
+        servidor.answer(kSesionesBloqueo, caso.sesiones);
+        testsupport::ConcedeBloqueo(servidor);
+        servidor.answer(v, testsupport::table({"VER"}, {{std::string("983")}}));
+        PasosFalsos pasos;
+        ScriptedOperator operador;
+        frmActIngreso ventana{operador, pasos.Tabla()};
+        ventana.VerDestino = 993;
+        EligeSqlServer(ventana, "pw");
+        operador.answerNextBox(platform::vbOK, "Nombre de equipo o IP");
+        if (caso.filas.empty()) {
+            operador.answerNextBox(platform::vbOK, EnCurso("Ventas"));
+        } else {
+            operador.answerNextBox(platform::vbOK, "actualizada a la versión 9.9.3");
+            operador.answerNextBox(platform::vbOK, "régimen");
+        }
+        ventana.cmdOpc_Click(0);
+        EXPECT_EQ(servidor.statements(), caso.sentencias);
+        EXPECT_EQ(pasos.FilasCorridas(), caso.filas);
+    }
+}
+
+// A session claimed on SQL Server, as text: its own application lock taken and
+// the session recorded, only while somebody holds the run's lock and the run's
+// records are as it left them (the count of its sessions recorded so far). A
+// claim the server turns down sends the run to check its lock, and claims
+// again once the run holds it.
+TEST(BloqueoSqlServer, EverySessionTheRunWritesOnClaimsALockOfItsOwn) {
+    testsupport::RecordingServer servidor;
+    int rechazos = 1;
+    servidor.answer(
+        [&](const std::string& sql) { return sql.starts_with("SET NOCOUNT ON;") && rechazos-- > 0; },
+        testsupport::table({"RECLAMADA"}, {{std::string("0")}}));
+    servidor.answer([](const std::string& sql) { return sql.starts_with("SET NOCOUNT ON;"); },
+                    testsupport::table({"RECLAMADA"}, {{std::string("1")}}));
+    testsupport::ConcedeBloqueo(servidor);
+    const std::string cadena = "Provider=SQLOLEDB.1; Password=pw; User ID=sa; Initial Catalog=Ventas; Data Source=s";
+    BloqueoCorrida bloqueo(MotorBD::SqlServer);
+    bloqueo.Conexion().Open(cadena);
+    ASSERT_TRUE(bloqueo.Toma());
+    for (int sesion = 0; sesion < 2; ++sesion) {
+        platform::Connection cn;
+        cn.Open(cadena);
+        bloqueo.Reclama(cn);
+    }
+    const std::vector<std::string>& enviadas = servidor.statements();
+    ASSERT_EQ(enviadas.size(), 6u);
+    const std::regex reclamo(
+        "SET NOCOUNT ON; DECLARE @Sesion NVARCHAR\\(255\\) = N'(Corvant\\.Sesion\\.[0-9A-F]{12}:)' \\+ "
+        "CONVERT\\(NVARCHAR\\(20\\), @@SPID\\); DECLARE @Resultado INT = -1; IF APPLOCK_TEST\\('public', "
+        "'Corvant\\.Actualizador', 'Exclusive', 'Session'\\) = 0 AND \\(SELECT COUNT\\(\\*\\) FROM "
+        "tblActualizacionEnCurso WHERE PROYECTO=-1 AND BLOQUE LIKE '\\1%'\\) = ([0-9]+) EXEC @Resultado = "
+        "sp_getapplock @Resource = @Sesion, @LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0; "
+        "IF @Resultado >= 0 INSERT INTO tblActualizacionEnCurso \\(VER_INICIAL,PROYECTO,BLOQUE\\) VALUES "
+        "\\(0,-1,@Sesion\\); SELECT CASE WHEN @Resultado >= 0 THEN 1 ELSE 0 END AS RECLAMADA;");
+    std::smatch partes;
+    EXPECT_EQ(enviadas[0], kPideBloqueo);
+    EXPECT_EQ(enviadas[1], kSesionesBloqueo);
+    ASSERT_TRUE(std::regex_match(enviadas[2], partes, reclamo)) << enviadas[2];
+    EXPECT_EQ(partes[2], "0") << "no session recorded yet";
+    EXPECT_EQ(enviadas[3], kCompruebaBloqueo) << "turned down: the run checks that it holds its lock";
+    EXPECT_EQ(enviadas[4], enviadas[2]) << "and claims again";
+    ASSERT_TRUE(std::regex_match(enviadas[5], partes, reclamo)) << enviadas[5];
+    EXPECT_EQ(partes[2], "1") << "the first session is recorded";
 }
 
 TEST_F(CorridaSqlServer, AnEmptyBoxEndsTheRunAfterTheInformationBox) {

@@ -33,6 +33,9 @@ public:
     PasosFalsos& operator=(const PasosFalsos&) = delete;
 
     const TablaPasos& Tabla() const { return tabla_; }
+    // The runs on this table keep where they stand in the database, in the
+    // run's own table, as the updater's own steps do.
+    void GuardaInicio() { tabla_.GuardaInicio = true; }
     // What row `fila` (1..49) does when it runs; 0 stands for the companion step.
     void AlCorrer(int fila, Accion accion) { acciones_[fila] = std::move(accion); }
 

@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <latch>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -103,6 +105,111 @@ TEST_F(EjecutaActualizacionUnaALaVez, ASecondRunWhileTheFirstWorksChangesNothing
     EXPECT_TRUE(segunda.ventana.RutaLog.empty()) << "no log";
     EXPECT_EQ(primera.PrimeraCaja(), kExito);
     EXPECT_EQ(pruebas::Contenido(db), referencia);
+}
+
+// ---- the first run's lock lost in the middle of a step -------------------------
+
+// The session that holds the database's lock, 0 when none does.
+long Poseedor(const testsupport::ScratchDatabase& db) {
+    return std::stol(db.query("SELECT COALESCE(IS_USED_LOCK(CONCAT('Corvant.Actualizador:', MD5(DATABASE()))), 0);"));
+}
+
+// Ends the sessions `cuales` picks from the database's (SELECT ID … FROM
+// information_schema.PROCESSLIST WHERE DB=DATABASE() …) and waits until the
+// server has let go of every lock they held.
+void TerminaSesiones(const testsupport::ScratchDatabase& db, const std::string& cuales) {
+    std::istringstream ids(db.query(cuales));
+    std::string lista = "0";
+    for (std::string id; std::getline(ids, id);) {
+        testsupport::runSql("KILL CONNECTION " + id + ";");
+        lista += "," + id;
+    }
+    for (int i = 0; i < 250; ++i) {
+        if (Poseedor(db) == 0 &&
+            db.query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID IN (" + lista + ");") == "0\n") {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    FAIL() << "the sessions did not end";
+}
+
+// In the middle of the first run's 5.0 step (a step that takes minutes on a
+// real shop), `corte` ends some of its sessions, its lock's among them, and a
+// second window presses "Actualizar" at once: the first run's session that is
+// still alive keeps the second out, which changes nothing and says another
+// update is under way. The first takes its lock back before its next step
+// (and claims anew the sessions it opens in place of the dead ones) and ends
+// as an uninterrupted run.
+void UnaSesionVivaDejaFueraALaSegunda(const std::string& semilla, const std::string& referencia,
+                                      const std::function<void(const testsupport::ScratchDatabase&)>& corte) {
+    testsupport::ScratchDatabase db(semilla);
+    Ventana primera(db.name());
+    Ventana segunda(db.name());
+    std::string antes;
+    std::string despues;
+    bool cortada = false;
+    platform::Connection::SetAfterStatementHook([&](const std::string& sql) {
+        if (cortada || sql != "ALTER TABLE tblEmpresa DROP COLUMN COD_SUCU;") return;
+        cortada = true;
+        corte(db);
+        antes = pruebas::Contenido(db);
+        segunda.Actualiza();
+        despues = pruebas::Contenido(db);
+    });
+    primera.Actualiza();
+    platform::Connection::SetAfterStatementHook({});
+
+    ASSERT_TRUE(cortada);
+    ASSERT_EQ(segunda.operador.boxes().size(), 1u);
+    EXPECT_EQ(segunda.PrimeraCaja(), Bloqueada(db));
+    EXPECT_EQ(despues, antes) << "the second run wrote nothing";
+    EXPECT_EQ(primera.PrimeraCaja(), kExito);
+    EXPECT_EQ(pruebas::Contenido(db), referencia);
+}
+
+// The lock's session alone, as a tool that ends idle connections ends it.
+TEST_F(EjecutaActualizacionUnaALaVez, TheLocksSessionEndedMidStepKeepsNoSecondRunOut) {
+    UnaSesionVivaDejaFueraALaSegunda(semilla, referencia, [](const testsupport::ScratchDatabase& db) {
+        TerminaSesiones(db, "SELECT " + std::to_string(Poseedor(db)) + ";");
+    });
+}
+
+// The lock's session and every session the run keeps for its next openings:
+// only the one the step writes on (the last to send a statement) lives on.
+TEST_F(EjecutaActualizacionUnaALaVez, TheLocksSessionAndTheKeptOnesEndedMidStepLeaveTheStepsSessionToKeepTheSecondOut) {
+    UnaSesionVivaDejaFueraALaSegunda(semilla, referencia, [](const testsupport::ScratchDatabase& db) {
+        const std::string deLaBase = "FROM information_schema.PROCESSLIST WHERE DB=DATABASE() AND ID<>CONNECTION_ID()";
+        TerminaSesiones(db, "SELECT ID " + deLaBase + " AND ID<>(SELECT ID " + deLaBase +
+                                " AND ID<>" + std::to_string(Poseedor(db)) + " ORDER BY TIME_MS LIMIT 1);");
+    });
+}
+
+// Every session of the first run ended mid-step and a second run pressed at
+// once: nothing of the first lives to keep it out, so the second does the
+// whole job; the first, whose sessions are gone, writes nothing more and stops
+// with the box of a lost connection. The database is that of one run.
+TEST_F(EjecutaActualizacionUnaALaVez, AFirstRunWithNoSessionLeftWritesNothingBesideTheSecond) {
+    testsupport::ScratchDatabase db(semilla);
+    Ventana primera(db.name());
+    Ventana segunda(db.name());
+    std::string trasLaSegunda;
+    bool cortada = false;
+    platform::Connection::SetAfterStatementHook([&](const std::string& sql) {
+        if (cortada || sql != "ALTER TABLE tblEmpresa DROP COLUMN COD_SUCU;") return;
+        cortada = true;
+        TerminaSesiones(db, "SELECT ID FROM information_schema.PROCESSLIST WHERE DB=DATABASE() AND ID<>CONNECTION_ID();");
+        segunda.Actualiza();
+        trasLaSegunda = pruebas::Contenido(db);
+    });
+    primera.Actualiza();
+    platform::Connection::SetAfterStatementHook({});
+
+    ASSERT_TRUE(cortada);
+    EXPECT_EQ(segunda.PrimeraCaja(), kExito);
+    EXPECT_EQ(primera.PrimeraCaja(), "Se perdió la conexión con el servidor de la base de datos.");
+    EXPECT_EQ(pruebas::Contenido(db), trasLaSegunda) << "the first run wrote nothing after the second";
+    EXPECT_EQ(trasLaSegunda, referencia);
 }
 
 // Both pressed at the same instant: one of them runs and the other shows the
