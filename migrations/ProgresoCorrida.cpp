@@ -31,7 +31,8 @@ bool ProgresoCorrida::enCurso(std::string_view bloque) const { return enCurso_.c
 
 std::vector<std::string> ProgresoCorrida::enCursoDesde(std::string_view prefijo) const {
     std::vector<std::string> bloques;
-    for (auto bloque = enCurso_.lower_bound(prefijo); bloque != enCurso_.end() && bloque->starts_with(prefijo); ++bloque) {
+    for (auto bloque = enCurso_.lower_bound(prefijo); bloque != enCurso_.end() && bloque->starts_with(prefijo);
+         ++bloque) {
         bloques.push_back(*bloque);
     }
     return bloques;
