@@ -21,6 +21,13 @@ std::string BorraTablaSql(MotorBD TipoBD, const std::string& tabla) {
     return "DROP TABLE" + std::string(mySql ? " IF EXISTS " : " ") + tabla + ";";
 }
 
+std::string CopiaTablaSql(MotorBD TipoBD, const std::string& tabla, const std::string& columnas,
+                          const std::string& origen, const std::string& condicion) {
+    const std::string donde = " FROM " + origen + " WHERE " + condicion + ";";
+    if (EsMySql(TipoBD)) return "CREATE TABLE " + tabla + " AS SELECT " + columnas + donde;
+    return "SELECT " + columnas + " INTO " + tabla + donde;
+}
+
 std::string LlenaFechaCeroSql(const std::string& tabla, const std::string& columna, const std::string& valor) {
     return "UPDATE " + tabla + " SET " + columna + "=" + valor + " WHERE (" + columna + "='0000-00-00');";
 }

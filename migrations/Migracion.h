@@ -117,6 +117,11 @@ std::string LlenaNulosSql(const std::string& tabla, const std::string& columna, 
 std::string LlenaFechaCeroSql(const std::string& tabla, const std::string& columna, const std::string& valor);
 // "DROP TABLE IF EXISTS <tabla>;" in the MySQL form, "DROP TABLE <tabla>;" on Access and SQL Server.
 std::string BorraTablaSql(MotorBD TipoBD, const std::string& tabla);
+// A table made with the columns and rows of a query: "CREATE TABLE <tabla> AS SELECT <columnas>
+// FROM <origen> WHERE <condicion>;" on MySQL, "SELECT <columnas> INTO <tabla> FROM <origen> WHERE
+// <condicion>;" on SQL Server and Access.
+std::string CopiaTablaSql(MotorBD TipoBD, const std::string& tabla, const std::string& columnas,
+                          const std::string& origen, const std::string& condicion);
 
 // Runs `cuerpo` (which says whether it did all it should) in one
 // transaction where the connection can start one (none is open on it yet):

@@ -29,6 +29,15 @@ std::set<std::string> ProgresoCorrida::LeeEnCurso(platform::Connection& cn) {
 
 bool ProgresoCorrida::enCurso(std::string_view bloque) const { return enCurso_.contains(bloque); }
 
+std::vector<std::string> ProgresoCorrida::enCursoDesde(std::string_view prefijo) const {
+    std::vector<std::string> bloques;
+    for (auto bloque = enCurso_.lower_bound(prefijo); bloque != enCurso_.end() && bloque->starts_with(prefijo);
+         ++bloque) {
+        bloques.push_back(*bloque);
+    }
+    return bloques;
+}
+
 void ProgresoCorrida::marca(platform::Connection& cn, MotorBD TipoBD, std::string_view bloque) {
     platform::untrapped(cn, "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,BLOQUE) VALUES (0,'" +
                                 TextoSql(std::string(bloque), TipoBD) + "');");

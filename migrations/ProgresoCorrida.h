@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/MotorBD.h"
 #include "platform/Connection.h"
@@ -56,6 +57,8 @@ public:
 
     // Whether a stopped run left the block under way.
     bool enCurso(std::string_view bloque) const;
+    // The blocks a stopped run left under way whose names begin with `prefijo`, in order.
+    std::vector<std::string> enCursoDesde(std::string_view prefijo) const;
     // Records the block as under way, untrapped (a run that cannot record it
     // does not start the block): "INSERT INTO tblActualizacionEnCurso
     // (VER_INICIAL,BLOQUE) VALUES (0,'<bloque>');".

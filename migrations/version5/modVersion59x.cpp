@@ -1,6 +1,8 @@
 #include "migrations/version5/modVersion59x.h"
 
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "database/TextoSql.h"
 #include "database/clsBaseDatos.h"
@@ -14,6 +16,7 @@ using migraciones::LlenaFechaCeroSql;
 using migraciones::LlenaNulosSql;
 using migraciones::Migracion;
 using migraciones::OpcionMenu;
+using migraciones::ProgresoCorrida;
 
 // 5.9.3 and 5.9.8 send the same statements to every engine; their column
 // changes take the MySQL form.
@@ -21,14 +24,24 @@ constexpr MotorBD kCualquierMotor = MotorBD::MySql;
 
 const OpcionMenu kConfigurarKiosco{217, "mnuSisConfigKi", "Configurar Kiosco", 210, 11};
 
-// Numbers the modifiers with no position yet, package by package, in the order
-// of their article codes. The counter is a byte: past 255 the overflow is
-// logged and the position stays 255.
-void NumeraModificadores(const Migracion& m) {
+// The modifiers still unnumbered when a run starts numbering them, kept in a
+// table of the run's own while the run's record says the numbering is under
+// way: a run stopped inside it is completed by the next one from that table,
+// whose walk gives every one of them the position an uninterrupted run gives
+// (the UPDATEs set whole positions, not increments). Outside a run nothing is kept.
+constexpr const char* kSinNumerar = "tblActualizacionModificadores";
+constexpr std::string_view kBloqueNumeracion = "numeracion modificadores";
+
+// Numbers the modifiers the query returns (COD_PAQ, COD_ART), package by
+// package in the order given. The counter is a byte: past 255 the overflow is
+// logged and the position stays 255. `antes` runs once, before the first
+// UPDATE. Whether the query could be read.
+template <std::invocable Antes>
+bool Numera(const Migracion& m, const std::string& consulta, Antes&& antes) {
     std::uint8_t contador = 0;
     std::string paquete;
-    migraciones::Consulta modificadores =
-        m.consulta("SELECT COD_PAQ,COD_ART FROM tblModificadores WHERE (ORDEN_MOD=0) ORDER BY COD_PAQ,COD_ART;");
+    bool primero = true;
+    migraciones::Consulta modificadores = m.consulta(consulta);
     modificadores.paraCadaFila([&] {
         std::string codigoPaquete = paquete;
         if (!modificadores.lee(codigoPaquete, "COD_PAQ") || codigoPaquete != paquete) contador = 0;
@@ -40,10 +53,52 @@ void NumeraModificadores(const Migracion& m) {
         paquete = codigoPaquete;
         std::string articulo;
         if (!modificadores.lee(articulo, "COD_ART")) return;
+        if (std::exchange(primero, false)) antes();
         m.ejecuta("UPDATE tblModificadores SET ORDEN_MOD=" + std::to_string(contador) + " WHERE COD_PAQ='" +
                   m.textoSql(paquete) + "' AND COD_ART='" + m.textoSql(articulo) + "';");
     });
     modificadores.cierra();
+    return modificadores.abierta();
+}
+
+// The end of a numbering kept in the run's table: the table dropped, then the
+// record cleared, so that a run stopped in between finds the record and no table.
+void TerminaNumeracion(const Migracion& m, ProgresoCorrida& progreso) {
+    m.ejecuta(m.borraTablaSql(kSinNumerar));
+    progreso.limpia(m.cn(), m.TipoBD(), kBloqueNumeracion);
+}
+
+// A numbering a stopped run left under way: the modifiers it kept are
+// numbered again from their table; with no table the stop came before the
+// first UPDATE or after the last one, and the usual numbering does the rest.
+// False when the kept modifiers cannot be read: they stay kept, and nothing
+// is numbered over them.
+bool CompletaNumeracion(const Migracion& m, ProgresoCorrida& progreso) {
+    if (!m.tieneTabla(kSinNumerar)) {
+        progreso.limpia(m.cn(), m.TipoBD(), kBloqueNumeracion);
+        return true;
+    }
+    if (!Numera(m, std::string("SELECT COD_PAQ,COD_ART FROM ") + kSinNumerar + " ORDER BY COD_PAQ,COD_ART;", [] {})) {
+        return false;
+    }
+    TerminaNumeracion(m, progreso);
+    return true;
+}
+
+// Numbers the modifiers with no position yet, package by package, in the
+// order of their article codes.
+void NumeraModificadores(const Migracion& m) {
+    ProgresoCorrida* progreso = ProgresoCorrida::actual();
+    if (progreso && progreso->enCurso(kBloqueNumeracion) && !CompletaNumeracion(m, *progreso)) return;
+    bool guardada = false;
+    Numera(m, "SELECT COD_PAQ,COD_ART FROM tblModificadores WHERE (ORDEN_MOD=0) ORDER BY COD_PAQ,COD_ART;", [&] {
+        if (!progreso) return;
+        progreso->marca(m.cn(), m.TipoBD(), kBloqueNumeracion);
+        m.ejecuta(migraciones::CopiaTablaSql(m.TipoBD(), kSinNumerar, "COD_PAQ,COD_ART", "tblModificadores",
+                                             "(ORDEN_MOD=0)"));
+        guardada = true;
+    });
+    if (guardada) TerminaNumeracion(m, *progreso);
 }
 
 // The kiosk option's user rows for the users of profiles 0 and 1, without a

@@ -23,7 +23,10 @@ void ModificarEstructura593(platform::Connection& cn, const std::string& RutaLog
 
 // Price, print and return fills, then each package's unnumbered modifiers get
 // the positions 1, 2, 3 … in the order of their article codes; version 595.
-// TipoBD keeps the copied codes unchanged on MySQL.
+// Within a run the modifiers to number are kept first in a table of the run's
+// own (tblActualizacionModificadores), so that a run stopped inside the
+// numbering is finished by the next one with the same positions. TipoBD keeps
+// the copied codes unchanged on MySQL and picks the engine's form of that table.
 void ModificarEstructura595(platform::Connection& cn, MotorBD TipoBD, const std::string& RutaLog);
 
 // Customer and supplier names widened to 120 characters; version 596.

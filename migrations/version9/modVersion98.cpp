@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -104,6 +106,8 @@ void ModificarEstructura983(platform::Connection& cn, MotorBD TipoBD, short VerA
 
 namespace {
 
+using migraciones::ProgresoCorrida;
+
 // One line of an order, every column as it was read.
 using Renglon = std::vector<std::pair<std::string, platform::Variant>>;
 
@@ -122,26 +126,41 @@ bool EsFechaUHora(int tipo) {
            tipo == platform::adDBTimeStamp;
 }
 
+// A column of a table: its name and ADO type.
+struct Columna {
+    std::string nombre;
+    int tipo;
+};
+
+// A table's columns as an empty query of it gives them.
+std::vector<Columna> Columnas(platform::Connection& cn, const std::string& tabla) {
+    platform::Recordset vacia;
+    vacia.Open("SELECT * FROM " + tabla + " WHERE 1=0;", cn);
+    std::vector<Columna> columnas;
+    for (long i = 0; i < vacia.Fields().Count(); ++i) {
+        const platform::Field campo = vacia.Fields(static_cast<size_t>(i));
+        columnas.push_back({campo.Name(), campo.Type()});
+    }
+    vacia.Close();
+    return columnas;
+}
+
 // What the read of an order's lines selects: every column. On MySQL the driver
 // gives a zero date as Null, which would go back as NULL; there the date and
 // time columns are read as text, which goes back as it was.
 std::string ColumnasLeidas(platform::Connection& cn, MotorBD TipoBD) {
     if (!EsMySql(TipoBD)) return "*";
-    platform::Recordset vacia;
-    vacia.Open("SELECT * FROM tblRenPedidos WHERE 1=0;", cn);
     std::string lista;
     bool hayFechas = false;
-    for (long i = 0; i < vacia.Fields().Count(); ++i) {
-        const platform::Field campo = vacia.Fields(static_cast<size_t>(i));
+    for (const Columna& columna : Columnas(cn, "tblRenPedidos")) {
         std::string nombre = "`";
-        for (char c : campo.Name()) nombre += c == '`' ? std::string("``") : std::string(1, c);
+        for (char c : columna.nombre) nombre += c == '`' ? std::string("``") : std::string(1, c);
         nombre += "`";
-        const bool fecha = EsFechaUHora(campo.Type());
+        const bool fecha = EsFechaUHora(columna.tipo);
         hayFechas = hayFechas || fecha;
         if (!lista.empty()) lista += ',';
         lista += fecha ? "CAST(" + nombre + " AS CHAR) AS " + nombre : nombre;
     }
-    vacia.Close();
     return hayFechas ? lista : "*";
 }
 
@@ -175,7 +194,7 @@ std::vector<Renglon> Numerados(std::vector<Renglon> renglones) {
     return renglones;
 }
 
-std::string Insercion(const Renglon& renglon, MotorBD TipoBD) {
+std::string Insercion(const std::string& tabla, const Renglon& renglon, MotorBD TipoBD) {
     std::string columnas;
     std::string valores;
     for (const auto& [columna, valor] : renglon) {
@@ -184,48 +203,128 @@ std::string Insercion(const Renglon& renglon, MotorBD TipoBD) {
         if (!valores.empty()) valores += ',';
         valores += Literal(valor, TipoBD);
     }
-    return "INSERT INTO tblRenPedidos (" + columnas + ") VALUES (" + valores + ");";
+    return "INSERT INTO " + tabla + " (" + columnas + ") VALUES (" + valores + ");";
 }
 
-void Reemplaza(platform::Connection& cn, const std::string& folio, const std::vector<Renglon>& renglones,
-               MotorBD TipoBD) {
-    cn.Execute("DELETE FROM tblRenPedidos WHERE FOL_PED='" + folio + "';");
-    for (const Renglon& renglon : renglones) cn.Execute(Insercion(renglon, TipoBD));
-}
-
-// After a rollback: a table without transactions (MyISAM) keeps what the
-// failed rewrite did, so when the order no longer holds the lines read they
-// are written back as they were.
+// After a failed rewrite and its rollback: a table without transactions
+// (MyISAM) keeps what the rewrite did, so when the order no longer holds the
+// lines read they are written back as they were.
 void RestauraRenglones(platform::Connection& cn, const std::string& folio, const std::vector<Renglon>& leidos,
                        MotorBD TipoBD) {
     platform::Recordset cuenta;
     cuenta.Open("SELECT COUNT(*) AS TOT_REN FROM tblRenPedidos WHERE FOL_PED='" + folio + "';", cn);
     const bool intactos = platform::CLng(cuenta.Fields("TOT_REN").Value()) == static_cast<long>(leidos.size());
     cuenta.Close();
-    if (!intactos) Reemplaza(cn, folio, leidos, TipoBD);
+    if (intactos) return;
+    cn.Execute("DELETE FROM tblRenPedidos WHERE FOL_PED='" + folio + "';");
+    for (const Renglon& renglon : leidos) cn.Execute(Insercion("tblRenPedidos", renglon, TipoBD));
 }
 
-// Deletes the order's lines and inserts them again numbered; a failure undoes
-// both (on a table without transactions, by writing the lines read back) and rises.
-void ReescribeRenglones(platform::Connection& cn, const std::string& folio, const std::vector<Renglon>& leidos,
-                        MotorBD TipoBD) {
-    const std::vector<Renglon> numerados = Numerados(leidos);
-    cn.BeginTrans();
-    try {
-        Reemplaza(cn, folio, numerados, TipoBD);
-    } catch (const platform::Error& error) {
-        // A session the server lost has had its transaction undone; nothing more can be sent on it.
-        if (error.ConnectionLost()) throw;
-        platform::silent([&] { cn.RollbackTrans(); });
-        RestauraRenglones(cn, folio, leidos, TipoBD);
-        throw;
+// The table where the numbered lines of an order wait while the order is
+// rewritten, so that they never live only in the program's memory: a table of
+// the renumbering's own, made with the columns of tblRenPedidos when the first
+// order needs it and dropped once every order is done. Within a run two
+// records (ProgresoCorrida) say what a stop left: "renglones" while the table
+// may be there, and "renglones <folio>" from the moment the table holds every
+// numbered line of that order until the order has them back, so that the next
+// run finishes that order from the table and drops it. Outside a run nothing
+// is recorded.
+class Resguardo {
+public:
+    Resguardo(platform::Connection& cn, MotorBD TipoBD)
+        : cn_(cn), TipoBD_(TipoBD), progreso_(ProgresoCorrida::actual()) {}
+
+    // What a stopped run left under way: the order it was rewriting gets its
+    // numbered lines back from the table, and the table is dropped.
+    void completaDetenido() {
+        if (!progreso_ || !progreso_->enCurso(kBloqueTabla)) return;
+        for (const std::string& bloque : progreso_->enCursoDesde(BloqueOrden(""))) {
+            poneDeVuelta(bloque.substr(BloqueOrden("").size()));
+        }
+        if (migraciones::Migracion::Silenciosa(cn_, TipoBD_).tieneTabla(kTabla)) {
+            cn_.Execute(migraciones::BorraTablaSql(TipoBD_, kTabla));
+        }
+        progreso_->limpia(cn_, TipoBD_, kBloqueTabla);
     }
-    cn.CommitTrans();
-}
+
+    // The order's lines numbered from 1 in the order read: kept in the table,
+    // then deleted from the order and put back from the table in one
+    // transaction. A refused statement leaves the order as it was read and rises.
+    void reescribe(const std::string& folio, const std::vector<Renglon>& leidos) {
+        const std::vector<Renglon> numerados = Numerados(leidos);
+        if (!hecha_) crea();
+        for (const Renglon& renglon : numerados) cn_.Execute(Insercion(kTabla, renglon, TipoBD_));
+        marca(BloqueOrden(folio));
+        try {
+            poneDeVuelta(folio);
+        } catch (const platform::Error& error) {
+            // A session the server lost has had its transaction undone; nothing more can be sent on it.
+            if (error.ConnectionLost()) throw;
+            RestauraRenglones(cn_, TextoSql(folio, TipoBD_), leidos, TipoBD_);
+            limpia(BloqueOrden(folio));
+            throw;
+        }
+    }
+
+    // Drops the table this call made, unless an order still waits in it.
+    void suelta() {
+        if (!hecha_ || pendiente_) return;
+        cn_.Execute(migraciones::BorraTablaSql(TipoBD_, kTabla));
+        hecha_ = false;
+        limpia(std::string(kBloqueTabla));
+    }
+
+private:
+    static constexpr const char* kTabla = "tblActualizacionRenPedidos";
+    static constexpr std::string_view kBloqueTabla = "renglones";
+    static std::string BloqueOrden(const std::string& folio) { return std::string(kBloqueTabla) + " " + folio; }
+
+    void crea() {
+        marca(std::string(kBloqueTabla));
+        cn_.Execute(migraciones::CopiaTablaSql(TipoBD_, kTabla, "*", "tblRenPedidos", "1=0"));
+        hecha_ = true;
+    }
+
+    // DELETE FROM tblRenPedidos and INSERT ... SELECT from the table, in line
+    // order, all or none; then the order's record is cleared.
+    void poneDeVuelta(const std::string& folio) {
+        pendiente_ = folio;
+        if (columnas_.empty()) {
+            for (const Columna& columna : Columnas(cn_, kTabla)) {
+                columnas_ += (columnas_.empty() ? "" : ",") + columna.nombre;
+            }
+        }
+        const std::string donde = " WHERE FOL_PED='" + TextoSql(folio, TipoBD_) + "'";
+        migraciones::TodoONada(cn_, [](auto&& fin) { fin(); return true; }, [&] {
+            cn_.Execute("DELETE FROM tblRenPedidos" + donde + ";");
+            cn_.Execute("INSERT INTO tblRenPedidos (" + columnas_ + ") SELECT " + columnas_ + " FROM " + kTabla +
+                        donde + " ORDER BY NUM_REN;");
+            return true;
+        });
+        limpia(BloqueOrden(folio));
+    }
+
+    void marca(const std::string& bloque) {
+        if (progreso_) progreso_->marca(cn_, TipoBD_, bloque);
+    }
+    void limpia(const std::string& bloque) {
+        if (progreso_) progreso_->limpia(cn_, TipoBD_, bloque);
+        if (pendiente_ && bloque == BloqueOrden(*pendiente_)) pendiente_.reset();
+    }
+
+    platform::Connection& cn_;
+    MotorBD TipoBD_;
+    ProgresoCorrida* progreso_;
+    bool hecha_ = false;  // made by this call and not dropped yet
+    std::optional<std::string> pendiente_;  // the order whose lines wait in the table
+    std::string columnas_;  // the table's columns, read when first put back
+};
 
 }  // namespace
 
 void RenumerarRenglonesPedidos(platform::Connection& cn, MotorBD TipoBD) {
+    Resguardo resguardo(cn, TipoBD);
+    resguardo.completaDetenido();
     const platform::DateTime hoy = platform::Now();
     const platform::DateTime inicio =
         platform::dateFromSerial(platform::dateSerial(platform::DateTime{hoy.year, hoy.month, hoy.day}) - 90);
@@ -238,10 +337,17 @@ void RenumerarRenglonesPedidos(platform::Connection& cn, MotorBD TipoBD) {
             desde + ") AND (NUM_REN=0) ORDER BY FOL_PED;",
         cn);
     std::optional<std::string> columnas;  // looked up at the first order
-    for (; !pedidos.EOF(); pedidos.MoveNext()) {
-        if (!columnas) columnas = ColumnasLeidas(cn, TipoBD);
-        const std::string folio = TextoSql(platform::CStr(pedidos.Fields("FOL_PED").Value()), TipoBD);
-        ReescribeRenglones(cn, folio, LeeRenglones(cn, *columnas, folio), TipoBD);
+    try {
+        for (; !pedidos.EOF(); pedidos.MoveNext()) {
+            if (!columnas) columnas = ColumnasLeidas(cn, TipoBD);
+            const std::string folio = platform::CStr(pedidos.Fields("FOL_PED").Value());
+            resguardo.reescribe(folio, LeeRenglones(cn, *columnas, TextoSql(folio, TipoBD)));
+        }
+    } catch (const platform::Error& error) {
+        // The failure that ends the renumbering is the one reported.
+        if (!error.ConnectionLost()) platform::silent([&] { resguardo.suelta(); });
+        throw;
     }
     pedidos.Close();
+    resguardo.suelta();
 }

@@ -28,7 +28,10 @@ void ModificarEstructura983(platform::Connection& cn, MotorBD TipoBD, short VerA
 
 // Gives the lines of every order of the last 90 days whose status is neither 2
 // nor 4 and that has a line numbered 0 the numbers 1, 2, 3 ... in the order
-// they are read. Each order's lines are deleted and inserted again in one
-// transaction, every column carried over, so that a failure leaves the order as
-// it was. The first failure ends it and rises.
+// they are read, every column carried over. Each order's numbered lines are
+// kept first in a table of its own (tblActualizacionRenPedidos, dropped at the
+// end), then the order's lines are deleted and put back from it in one
+// transaction; a refused statement leaves the order as it was. Within a run a
+// stop anywhere is finished by the next run from that table and the run's
+// records. The first failure ends it and rises.
 void RenumerarRenglonesPedidos(platform::Connection& cn, MotorBD TipoBD);

@@ -60,10 +60,11 @@ std::map<std::string, std::string> TablasNombradas(std::initializer_list<const c
 }
 
 // Tables that the migrations drop: the catalog must not hold them, or each pass would create them again.
-// tblActualizacionEnCurso is the run's own, kept only while a run is under way.
+// The tblActualizacion tables are the run's own, kept only while a run needs them.
 const std::set<std::string> kTablasRetiradas = {
-    "tblActualizacionEnCurso", "tblAvisos",    "tblBitacoraRem", "tblDefAsientos", "tblDefSegmentos",
-    "tblListasSeleccionables", "tblModifComanda", "tblObsoletos", "tblPedidosRest", "tblSegmentos",
+    "tblActualizacionEnCurso", "tblActualizacionModificadores", "tblActualizacionRenPedidos",
+    "tblAvisos",               "tblBitacoraRem", "tblDefAsientos", "tblDefSegmentos", "tblListasSeleccionables",
+    "tblModifComanda",         "tblObsoletos",   "tblPedidosRest", "tblSegmentos",
 };
 
 TEST(NombresTablas, EveryTableTheMigrationsNameIsSpelledAsInTheCatalog) {

@@ -10,7 +10,6 @@
 #include <functional>
 #include <ostream>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -143,8 +142,8 @@ private:
 // Where a run is stopped: after the statement numbered a fraction of the whole
 // uninterrupted run's, or after the n-th statement that holds a text (counted
 // from the `trasVez`-th statement that holds `tras`, when given). The run has
-// the kinds `tipos` ticked, on the generated shop with the companion tables of
-// `anexo` (a fixture) added.
+// the kinds `tipos` ticked, on the generated shop with the tables of `anexo`
+// (a fixture: a companion kind's tables, or the shop's customer orders) added.
 struct PuntoDeCorte {
     const char* nombre;
     double fraccion;      // used when texto is null
@@ -179,11 +178,7 @@ class CadenaInterrumpidaMyISAM : public testing::TestWithParam<PuntoDeCorte> {};
 // The seed's database, all MyISAM when asked.
 struct Base {
     Base(const std::string& semilla, bool myisam) : db(semilla) {
-        if (!myisam) return;
-        std::istringstream tablas(db.query("SHOW TABLES;"));
-        for (std::string tabla; std::getline(tablas, tabla);) db.exec("ALTER TABLE " + tabla + " ENGINE=MyISAM;");
-        testsupport::addDataSource(db.name(), db.name(),
-                                   {.initStatement = "SET SESSION default_storage_engine=MyISAM"});
+        if (myisam) pruebas::TodoMyISAM(db);
     }
     testsupport::ScratchDatabase db;
 };
@@ -333,7 +328,9 @@ TEST(CadenaGenerada, AVersionRowTheDatabaseRefusesStopsTheRunAtItsStep) {
 // writes. Within 8.0's airtime refresh and 9.7.2's general-public article,
 // work a step does only for a run that started below its version, the next
 // run, starting above it, does it again all the same: every step decides from
-// the version the first run started at. Each point costs two whole runs; a
+// the version the first run started at. On a shop with customer orders,
+// 9.8.3's renumbering right after it put back an order's lines, before its
+// transaction ends. Each point costs two whole runs; a
 // wider sample runs on demand
 // (--gtest_also_run_disabled_tests).
 INSTANTIATE_TEST_SUITE_P(
@@ -355,7 +352,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"inside_952", 0, "UPDATE tblParametrosGenerales SET TA_FTP='1800-01-01' WHERE TA_FTP='';", 1},
                     PuntoDeCorte{"inside_993", 0, "UPDATE tblCatOperaciones SET DES_OPER='ABONO A CLIENTE' WHERE COD_OPER=6;", 1},
                     PuntoDeCorte{"refresh_800", 0, "INSERT INTO tblMontosTA", 3, "VALUES (740,0);"},
-                    PuntoDeCorte{"general_public_972", 0, "YQ_CFDI_PUBLICOG_SAT", 1}),
+                    PuntoDeCorte{"general_public_972", 0, "YQ_CFDI_PUBLICOG_SAT", 1},
+                    PuntoDeCorte{"order_lines_983", 0,
+                                 "FROM tblActualizacionRenPedidos WHERE FOL_PED='PED-0003' ORDER BY NUM_REN;", 1,
+                                 nullptr, 1, {0}, "pedidos_v50.sql"}),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 // Inside each airtime refresh of the chain from 5.0, after its first amounts
@@ -416,7 +416,9 @@ INSTANTIATE_TEST_SUITE_P(
 // option, 5.9.7's kiosk pair, 8.0's global-sale article (without its group
 // and unit rows 8.2's check would add rows of its own making) and 8.5's
 // closing option (after profile 1's row: a stop after profile 0's alone the
-// option's own test completes).
+// option's own test completes). And on a shop with customer orders, 9.8.3's
+// renumbering right after it deleted the lines of an order of four: the next
+// run puts them back, numbered, from the table the run kept them in.
 INSTANTIATE_TEST_SUITE_P(
     Puntos, CadenaInterrumpidaMyISAM,
     testing::Values(PuntoDeCorte{"seeds_560", 0, "VALUES (2,'CARTA 2',2);", 1},
@@ -429,7 +431,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PuntoDeCorte{"amounts_740", 0, "INSERT INTO tblMontosTA", 5,
                                  "UPDATE tblSucursales SET ES_PRINCIPAL=1 WHERE (ES_PRINCIPAL<>0);"},
                     PuntoDeCorte{"grant_993", 0, "VALUES ('ADMIN2',201,", 1},
-                    PuntoDeCorte{"accounting_993", 0, "INSERT INTO tblMenusPol", 2}),
+                    PuntoDeCorte{"accounting_993", 0, "INSERT INTO tblMenusPol", 2},
+                    PuntoDeCorte{"order_lines_983", 0, "DELETE FROM tblRenPedidos WHERE FOL_PED='PED-0003';", 1,
+                                 nullptr, 1, {0}, "pedidos_v50.sql"}),
     [](const testing::TestParamInfo<PuntoDeCorte>& punto) { return std::string(punto.param.nombre); });
 
 // Every step from 5.1 on stopped as its version row goes in (5.0 finds its

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 
 #include "migrations/CorridaCadena.h"
+#include "migrations/ProgresoCorrida.h"
 #include "migrations/version5/modVersion59x.h"
 #include "platform/Clock.h"
 #include "support/Errors.h"
@@ -126,6 +128,49 @@ TEST_F(ModVersion59x, FiveNineFivesByteCounterStopsAt255AndLogsEachOverflow) {
     EXPECT_EQ(log.registros()[0].encabezado, "Error en ModificarEstructura595 :");
 }
 
+// Two packages of four unnumbered modifiers (one of them NULL) and one
+// numbered in part before the run, whose unnumbered modifier gets 1 again.
+const char* const kSemilla595 = R"sql(
+CREATE TABLE tblFacturasRen (NUM_REN SMALLINT, PCIO_UNI DECIMAL(13,4) NULL, PCIO_VEN DECIMAL(13,4) NULL);
+CREATE TABLE tblParametrosGenerales (COD_SUCU VARCHAR(10), PV_COSTOREP SMALLINT NULL, PV_PRINTREG SMALLINT NULL);
+INSERT INTO tblParametrosGenerales VALUES ('CEN', 0, 1);
+CREATE TABLE tblModificadores (COD_PAQ VARCHAR(20) NOT NULL, COD_ART VARCHAR(20) NOT NULL, ORDEN_MOD SMALLINT NULL,
+  PRIMARY KEY (COD_PAQ, COD_ART));
+INSERT INTO tblModificadores VALUES ('A', 'A4', 0), ('A', 'A2', 0), ('A', 'A1', 0), ('A', 'A3', 0),
+  ('B', 'B1', 0), ('B', 'B2', NULL), ('B', 'B3', 0), ('B', 'B4', 0), ('C', 'C1', 1), ('C', 'C2', 0);
+CREATE TABLE tblEncDevolucion (FOLIO_DEV VARCHAR(20), FOLIO_FACT VARCHAR(20) NULL);
+CREATE TABLE tblVersion (VER INT NULL, CXC_CENTRAL SMALLINT NULL);
+INSERT INTO tblVersion VALUES (593, 0);
+)sql";
+
+// The numbering within a run stopped right after each statement that
+// matters, on transactional and MyISAM tables, and run again: every package
+// ends numbered as by one uninterrupted run.
+TEST(ModVersion595Detenida, TheNextRunEndsAsAnUninterruptedOneWhereverTheNumberingStopped) {
+    const auto procedimiento = [](platform::Connection& cn) {
+        Bitacora log;
+        ModificarEstructura595(cn, MotorBD::MySql, log.ruta());
+        EXPECT_THAT(pruebas::Encabezados(log), ElementsAre());
+    };
+    const char* const numera = "UPDATE tblModificadores SET ORDEN_MOD=";
+    pruebas::CompruebaReanudaciones(
+        kSemilla595, procedimiento,
+        {
+            {"VALUES (0,'numeracion modificadores');"},              // the record, nothing kept yet
+            {"CREATE TABLE tblActualizacionModificadores"},          // the unnumbered kept
+            {numera, 2},                                             // inside package A
+            {numera, 6},                                             // inside package B
+            {numera, 9},                                             // the last one
+            {"DROP TABLE IF EXISTS tblActualizacionModificadores;"},  // the table gone, its record not
+        },
+        [](const std::string& referencia) {
+            EXPECT_THAT(referencia, testing::HasSubstr("A\tA1\t1\nA\tA2\t2\nA\tA3\t3\nA\tA4\t4\n"
+                                                       "B\tB1\t1\nB\tB2\t2\nB\tB3\t3\nB\tB4\t4\n"
+                                                       "C\tC1\t1\nC\tC2\t1\n"));
+            EXPECT_THAT(referencia, testing::Not(testing::HasSubstr("tblActualizacionModificadores")));
+        });
+}
+
 TEST_F(ServidorSql, FiveNineFiveTexts) {
     servidor.answer("SELECT COD_PAQ,COD_ART FROM tblModificadores WHERE (ORDEN_MOD=0) ORDER BY COD_PAQ,COD_ART;",
                     testsupport::table({"COD_PAQ", "COD_ART"}, {{std::string("A"), std::string("X")},
@@ -147,6 +192,58 @@ TEST_F(ServidorSql, FiveNineFiveTexts) {
                                      "UPDATE tblModificadores SET ORDEN_MOD=2 WHERE COD_PAQ='A' AND COD_ART='Y\\2';",
                                      "UPDATE tblModificadores SET ORDEN_MOD=1 WHERE COD_PAQ='B' AND COD_ART='Z';"} +
                                  FilaVersion(595)));
+}
+
+// Within a run SQL Server keeps the unnumbered modifiers (SELECT INTO) before
+// the first UPDATE and drops them after the last; a run that finds the
+// numbering under way walks the kept ones first, then looks for modifiers
+// still unnumbered (none here).
+TEST(ModVersion595Textos, WithinARunAndWhereAStoppedRunLeftTheNumbering) {
+    const std::string sinNumero =
+        "SELECT COD_PAQ,COD_ART FROM tblModificadores WHERE (ORDEN_MOD=0) ORDER BY COD_PAQ,COD_ART;";
+    const std::string guardados =
+        "SELECT COD_PAQ,COD_ART FROM tblActualizacionModificadores ORDER BY COD_PAQ,COD_ART;";
+    const pruebas::Listado tablas = pruebas::ListadoTablas(MotorBD::SqlServer);
+    const std::vector<std::string> numeracion = {
+        "UPDATE tblModificadores SET ORDEN_MOD=1 WHERE COD_PAQ='A' AND COD_ART='X';",
+        "UPDATE tblModificadores SET ORDEN_MOD=2 WHERE COD_PAQ='A' AND COD_ART='Y';",
+        "DROP TABLE tblActualizacionModificadores;",
+        "DELETE FROM tblActualizacionEnCurso WHERE BLOQUE='numeracion modificadores';"};
+    struct Caso {
+        const char* nombre;
+        std::set<std::string> enCurso;
+        std::string recorrida;  // the query whose modifiers are numbered
+        std::vector<std::string> numeracion;
+    };
+    const Caso casos[] = {
+        {"a run", {}, sinNumero,
+         std::vector<std::string>{
+             sinNumero,
+             "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,BLOQUE) VALUES (0,'numeracion modificadores');",
+             "SELECT COD_PAQ,COD_ART INTO tblActualizacionModificadores FROM tblModificadores WHERE (ORDEN_MOD=0);"} +
+             numeracion},
+        {"the next run", {"numeracion modificadores"}, guardados,
+         std::vector<std::string>{tablas.sql, guardados} + numeracion + std::vector<std::string>{sinNumero}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        testsupport::RecordingServer servidor;
+        servidor.answer(caso.recorrida, testsupport::table({"COD_PAQ", "COD_ART"},
+                                                           {{std::string("A"), std::string("X")},
+                                                            {std::string("A"), std::string("Y")}}));
+        pruebas::Lista(servidor, tablas, {"tblActualizacionModificadores"});
+        platform::Connection cn;
+        cn.Open(pruebas::kCadenaSqlServer);
+        Bitacora log;
+        {
+            migraciones::ProgresoCorrida progreso(caso.enCurso);
+            ModificarEstructura595(cn, MotorBD::SqlServer, log.ruta());
+        }
+        const auto& sql = servidor.statements();
+        ASSERT_EQ(sql.size(), 7 + caso.numeracion.size() + 3);
+        EXPECT_THAT(std::vector<std::string>(sql.begin() + 7, sql.end() - 3), ElementsAreArray(caso.numeracion));
+        EXPECT_TRUE(log.registros().empty());
+    }
 }
 
 // 5.9.6

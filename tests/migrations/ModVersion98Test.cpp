@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "migrations/ProgresoCorrida.h"
 #include "migrations/PruebaMigracion.h"
 #include "migrations/PruebaVersion9.h"
 #include "migrations/version9/modVersion98.h"
@@ -239,6 +240,7 @@ TEST_F(ModVersion983, AFailedInsertLeavesTheOrderAsItWasAndIsLoggedAfterTheVersi
         auto registros = bitacora.registros();
         ASSERT_EQ(registros.size(), 1u);
         EXPECT_EQ(registros[0].encabezado, "Error en ModificarEstructura983 :");
+        EXPECT_EQ(pruebas::ColumnasDe(db.name(), "tblActualizacionRenPedidos"), "") << "the holding table stays";
         // The next case starts from the seed's lines again.
         db.exec("DELETE FROM tblRenPedidos;");
         db.exec(std::string(kLineasSemilla));
@@ -265,7 +267,65 @@ TEST_F(ModVersion983, DatesAndTimesOfTheLinesComeBackAsTheyWere) {
     EXPECT_TRUE(log.registros().empty());
 }
 
-TEST(ModVersion983Textos, TheTimeTheWindowAndTheLinesAsSqlServerReceivesThem) {
+// The renumbering within a run stopped right after each statement that
+// matters, on transactional and MyISAM tables, and run again: the next run
+// ends exactly as one uninterrupted run. P1, P3 and P5 are renumbered in that
+// order: P1's three lines are kept first, then P3's.
+TEST(ModVersion983Detenida, TheNextRunEndsAsAnUninterruptedOneWhereverTheRenumberingStopped) {
+    pruebas::RelojFijo reloj;
+    const std::string semilla = std::string(kSemilla983) + kLineasSemilla;
+    const auto procedimiento = [](platform::Connection& cn) {
+        Bitacora log;
+        ModificarEstructura983(cn, MotorBD::MySql, 980, 993, log.ruta());
+        EXPECT_THAT(pruebas::Encabezados(log), ElementsAre());
+    };
+    // A line of P3 as the whole content lists it, with its number.
+    const auto lineaP3 = [](const char* articulo, int numero) {
+        return std::string("P3\t") + articulo +
+               "\tPZA\t1.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\tR2\t3\t0.0000\t1.0000\t0.0000\t"
+               "0.0000\t0.0000\t" +
+               std::to_string(numero) + "\tNULL\n";
+    };
+    pruebas::CompruebaReanudaciones(
+        semilla, procedimiento,
+        {
+            {"VALUES (0,'renglones');"},                          // the table's record
+            {"CREATE TABLE tblActualizacionRenPedidos"},          // the table made
+            {"INSERT INTO tblActualizacionRenPedidos", 5},        // P3's second line kept
+            {"VALUES (0,'renglones P3');"},                       // P3 kept whole
+            {"DELETE FROM tblRenPedidos WHERE FOL_PED='P3';"},    // P3 without lines
+            {"INSERT INTO tblRenPedidos", 2},                     // P3 put back, not committed
+            {"WHERE BLOQUE='renglones P3';"},                     // P3 done
+            {"WHERE BLOQUE='renglones P5';"},                     // every order done
+            {"DROP TABLE IF EXISTS tblActualizacionRenPedidos;"},  // the table gone, its record not
+        },
+        [&](const std::string& referencia) {
+            EXPECT_THAT(referencia, testing::HasSubstr(lineaP3("A", 1) + lineaP3("B", 2) + lineaP3("C", 3)));
+            EXPECT_THAT(referencia, testing::Not(testing::HasSubstr("tblActualizacionRenPedidos")));
+        });
+}
+
+const char* const kColumnasRenglon[] = {"FOL_PED", "COD1_ART", "COD_UND",  "PCIO_UNI", "CAN_HNH",  "CAN_PRE",
+                                        "CAN_CAR", "CAN_ENT",  "IMP1_ART", "IMP2_ART", "COD_RUTA", "STS_PED",
+                                        "CAN_BACK", "PRE_ART", "POR_DES",  "IMPTO_IMP", "IMP0_ART", "NUM_REN"};
+
+// The columns of tblRenPedidos, as a recording server's table with the rows given.
+platform::ResultSet TablaRenglones(std::vector<std::vector<platform::Variant>> filas) {
+    return testsupport::table(std::vector<std::string>(std::begin(kColumnasRenglon), std::end(kColumnasRenglon)),
+                              std::move(filas));
+}
+
+const char* const kListaColumnas =
+    "FOL_PED,COD1_ART,COD_UND,PCIO_UNI,CAN_HNH,CAN_PRE,CAN_CAR,CAN_ENT,IMP1_ART,IMP2_ART,COD_RUTA,STS_PED,CAN_BACK,"
+    "PRE_ART,POR_DES,IMPTO_IMP,IMP0_ART,NUM_REN";
+
+// The put-back of an order's lines from the holding table, the folio as SQL text.
+std::string PuestaDeVuelta(const std::string& folio) {
+    return std::string("INSERT INTO tblRenPedidos (") + kListaColumnas + ") SELECT " + kListaColumnas +
+           " FROM tblActualizacionRenPedidos WHERE FOL_PED='" + folio + "' ORDER BY NUM_REN;";
+}
+
+TEST(ModVersion983Textos, TheTimeTheWindowAndTheLinesAsSqlServerReceivesThemWithinARun) {
     pruebas::RelojFijo reloj;
     testsupport::RecordingServer servidor;
     const std::string lista =
@@ -274,18 +334,19 @@ TEST(ModVersion983Textos, TheTimeTheWindowAndTheLinesAsSqlServerReceivesThem) {
         "(FEC_PED>='20231216') AND (NUM_REN=0) ORDER BY FOL_PED;";
     servidor.answer(lista, testsupport::table({"FOL_PED"}, {{std::string("P1")}}));
     using platform::Decimal;
-    servidor.answer(
-        "SELECT * FROM tblRenPedidos WHERE FOL_PED='P1';",
-        testsupport::table(
-            {"FOL_PED", "COD1_ART", "COD_UND", "PCIO_UNI", "CAN_HNH", "CAN_PRE", "CAN_CAR", "CAN_ENT", "IMP1_ART",
-             "IMP2_ART", "COD_RUTA", "STS_PED", "CAN_BACK", "PRE_ART", "POR_DES", "IMPTO_IMP", "IMP0_ART", "NUM_REN"},
-            {{std::string("P1"), std::string("C"), std::string("PZA"), Decimal{"12.5000"}, Decimal{"1"}, Decimal{"2"},
-              Decimal{"3"}, Decimal{"4"}, Decimal{"1.6"}, Decimal{"0"}, std::string("R1"), std::int16_t{1},
-              Decimal{"0"}, Decimal{"12.5"}, Decimal{"5"}, Decimal{"1.6"}, Decimal{"0"}, std::int16_t{0}}}));
+    servidor.answer("SELECT * FROM tblRenPedidos WHERE FOL_PED='P1';",
+                    TablaRenglones({{std::string("P1"), std::string("C"), std::string("PZA"), Decimal{"12.5000"},
+                                     Decimal{"1"}, Decimal{"2"}, Decimal{"3"}, Decimal{"4"}, Decimal{"1.6"},
+                                     Decimal{"0"}, std::string("R1"), std::int16_t{1}, Decimal{"0"}, Decimal{"12.5"},
+                                     Decimal{"5"}, Decimal{"1.6"}, Decimal{"0"}, std::int16_t{0}}}));
+    servidor.answer("SELECT * FROM tblActualizacionRenPedidos WHERE 1=0;", TablaRenglones({}));
     platform::Connection cn;
     cn.Open(pruebas::kCadenaSqlServer);
     Bitacora log;
-    ModificarEstructura983(cn, MotorBD::SqlServer, 980, 993, log.ruta());
+    {
+        migraciones::ProgresoCorrida progreso({});
+        ModificarEstructura983(cn, MotorBD::SqlServer, 980, 993, log.ruta());
+    }
     EXPECT_THAT(
         servidor.statements(),
         ElementsAre("UPDATE tblRenPedidos SET NUM_REN=0 WHERE NUM_REN IS NULL;",
@@ -296,16 +357,49 @@ TEST(ModVersion983Textos, TheTimeTheWindowAndTheLinesAsSqlServerReceivesThem) {
                     "UPDATE tblCajas SET BLOQ_CAJ=0 WHERE BLOQ_CAJ IS NULL;", "SELECT VER FROM tblVersion;",
                     "INSERT INTO tblVersion (VER,CXC_CENTRAL) VALUES (983,0);",
                     "DELETE FROM tblVersion WHERE VER<>983 OR VER IS NULL;", lista,
-                    "SELECT * FROM tblRenPedidos WHERE FOL_PED='P1';", "DELETE FROM tblRenPedidos WHERE FOL_PED='P1';",
-                    "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,COD_UND,PCIO_UNI,CAN_HNH,CAN_PRE,CAN_CAR,"
-                    "CAN_ENT,IMP1_ART,IMP2_ART,COD_RUTA,STS_PED,CAN_BACK,PRE_ART,POR_DES,IMPTO_IMP,IMP0_ART,"
-                    "NUM_REN) VALUES ('P1','C','PZA',12.5,1,2,3,4,1.6,0,'R1',1,0,12.5,5,1.6,0,1);"));
+                    "SELECT * FROM tblRenPedidos WHERE FOL_PED='P1';",
+                    "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,BLOQUE) VALUES (0,'renglones');",
+                    "SELECT * INTO tblActualizacionRenPedidos FROM tblRenPedidos WHERE 1=0;",
+                    std::string("INSERT INTO tblActualizacionRenPedidos (") + kListaColumnas +
+                        ") VALUES ('P1','C','PZA',12.5,1,2,3,4,1.6,0,'R1',1,0,12.5,5,1.6,0,1);",
+                    "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,BLOQUE) VALUES (0,'renglones P1');",
+                    "SELECT * FROM tblActualizacionRenPedidos WHERE 1=0;",
+                    "DELETE FROM tblRenPedidos WHERE FOL_PED='P1';", PuestaDeVuelta("P1"),
+                    "DELETE FROM tblActualizacionEnCurso WHERE BLOQUE='renglones P1';",
+                    "DROP TABLE tblActualizacionRenPedidos;",
+                    "DELETE FROM tblActualizacionEnCurso WHERE BLOQUE='renglones';"));
     EXPECT_TRUE(log.registros().empty());
 }
 
+// A run stopped while the order P'1 was rewritten: the next one first puts
+// its lines back from the holding table and drops the table, then looks for
+// the orders still to number (none).
+TEST(ModVersion983Textos, TheNextRunFinishesTheOrderAStoppedRunLeftInTheHoldingTable) {
+    pruebas::RelojFijo reloj;
+    testsupport::RecordingServer servidor;
+    servidor.answer("SELECT * FROM tblActualizacionRenPedidos WHERE 1=0;", TablaRenglones({}));
+    pruebas::Lista(servidor, pruebas::ListadoTablas(MotorBD::SqlServer), {"tblActualizacionRenPedidos"});
+    platform::Connection cn;
+    cn.Open(pruebas::kCadenaSqlServer);
+    {
+        migraciones::ProgresoCorrida progreso({"renglones", "renglones P'1"});
+        RenumerarRenglonesPedidos(cn, MotorBD::SqlServer);
+    }
+    const auto& sql = servidor.statements();
+    ASSERT_EQ(sql.size(), 8u);
+    EXPECT_THAT(std::vector<std::string>(sql.begin(), sql.end() - 1),
+                ElementsAre("SELECT * FROM tblActualizacionRenPedidos WHERE 1=0;",
+                            "DELETE FROM tblRenPedidos WHERE FOL_PED='P''1';", PuestaDeVuelta("P''1"),
+                            "DELETE FROM tblActualizacionEnCurso WHERE BLOQUE='renglones P''1';",
+                            pruebas::ListadoTablas(MotorBD::SqlServer).sql, "DROP TABLE tblActualizacionRenPedidos;",
+                            "DELETE FROM tblActualizacionEnCurso WHERE BLOQUE='renglones';"));
+    EXPECT_THAT(sql.back(), testing::StartsWith("SELECT DISTINCT tblEncPedidos.FOL_PED "));
+}
+
 TEST(ModVersion983Textos, AFailedRewriteThatTheRollbackDidNotUndoIsWrittenBackAsRead) {
-    // Two lines read, numbered 0 and 7; the second numbered insert fails, and
+    // Two lines read, numbered 0 and 7; putting them back numbered fails, and
     // the count after the rollback finds one line: the rollback undid nothing.
+    // The holding table goes, and the failure rises.
     testsupport::RecordingServer servidor;
     const std::string lineas = "SELECT * FROM tblRenPedidos WHERE FOL_PED='P''1';";
     const auto renglon = [](const char* articulo, std::int16_t numero) {
@@ -314,7 +408,12 @@ TEST(ModVersion983Textos, AFailedRewriteThatTheRollbackDidNotUndoIsWrittenBackAs
     servidor.answer([](const std::string& sql) { return sql.starts_with("SELECT DISTINCT"); },
                     testsupport::table({"FOL_PED"}, {{std::string("P'1")}}));
     servidor.answer(lineas, testsupport::table({"FOL_PED", "COD1_ART", "NUM_REN"}, {renglon("A", 0), renglon("B", 7)}));
-    servidor.fail("INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',2);",
+    servidor.answer("SELECT * FROM tblActualizacionRenPedidos WHERE 1=0;",
+                    testsupport::table({"FOL_PED", "COD1_ART", "NUM_REN"}, {}));
+    const std::string vuelta =
+        "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) SELECT FOL_PED,COD1_ART,NUM_REN FROM "
+        "tblActualizacionRenPedidos WHERE FOL_PED='P''1' ORDER BY NUM_REN;";
+    servidor.fail(vuelta,
                   testsupport::sqlServerError("23000", 547, "The INSERT statement conflicted with a CHECK constraint."));
     const std::string cuenta = "SELECT COUNT(*) AS TOT_REN FROM tblRenPedidos WHERE FOL_PED='P''1';";
     servidor.answer(cuenta, testsupport::table({"TOT_REN"}, {{std::int32_t{1}}}));
@@ -322,14 +421,17 @@ TEST(ModVersion983Textos, AFailedRewriteThatTheRollbackDidNotUndoIsWrittenBackAs
     cn.Open(pruebas::kCadenaSqlServer);
     EXPECT_THROW(RenumerarRenglonesPedidos(cn, MotorBD::SqlServer), platform::Error);
     const auto& sql = servidor.statements();
-    ASSERT_GE(sql.size(), 8u);
-    EXPECT_THAT(std::vector<std::string>(sql.end() - 8, sql.end()),
-                ElementsAre(lineas, "DELETE FROM tblRenPedidos WHERE FOL_PED='P''1';",
-                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','A',1);",
-                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',2);", cuenta,
+    ASSERT_GE(sql.size(), 12u);
+    EXPECT_THAT(std::vector<std::string>(sql.end() - 12, sql.end()),
+                ElementsAre(lineas, "SELECT * INTO tblActualizacionRenPedidos FROM tblRenPedidos WHERE 1=0;",
+                            "INSERT INTO tblActualizacionRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','A',1);",
+                            "INSERT INTO tblActualizacionRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',2);",
+                            "SELECT * FROM tblActualizacionRenPedidos WHERE 1=0;",
+                            "DELETE FROM tblRenPedidos WHERE FOL_PED='P''1';", vuelta, cuenta,
                             "DELETE FROM tblRenPedidos WHERE FOL_PED='P''1';",
                             "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','A',0);",
-                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',7);"));
+                            "INSERT INTO tblRenPedidos (FOL_PED,COD1_ART,NUM_REN) VALUES ('P''1','B',7);",
+                            "DROP TABLE tblActualizacionRenPedidos;"));
 }
 
 TEST(ModVersion983Textos, AccessGetsTheTimeAndTheWindowBetweenHashSigns) {

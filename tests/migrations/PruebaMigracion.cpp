@@ -231,4 +231,45 @@ void CompruebaBloqueDetenido(const std::string& semilla, const std::function<voi
     EXPECT_EQ(sinRegistro.query(consulta), tras) << "the record lost";
 }
 
+void TodoMyISAM(const testsupport::ScratchDatabase& db) {
+    std::istringstream tablas(db.query("SHOW TABLES;"));
+    for (std::string tabla; std::getline(tablas, tabla);) db.exec("ALTER TABLE " + tabla + " ENGINE=MyISAM;");
+    testsupport::addDataSource(db.name(), db.name(), {.initStatement = "SET SESSION default_storage_engine=MyISAM"});
+}
+
+namespace {
+
+// The content of a new database made from `semilla` after `procedimiento` ran
+// within a run stopped at `parada` (none: uninterrupted) and, stopped, ran again within a run.
+std::string ContenidoTrasReanudar(const std::string& semilla, bool myisam,
+                                  const std::function<void(platform::Connection&)>& procedimiento,
+                                  const std::optional<PuntoDeParada>& parada) {
+    testsupport::ScratchDatabase db(semilla);
+    if (myisam) TodoMyISAM(db);
+    if (parada) {
+        EXPECT_TRUE(CorreProcedimiento(db.connectionString(), true, procedimiento, parada->detiene, parada->vez))
+            << "never stopped";
+    }
+    CorreProcedimiento(db.connectionString(), true, procedimiento);
+    EXPECT_EQ(BloquesEnCurso(db.name()), "");
+    return Contenido(db);
+}
+
+}  // namespace
+
+void CompruebaReanudaciones(const std::string& semilla,
+                            const std::function<void(platform::Connection&)>& procedimiento,
+                            const std::vector<PuntoDeParada>& puntos,
+                            const std::function<void(const std::string&)>& compruebaReferencia) {
+    for (const bool myisam : {false, true}) {
+        SCOPED_TRACE(myisam ? "MyISAM" : "InnoDB");
+        const std::string referencia = ContenidoTrasReanudar(semilla, myisam, procedimiento, std::nullopt);
+        compruebaReferencia(referencia);
+        for (const PuntoDeParada& punto : puntos) {
+            SCOPED_TRACE(std::string(punto.detiene) + " #" + std::to_string(punto.vez));
+            EXPECT_EQ(ContenidoTrasReanudar(semilla, myisam, procedimiento, punto), referencia);
+        }
+    }
+}
+
 }  // namespace pruebas

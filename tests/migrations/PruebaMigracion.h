@@ -13,6 +13,7 @@
 
 namespace testsupport {
 class RecordingServer;
+class ScratchDatabase;
 }
 
 namespace pruebas {
@@ -128,6 +129,26 @@ std::string BloquesEnCurso(const std::string& baseDatos);
 void CompruebaBloqueDetenido(const std::string& semilla, const std::function<void(platform::Connection&)>& procedimiento,
                              const std::string& detiene, const std::string& consulta, const std::string& tras,
                              const std::string& completa);
+
+// Makes every table of the database MyISAM, and so every table the sessions
+// of its data source create, as on a database first made on an old MySQL server.
+void TodoMyISAM(const testsupport::ScratchDatabase& db);
+
+// Where a procedure is stopped: right after the `vez`-th statement that holds `detiene`.
+struct PuntoDeParada {
+    const char* detiene;
+    int vez = 1;
+};
+
+// `procedimiento` within a run, on new databases made from `semilla`, first
+// with transactional tables and then with every table MyISAM: stopped right
+// after each point (the stop must come) and run again, the database ends each
+// time as after one uninterrupted run within a run, whose whole content
+// (Contenido) `compruebaReferencia` checks, and no block is left recorded.
+void CompruebaReanudaciones(const std::string& semilla,
+                            const std::function<void(platform::Connection&)>& procedimiento,
+                            const std::vector<PuntoDeParada>& puntos,
+                            const std::function<void(const std::string&)>& compruebaReferencia);
 
 // A SQL Server connection string the recording server accepts.
 inline const char* const kCadenaSqlServer =
