@@ -29,6 +29,12 @@ std::set<std::string> ProgresoCorrida::LeeEnCurso(platform::Connection& cn) {
 
 bool ProgresoCorrida::enCurso(std::string_view bloque) const { return enCurso_.contains(bloque); }
 
+std::optional<std::string> ProgresoCorrida::enCursoDesde(std::string_view prefijo) const {
+    const auto primero = enCurso_.lower_bound(prefijo);
+    if (primero == enCurso_.end() || !primero->starts_with(prefijo)) return std::nullopt;
+    return *primero;
+}
+
 void ProgresoCorrida::marca(platform::Connection& cn, MotorBD TipoBD, std::string_view bloque) {
     platform::untrapped(cn, "INSERT INTO tblActualizacionEnCurso (VER_INICIAL,BLOQUE) VALUES (0,'" +
                                 TextoSql(std::string(bloque), TipoBD) + "');");

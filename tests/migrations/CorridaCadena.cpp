@@ -58,6 +58,13 @@ BaseCompletada::BaseCompletada(const std::string& ajustes)
     cn.Open(db.connectionString());
 }
 
+Base::Base(const std::string& semilla, bool myisam) : db(semilla) {
+    if (!myisam) return;
+    std::istringstream tablas(db.query("SHOW TABLES;"));
+    for (std::string tabla; std::getline(tablas, tabla);) db.exec("ALTER TABLE " + tabla + " ENGINE=MyISAM;");
+    testsupport::addDataSource(db.name(), db.name(), {.initStatement = "SET SESSION default_storage_engine=MyISAM"});
+}
+
 void EligeOrigenMySql(frmActIngreso& ventana, const std::string& dsn) {
     controles::Selecciona(ventana.optTipoBD, 1);
     ventana.optTipoBD_Click(1);
