@@ -29,10 +29,12 @@ std::set<std::string> ProgresoCorrida::LeeEnCurso(platform::Connection& cn) {
 
 bool ProgresoCorrida::enCurso(std::string_view bloque) const { return enCurso_.contains(bloque); }
 
-std::optional<std::string> ProgresoCorrida::enCursoDesde(std::string_view prefijo) const {
-    const auto primero = enCurso_.lower_bound(prefijo);
-    if (primero == enCurso_.end() || !primero->starts_with(prefijo)) return std::nullopt;
-    return *primero;
+std::vector<std::string> ProgresoCorrida::enCursoDesde(std::string_view prefijo) const {
+    std::vector<std::string> bloques;
+    for (auto it = enCurso_.lower_bound(prefijo); it != enCurso_.end() && it->starts_with(prefijo); ++it) {
+        bloques.push_back(*it);
+    }
+    return bloques;
 }
 
 void ProgresoCorrida::marca(platform::Connection& cn, MotorBD TipoBD, std::string_view bloque) {

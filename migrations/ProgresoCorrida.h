@@ -19,10 +19,10 @@
 // the server wrote all or none was either undone whole or done whole: its
 // completion then does the whole block, or nothing.
 
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/MotorBD.h"
 #include "platform/Connection.h"
@@ -54,9 +54,10 @@ public:
 
     // Whether a stopped run left the block under way.
     bool enCurso(std::string_view bloque) const;
-    // The block a stopped run left under way whose name starts with
-    // `prefijo`, for a block that names what it must leave; none when there is none.
-    std::optional<std::string> enCursoDesde(std::string_view prefijo) const;
+    // The blocks a stopped run left under way whose names start with
+    // `prefijo`, in the order of their names: the records of a block that
+    // names what it must leave.
+    std::vector<std::string> enCursoDesde(std::string_view prefijo) const;
     // Records the block as under way, untrapped (a run that cannot record it
     // does not start the block): "INSERT INTO tblActualizacionEnCurso
     // (VER_INICIAL,BLOQUE) VALUES (0,'<bloque>');".

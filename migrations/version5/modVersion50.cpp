@@ -559,7 +559,10 @@ void CopiaTerminal(const Migracion& m, const std::vector<Llevado>& terminal) {
 // The copy a stopped or failed run left under way: its block's name, recorded in the run's table.
 std::optional<std::string> CopiaPendiente() {
     const migraciones::ProgresoCorrida* progreso = migraciones::ProgresoCorrida::actual();
-    return progreso ? progreso->enCursoDesde(kBloqueCopia) : std::nullopt;
+    if (!progreso) return std::nullopt;
+    const std::vector<std::string> registrados = progreso->enCursoDesde(kBloqueCopia);
+    if (registrados.empty()) return std::nullopt;
+    return registrados.front();
 }
 
 // Carries the company's values into the general parameters and proves them
