@@ -90,11 +90,14 @@ bool Puesta(const platform::Variant& valor) { return !platform::isNull(valor) &&
 // once and a package examined later sees it, so a stop inside the passes
 // would leave the next run a walk that sees marks the first one did not. In
 // a run they are recorded in the run's table, one row per package
-// ("modificador <place> <code>"), before the pass's first write, and cleared
-// once the three passes are done; a run that finds them finishes the stopped
-// cleanup by walking those packages, in that order, each seeing the packages
-// of the walk marked until the walk itself unmarks them, as the first run's
-// walk saw them. A code the run's table cannot hold whole is not recorded.
+// ("modificador <place>/<count> <code>"), before the pass's first write, and
+// cleared once the three passes are done; a run that finds them all finishes
+// the stopped cleanup by walking those packages, in that order, each seeing
+// the packages of the walk marked until the walk itself unmarks them, as the
+// first run's walk saw them. Records a run stopped while writing them (some
+// missing) stand for a walk that has written nothing: the next run walks its
+// own collection and writes the records still missing. A walk whose codes the
+// run's table cannot hold whole is not recorded.
 const char* const kRegistroPaquete = "modificador ";
 
 struct PaquetesPrimerPaso {
@@ -109,10 +112,29 @@ struct PaquetesPrimerPaso {
     }
 };
 
-std::string RegistroPaquete(size_t lugar, const std::string& codigo) {
-    std::string numero = std::to_string(lugar);
-    numero.insert(0, 5 - std::min<size_t>(5, numero.size()), '0');
-    return kRegistroPaquete + numero + " " + codigo;
+constexpr size_t kCifras = 5;
+constexpr size_t kMaximoPaquetes = 99999;
+
+std::string Cifras(size_t numero) {
+    std::string texto = std::to_string(numero);
+    texto.insert(0, kCifras - std::min(kCifras, texto.size()), '0');
+    return texto;
+}
+
+std::string RegistroPaquete(size_t lugar, size_t total, const std::string& codigo) {
+    return kRegistroPaquete + Cifras(lugar) + "/" + Cifras(total) + " " + codigo;
+}
+
+// Where a record's code starts: after the prefix, "<place>/<count>" and a blank.
+const size_t kInicioCodigo = std::string(kRegistroPaquete).size() + 2 * kCifras + 2;
+
+// Whether the records are a whole walk's: as many as each of them counts.
+bool RecorridoCompleto(const std::vector<std::string>& registros) {
+    const size_t inicioTotal = std::string(kRegistroPaquete).size() + kCifras + 1;
+    return !registros.empty() && std::all_of(registros.begin(), registros.end(), [&](const std::string& registro) {
+        return registro.size() > kInicioCodigo &&
+               registro.substr(inicioTotal, kCifras) == Cifras(registros.size());
+    });
 }
 
 // The codes the collection left in the scratch table, in its order; one that
@@ -132,21 +154,27 @@ PaquetesPrimerPaso PaquetesDelRecorrido(const Migracion& m, Apartado& listados) 
     PaquetesPrimerPaso paquetes;
     migraciones::ProgresoCorrida* progreso = migraciones::ProgresoCorrida::actual();
     if (progreso) paquetes.registros = progreso->enCursoDesde(kRegistroPaquete);
-    paquetes.retomados = !paquetes.registros.empty();
+    paquetes.retomados = RecorridoCompleto(paquetes.registros);
     if (paquetes.retomados) {
-        for (const std::string& registro : paquetes.registros) {
-            paquetes.codigos.push_back(registro.substr(std::string(kRegistroPaquete).size() + 6));
-        }
+        for (const std::string& registro : paquetes.registros) paquetes.codigos.push_back(registro.substr(kInicioCodigo));
         return paquetes;
     }
     paquetes.codigos = CodigosApartados(m, listados);
-    if (!progreso) return paquetes;
+    if (!progreso || paquetes.codigos.size() > kMaximoPaquetes) return paquetes;
     std::vector<std::string> registros;
     for (size_t lugar = 0; lugar < paquetes.codigos.size(); ++lugar) {
-        registros.push_back(RegistroPaquete(lugar, paquetes.codigos[lugar]));
+        registros.push_back(RegistroPaquete(lugar, paquetes.codigos.size(), paquetes.codigos[lugar]));
         if (platform::Len(registros.back()) > 100) return paquetes;
     }
-    for (const std::string& registro : registros) progreso->marca(m.cn(), m.TipoBD(), registro);
+    // Records of another collection would make the walk's look incomplete.
+    for (const std::string& anterior : paquetes.registros) {
+        if (std::find(registros.begin(), registros.end(), anterior) == registros.end()) {
+            progreso->limpia(m.cn(), m.TipoBD(), anterior);
+        }
+    }
+    for (const std::string& registro : registros) {
+        if (!progreso->enCurso(registro)) progreso->marca(m.cn(), m.TipoBD(), registro);
+    }
     paquetes.registros = registros;
     return paquetes;
 }

@@ -152,7 +152,7 @@ TEST_F(ModVersion55Paquetes, WithoutTheModifiersTableNoPassRunsAndTheVersionIsWr
 
 // Within a run, on tables without transactions, the cleanup stopped right
 // after the first pass unmarked a package that a package examined before it
-// holds (J holds A, K holds Z: whichever order the collection returns, one
+// holds, or while it records the first pass's packages (J holds A, K holds Z: whichever order the collection returns, one
 // holder comes before the package it holds, and kept its mark because that
 // one was still marked). The next run finishes it from the run's record of
 // the first pass's packages and ends as an uninterrupted run: the holder
@@ -172,12 +172,14 @@ TEST(ModVersion55Detenida, AStoppedCleanupIsFinishedAsTheFirstWalkSawTheMarks) {
     const auto limpia = [&](platform::Connection& cn) { ActualizaCamposVersion55(cn, MotorBD::MySql, log.ruta()); };
     testsupport::ScratchDatabase referencia(semilla);
     pruebas::CorreProcedimiento(referencia.connectionString(), true, limpia);
-    for (const char* desmarcado : {"A2", "Z"}) {
-        SCOPED_TRACE(desmarcado);
+    // Right after the unmark of A2, of Z, and after the first record of the
+    // walk (the walk then has written nothing: the next run walks its own).
+    for (const char* detiene : {"UPDATE tblEncPaquetes SET REC_MODIF=0 WHERE COD1_PAQ='A2';",
+                                "UPDATE tblEncPaquetes SET REC_MODIF=0 WHERE COD1_PAQ='Z';",
+                                "VALUES (0,'modificador 00000/"}) {
+        SCOPED_TRACE(detiene);
         testsupport::ScratchDatabase db(semilla);
-        EXPECT_TRUE(pruebas::CorreProcedimiento(
-            db.connectionString(), true, limpia,
-            std::string("UPDATE tblEncPaquetes SET REC_MODIF=0 WHERE COD1_PAQ='") + desmarcado + "';"));
+        EXPECT_TRUE(pruebas::CorreProcedimiento(db.connectionString(), true, limpia, detiene));
         EXPECT_NE(pruebas::BloquesEnCurso(db.name()), "");
         pruebas::CorreProcedimiento(db.connectionString(), true, limpia);
         EXPECT_EQ(pruebas::Contenido(db), pruebas::Contenido(referencia));
