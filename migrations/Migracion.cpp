@@ -107,6 +107,13 @@ long Migracion::ejecutaSinControl(const std::string& sql) const { return platfor
 
 Consulta Migracion::consulta(const std::string& sql) const { return Consulta(*this, sql); }
 
+bool Migracion::faltaFila(const std::string& sql) const {
+    Consulta fila = consulta(sql);
+    const bool falta = fila.vacia();
+    fila.cierra();
+    return falta;
+}
+
 void Migracion::insertaSiFalta(const std::string& prueba, const std::string& insercion) const {
     Consulta existente = consulta(prueba);
     if (existente.vacia()) ejecuta(insercion);

@@ -252,6 +252,8 @@ public:
     void retiraColumna(const std::string& tabla, const std::string& columna) const;
     void retiraIndice(const std::string& tabla, const std::string& indice) const;
 
+    // Whether the query finds no row (or cannot run); its recordset is closed at once.
+    bool faltaFila(const std::string& consulta) const;
     // Test-then-insert: the insert runs when the query returns no row (or cannot run).
     void insertaSiFalta(const std::string& prueba, const std::string& insercion) const;
     // A row of a block, logged: inserted as it is, or, in a block a stopped

@@ -4,13 +4,16 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "migrations/Migracion.h"
+#include "migrations/ProgresoCorrida.h"
 
 namespace {
 
@@ -363,14 +366,86 @@ bool Igual(const std::optional<std::string>& leido, const Llevado& v) {
     return *fin == '\0' && numero == std::strtod(v.valor.c_str(), nullptr);
 }
 
+// What the copy must leave in the parameters rows: how many rows there are
+// and, for each value it carries, how many of them end holding the company's
+// value (the others keep a value of their own). Worked out from the rows as
+// they were before the copy's first write and recorded with its block, so
+// that the run that finishes a stopped or failed copy proves it against the
+// company's values, not against what that copy left in the rows.
+struct Destino {
+    static constexpr long kNoSabido = -1;  // a count the record could not keep
+    long filas = 0;
+    std::map<std::string, long> conValor;  // by column
+
+    long de(const std::string& columna) const {
+        const auto n = conValor.find(columna);
+        return n == conValor.end() ? kNoSabido : n->second;
+    }
+};
+
+Destino DestinoDe(const std::vector<Fila>& antes, const std::vector<Llevado>& valores) {
+    Destino destino{static_cast<long>(antes.size()), {}};
+    for (size_t c = 0; c < valores.size(); ++c) {
+        long n = 0;
+        for (const Fila& fila : antes) n += !Propio(fila[c], valores[c]) || Igual(fila[c], valores[c]);
+        destino.conValor[valores[c].columna] = n;
+    }
+    return destino;
+}
+
+// The copy's block is named by what it must leave: "ajustes tblEmpresa <rows>
+// <mark per column>", a mark for each setting and card-terminal column in
+// their order: '=' every row takes the company's value, '-' none does, '.'
+// not carried, a base-36 digit the rows that do when only some do ('?' from
+// 36 rows on, a count a resumed copy cannot prove).
+const char* const kBloqueCopia = "ajustes tblEmpresa ";
+const char* const kDigitos = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+std::vector<std::string> ColumnasCopiadas() {
+    std::vector<std::string> columnas;
+    for (const Ajuste& a : kAjustes) columnas.emplace_back(a.columna);
+    columnas.insert(columnas.end(), {"TC_KEY", "TC_EMPRESA"});
+    return columnas;
+}
+
+std::string NombreBloque(const Destino& destino) {
+    std::string marcas;
+    for (const std::string& columna : ColumnasCopiadas()) {
+        const auto n = destino.conValor.find(columna);
+        if (n == destino.conValor.end()) marcas += '.';
+        else if (n->second == destino.filas) marcas += '=';
+        else if (n->second == 0) marcas += '-';
+        else marcas += n->second < 36 ? kDigitos[n->second] : '?';
+    }
+    return kBloqueCopia + std::to_string(destino.filas) + " " + marcas;
+}
+
+// The destination a stopped copy recorded; a record that cannot be read proves nothing.
+Destino DestinoRegistrado(const std::string& bloque) {
+    Destino destino;
+    const std::string resto = bloque.substr(std::string(kBloqueCopia).size());
+    const size_t blanco = resto.find(' ');
+    const std::vector<std::string> columnas = ColumnasCopiadas();
+    if (blanco == std::string::npos || resto.size() - blanco - 1 != columnas.size()) return destino;
+    destino.filas = std::atol(resto.substr(0, blanco).c_str());
+    for (size_t i = 0; i < columnas.size(); ++i) {
+        const char marca = resto[blanco + 1 + i];
+        const char* digito = std::strchr(kDigitos, marca);
+        if (marca == '=') destino.conValor[columnas[i]] = destino.filas;
+        else if (marca == '-') destino.conValor[columnas[i]] = 0;
+        else if (marca != '.') destino.conValor[columnas[i]] = digito ? digito - kDigitos : Destino::kNoSabido;
+    }
+    return destino;
+}
+
 // The proof against the company: the parameters rows read back, each value
 // the copy carries compared with what the company row gave (after the
-// documented choices). `antes` holds the rows as they were before the copy
-// wrote: a value a row held of its own is not carried and not compared, and
-// the rows must be as many. Without `antes` (a column just added) every row
+// documented choices). With `destino` the rows must be as many and each value
+// must be held by as many rows as it names (a value a row held of its own is
+// not carried and not compared); without it (a column just added) every row
 // must hold the value. A value that does not arrive (a refused write, a
 // trigger, a value the server cut or clamped) is logged and counted missing.
-bool Prueba(const Migracion& m, const std::vector<Llevado>& valores, const std::optional<std::vector<Fila>>& antes,
+bool Prueba(const Migracion& m, const std::vector<Llevado>& valores, const std::optional<Destino>& destino,
             Copia& copia) {
     std::string lista;
     for (const Llevado& v : valores) lista += (lista.empty() ? "" : ",") + v.columna;
@@ -378,27 +453,39 @@ bool Prueba(const Migracion& m, const std::vector<Llevado>& valores, const std::
     Consulta consulta = m.consulta("SELECT " + lista + " FROM tblParametrosGenerales;");
     const std::vector<Fila> leidas = Filas(consulta, valores);
     consulta.cierra();
+    const long filas = static_cast<long>(leidas.size());
     // A read-back that could not run is in the log already.
-    if (!consulta.abierta() || (antes && leidas.size() != antes->size())) {
+    if (!consulta.abierta() || (destino && filas != destino->filas)) {
         for (const Llevado& v : valores) copia.falta(v.columna);
         if (consulta.abierta()) {
-            m.anota(Incompleta("tblParametrosGenerales guarda " + std::to_string(leidas.size()) +
-                               " filas donde la copia dejó " + std::to_string(antes->size()) +
-                               "; se conservan las columnas de tblEmpresa."));
+            m.anota(Incompleta("tblParametrosGenerales guarda " + std::to_string(filas) + " filas donde la copia dejó " +
+                               std::to_string(destino->filas) + "; se conservan las columnas de tblEmpresa."));
         }
         return false;
     }
     bool probada = true;
     for (size_t c = 0; c < valores.size(); ++c) {
         const Llevado& v = valores[c];
+        const long debidas = destino ? destino->de(v.columna) : filas;
+        std::optional<size_t> otra;
+        long iguales = 0;
         for (size_t f = 0; f < leidas.size(); ++f) {
-            if ((antes && Propio((*antes)[f][c], v)) || Igual(leidas[f][c], v)) continue;
+            if (Igual(leidas[f][c], v)) ++iguales;
+            else if (!otra) otra = f;
+        }
+        if (debidas != Destino::kNoSabido && iguales >= debidas) continue;
+        probada = false;
+        const std::string llevado = Mostrado(v, v.valor) + " de tblEmpresa." + v.columna;
+        if (debidas == filas && otra) {
+            const std::optional<std::string>& leido = leidas[*otra][c];
             Falta(m, copia, v.columna,
-                  "tblParametrosGenerales." + v.columna + " guarda " +
-                      (leidas[f][c] ? Mostrado(v, *leidas[f][c]) : "Null") + " donde se llevó " +
-                      Mostrado(v, v.valor) + " de tblEmpresa." + v.columna);
-            probada = false;
-            break;
+                  "tblParametrosGenerales." + v.columna + " guarda " + (leido ? Mostrado(v, *leido) : "Null") +
+                      " donde se llevó " + llevado);
+        } else {
+            Falta(m, copia, v.columna,
+                  "tblParametrosGenerales." + v.columna + " guarda " + llevado + " en " + std::to_string(iguales) +
+                      " filas donde debían ser " +
+                      (debidas == Destino::kNoSabido ? std::string("más de 35") : std::to_string(debidas)));
         }
     }
     return probada;
@@ -469,11 +556,25 @@ void CopiaTerminal(const Migracion& m, const std::vector<Llevado>& terminal) {
               ", TC_EMPRESA=" + Literal(m, terminal[1]) + ";");
 }
 
+// The copy a stopped or failed run left under way: its block's name, recorded in the run's table.
+std::optional<std::string> CopiaPendiente() {
+    const migraciones::ProgresoCorrida* progreso = migraciones::ProgresoCorrida::actual();
+    if (!progreso) return std::nullopt;
+    const std::vector<std::string> registrados = progreso->enCursoDesde(kBloqueCopia);
+    if (registrados.empty()) return std::nullopt;
+    return registrados.front();
+}
+
 // Carries the company's values into the general parameters and proves them
 // against the company. Nothing is written while a value cannot be read or has
-// no column to go to; the writes and the proof run in one transaction where
-// the table has them, rolled back unless proven, so that a value the rows did
-// not keep is not taken by the next run for a value of their own.
+// no column to go to. The writes and the proof are one block: in a run it is
+// recorded as under way, with what the copy must leave (Destino), before its
+// first write, and cleared once proven; all or none where the table has
+// transactions. A copy a stopped or failed run left under way (on tables
+// without transactions its writes stay, a trigger's or a clamp's changes
+// included) is finished from that record: each value every row must take is
+// written over whatever the rows hold, and the proof counts as the first run
+// would have, so that nothing a copy left is taken for a value of the shop's.
 void CopiaAjustes(const Migracion& m, short VerActual, Copia& copia) {
     const std::vector<ColumnaParametros> listadas =
         m.esAccess() ? std::vector<ColumnaParametros>{}
@@ -491,15 +592,20 @@ void CopiaAjustes(const Migracion& m, short VerActual, Copia& copia) {
         }
     }
     const bool inserta = copia.completa() && e.llevaAjustes() && !parametros.tieneFilas();
+    const std::optional<std::string> pendiente = CopiaPendiente();
     std::vector<Fila> antes(inserta ? 1 : 0, Fila(valores.size()));
-    if (copia.completa() && !inserta) antes = Filas(parametros, valores);
+    if (copia.completa() && !inserta && !pendiente) antes = Filas(parametros, valores);
     parametros.cierra();
     if (!copia.completa()) return;
-    m.todoONada([&] {
+    const Destino destino = pendiente ? DestinoRegistrado(*pendiente) : DestinoDe(antes, valores);
+    if (pendiente) {
+        for (Llevado& v : e.ajustes) v.sobrescribe = v.sobrescribe || destino.de(v.columna) == destino.filas;
+    }
+    m.bloque(pendiente.value_or(NombreBloque(destino)), [&] {
         if (inserta) InsertaParametros(m, columnas, e.ajustes);
         else if (e.llevaAjustes()) LlenaParametros(m, columnas, e.ajustes);
         CopiaTerminal(m, e.terminal);
-        return Prueba(m, valores, antes, copia);
+        return Prueba(m, valores, destino, copia);
     });
 }
 

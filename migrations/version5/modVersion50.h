@@ -57,4 +57,11 @@ void AgregaAjustesConValorDeEmpresa(platform::Connection& cn, MotorBD TipoBD, sh
 // kErrCopiaIncompleta rises to the step, naming the columns, so that the run
 // ends there and the next one repeats 5.0. A repeat over a company row whose
 // settings columns are gone copies only the card-terminal settings.
+// Within a run the copy is a block recorded in the run's table before its
+// first write, together with what it must leave (how many parameters rows
+// take each company value, the others keeping a value of their own), and
+// cleared once proven. A run that finds it finishes a stopped or refused copy
+// from that record: a value every row must take is written over whatever the
+// rows hold (what a trigger, a clamp or a stopped copy left there on tables
+// without transactions), and the proof counts the rows as the first run would.
 void ModificarEstructura50(platform::Connection& cn, MotorBD TipoBD, short VerActual, const std::string& RutaLog);

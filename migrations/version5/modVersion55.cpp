@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "migrations/Migracion.h"
+#include "migrations/ProgresoCorrida.h"
 
 namespace {
 
@@ -84,16 +85,135 @@ private:
 // A modifier flag or mark is set when it is neither zero nor NULL.
 bool Puesta(const platform::Variant& valor) { return !platform::isNull(valor) && platform::CDbl(valor) != 0; }
 
+// The packages of the first pass: the marked packages listed as modifiers,
+// in the order the collection returned them. The pass unmarks a package at
+// once and a package examined later sees it, so a stop inside the passes
+// would leave the next run a walk that sees marks the first one did not. In
+// a run they are recorded in the run's table, one row per package
+// ("modificador <place>/<count> <code>"), before the pass's first write, and
+// cleared once the three passes are done; a run that finds them all finishes
+// the stopped cleanup by walking those packages, in that order, each seeing
+// the packages of the walk marked until the walk itself unmarks them, as the
+// first run's walk saw them. Records a run stopped while writing them (some
+// missing) stand for a walk that has written nothing: the next run walks its
+// own collection and writes the records still missing. A walk whose codes the
+// run's table cannot hold whole is not recorded.
+const char* const kRegistroPaquete = "modificador ";
+
+struct PaquetesPrimerPaso {
+    std::vector<std::string> codigos;    // as read
+    std::vector<std::string> registros;  // the records of the walk, kept or written
+    bool retomados = false;              // the walk of a stopped run
+
+    bool esDelRecorrido(const std::string& codigo) const {
+        return std::any_of(codigos.begin(), codigos.end(), [&](const std::string& propio) {
+            return platform::compareTextIgnoringCase(propio, codigo) == 0;
+        });
+    }
+};
+
+constexpr size_t kCifras = 5;
+constexpr size_t kMaximoPaquetes = 99999;
+
+std::string Cifras(size_t numero) {
+    std::string texto = std::to_string(numero);
+    texto.insert(0, kCifras - std::min(kCifras, texto.size()), '0');
+    return texto;
+}
+
+std::string RegistroPaquete(size_t lugar, size_t total, const std::string& codigo) {
+    return kRegistroPaquete + Cifras(lugar) + "/" + Cifras(total) + " " + codigo;
+}
+
+// Where a record's code starts: after the prefix, "<place>/<count>" and a blank.
+const size_t kInicioCodigo = std::string(kRegistroPaquete).size() + 2 * kCifras + 2;
+
+// Whether the records are a whole walk's: as many as each of them counts.
+bool RecorridoCompleto(const std::vector<std::string>& registros) {
+    const size_t inicioTotal = std::string(kRegistroPaquete).size() + kCifras + 1;
+    return !registros.empty() && std::all_of(registros.begin(), registros.end(), [&](const std::string& registro) {
+        return registro.size() > kInicioCodigo &&
+               registro.substr(inicioTotal, kCifras) == Cifras(registros.size());
+    });
+}
+
+// The codes the collection left in the scratch table, in its order; one that
+// cannot be read (logged) is passed over.
+std::vector<std::string> CodigosApartados(const Migracion& m, Apartado& listados) {
+    std::vector<std::string> codigos;
+    listados.recorre([&] {
+        std::string codigo;
+        if (m.registra([&] { codigo = platform::CStr(listados.valor("COD_PAQ")); })) codigos.push_back(codigo);
+    });
+    return codigos;
+}
+
+// The packages of the walk: a stopped run's records, else the collection's,
+// recorded when a run keeps its table.
+PaquetesPrimerPaso PaquetesDelRecorrido(const Migracion& m, Apartado& listados) {
+    PaquetesPrimerPaso paquetes;
+    migraciones::ProgresoCorrida* progreso = migraciones::ProgresoCorrida::actual();
+    if (progreso) paquetes.registros = progreso->enCursoDesde(kRegistroPaquete);
+    paquetes.retomados = RecorridoCompleto(paquetes.registros);
+    if (paquetes.retomados) {
+        for (const std::string& registro : paquetes.registros) paquetes.codigos.push_back(registro.substr(kInicioCodigo));
+        return paquetes;
+    }
+    paquetes.codigos = CodigosApartados(m, listados);
+    if (!progreso || paquetes.codigos.size() > kMaximoPaquetes) return paquetes;
+    std::vector<std::string> registros;
+    for (size_t lugar = 0; lugar < paquetes.codigos.size(); ++lugar) {
+        registros.push_back(RegistroPaquete(lugar, paquetes.codigos.size(), paquetes.codigos[lugar]));
+        if (platform::Len(registros.back()) > 100) return paquetes;
+    }
+    // Records of another collection would make the walk's look incomplete.
+    for (const std::string& anterior : paquetes.registros) {
+        if (std::find(registros.begin(), registros.end(), anterior) == registros.end()) {
+            progreso->limpia(m.cn(), m.TipoBD(), anterior);
+        }
+    }
+    for (const std::string& registro : registros) {
+        if (!progreso->enCurso(registro)) progreso->marca(m.cn(), m.TipoBD(), registro);
+    }
+    paquetes.registros = registros;
+    return paquetes;
+}
+
+void LimpiaRegistros(const Migracion& m, const PaquetesPrimerPaso& paquetes) {
+    migraciones::ProgresoCorrida* progreso = migraciones::ProgresoCorrida::actual();
+    if (!progreso) return;
+    for (const std::string& registro : paquetes.registros) progreso->limpia(m.cn(), m.TipoBD(), registro);
+}
+
+// The mark a package of the walk shows to the packages examined after it:
+// within a finished stopped walk, the first run's (marked until the walk
+// unmarks it); otherwise the one its header holds.
+struct MarcasDelRecorrido {
+    const PaquetesPrimerPaso& paquetes;
+    std::vector<std::string> desmarcados;
+
+    bool vista(const std::string& codigo, bool leida) const {
+        if (!paquetes.retomados || !paquetes.esDelRecorrido(codigo)) return leida;
+        return std::none_of(desmarcados.begin(), desmarcados.end(), [&](const std::string& desmarcado) {
+            return platform::compareTextIgnoringCase(desmarcado, codigo) == 0;
+        });
+    }
+};
+
 // Whether the line's article is a package that is still marked. One whose
 // header cannot be read counts as marked.
-bool EsPaqueteMarcado(const Migracion& m, Consulta& renglon) {
+bool EsPaqueteMarcado(const Migracion& m, Consulta& renglon, const MarcasDelRecorrido& marcas) {
     std::string articulo;
     if (!renglon.lee(articulo, "COD1_ART")) return true;
     Consulta encabezado =
         m.consulta("SELECT REC_MODIF FROM tblEncPaquetes WHERE COD1_PAQ='" + m.textoSql(articulo) + "';");
     bool marcado = !encabezado.abierta();
     if (encabezado.tieneFilas()) {
-        if (!m.registra([&] { marcado = Puesta(encabezado.recordset().Fields("REC_MODIF").Value()); })) marcado = true;
+        if (m.registra([&] { marcado = Puesta(encabezado.recordset().Fields("REC_MODIF").Value()); })) {
+            marcado = marcas.vista(articulo, marcado);
+        } else {
+            marcado = true;
+        }
     }
     encabezado.cierra();
     return marcado;
@@ -102,7 +222,7 @@ bool EsPaqueteMarcado(const Migracion& m, Consulta& renglon) {
 // Whether the package keeps its mark: a line with a modifier flag set, or a
 // line holding a package still marked. A package whose lines cannot be
 // examined keeps it.
-bool ConservaMarca(const Migracion& m, const std::string& paqueteSql) {
+bool ConservaMarca(const Migracion& m, const std::string& paqueteSql, const MarcasDelRecorrido& marcas) {
     Consulta renglones = m.consulta(
         "SELECT COD1_ART,MODIF_OPC,MODIF_INT,MODIF_LISTA FROM tblRenPaquetes WHERE "
         "COD1_PAQ='" +
@@ -116,7 +236,7 @@ bool ConservaMarca(const Migracion& m, const std::string& paqueteSql) {
                        Puesta(rs.Fields("MODIF_LISTA").Value());
         });
         if (!leidas) conserva = true;
-        if (!conserva) conserva = EsPaqueteMarcado(m, renglones);
+        if (!conserva) conserva = EsPaqueteMarcado(m, renglones, marcas);
     });
     renglones.cierra();
     return conserva;
@@ -129,13 +249,15 @@ bool ValorSql(const Migracion& m, Apartado& apartado, const char* campo, std::st
 
 // Pass 1: a listed marked package with no flagged line and no line holding a
 // marked package loses its mark, at once, so later packages see it unmarked.
-void DesmarcaPaquetes(const Migracion& m, Apartado& listados) {
-    listados.recorre([&] {
-        std::string paquete;
-        if (!ValorSql(m, listados, "COD_PAQ", paquete)) return;
-        if (ConservaMarca(m, paquete)) return;
-        m.ejecuta("UPDATE tblEncPaquetes SET REC_MODIF=0 WHERE COD1_PAQ='" + paquete + "';");
-    });
+void DesmarcaPaquetes(const Migracion& m, const PaquetesPrimerPaso& paquetes) {
+    MarcasDelRecorrido marcas{paquetes, {}};
+    for (const std::string& codigo : paquetes.codigos) {
+        const std::string paquete = m.textoSql(codigo);
+        if (ConservaMarca(m, paquete, marcas)) continue;
+        if (m.ejecuta("UPDATE tblEncPaquetes SET REC_MODIF=0 WHERE COD1_PAQ='" + paquete + "';")) {
+            marcas.desmarcados.push_back(codigo);
+        }
+    }
 }
 
 // Pass 2: the packages that kept their mark are no longer listed as modifiers.
@@ -190,9 +312,11 @@ void ActualizaCamposVersion55(platform::Connection& cn, MotorBD TipoBD, const st
         m.escribeVersionSinControl(550);
         return;
     }
-    DesmarcaPaquetes(m, listados);
+    const PaquetesPrimerPaso paquetes = PaquetesDelRecorrido(m, listados);
+    DesmarcaPaquetes(m, paquetes);
     listados.cierra();
     RetiraListados(m);
     LimpiaRenglones(m);
+    LimpiaRegistros(m, paquetes);
     m.escribeVersion(550);
 }

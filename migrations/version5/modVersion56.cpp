@@ -28,15 +28,6 @@ struct FilaSiembra {
     std::string insercion;
 };
 
-// Whether "SELECT * FROM <tabla> WHERE <clave>;", untrapped, returns no row.
-bool FaltaFila(const Migracion& m, const std::string& tabla, const char* clave) {
-    platform::Recordset rs;
-    AbreSinControl(rs, m.cn(), "SELECT * FROM " + tabla + " WHERE " + clave + ";");
-    const bool falta = platform::noRows(rs);
-    rs.Close();
-    return falta;
-}
-
 // A small catalogue seeded when empty: its query is logged, the emptiness
 // test, the seeds (or the refresh of a filled one) and the close are not.
 // A query that failed leaves the recordset closed, so the test raises 3704.
@@ -48,7 +39,8 @@ void SiembraCatalogo(const Migracion& m, const std::string& tabla, const std::ve
     m.registra([&] { AbreSinControl(rs, m.cn(), "SELECT * FROM " + tabla + ";"); });
     const bool sembrada = m.bloqueSi("siembra " + tabla, platform::noRows(rs), [&](bool completa) {
         for (const FilaSiembra& fila : siembra) {
-            if (!completa || FaltaFila(m, tabla, fila.clave)) m.ejecutaSinControl(fila.insercion);
+            const std::string prueba = "SELECT * FROM " + tabla + " WHERE " + fila.clave + ";";
+            if (!completa || !platform::untrappedHasRows(m.cn(), prueba)) m.ejecutaSinControl(fila.insercion);
         }
     });
     if (!sembrada) {

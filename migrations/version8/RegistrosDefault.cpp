@@ -129,13 +129,6 @@ void PerfilHostDefault(const Migracion& m) {
                          codigo + ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0);");
 }
 
-bool FaltaFila(const Migracion& m, const std::string& consulta) {
-    Consulta fila = m.consulta(consulta);
-    const bool falta = fila.vacia();
-    fila.cierra();
-    return falta;
-}
-
 void GrupoArticuloReservado(const Migracion& m, const std::string& codigo, std::int16_t& grupo,
                             std::int16_t& agrupacion) {
     Consulta grupos = m.consulta("SELECT COD_GPO FROM tblAgrupacionArt ORDER BY COD_GPO;");

@@ -27,9 +27,6 @@ void TiposEImpuestosDefault(const Migracion& m);
 // logged and HOST is not added.
 void PerfilHostDefault(const Migracion& m);
 
-// Whether the query finds no row (or cannot run); its recordset is closed at once.
-bool FaltaFila(const Migracion& m, const std::string& consulta);
-
 // The group row of a reserved article: the lowest group and its lowest
 // grouping (1 when it has none or 0); group 1 with the grouping as it stands
 // where no group above 0 is read. The two codes are read into and left in the

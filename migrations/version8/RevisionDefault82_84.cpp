@@ -15,18 +15,18 @@ namespace {
 
 // Each of the article's three rows is tested on its own and added when missing.
 void ArticuloReservado(const Migracion& m, const std::string& codigo, short VerDestino) {
-    if (migraciones::FaltaFila(m, "SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='" + codigo + "';")) {
+    if (m.faltaFila("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='" + codigo + "';")) {
         const migraciones::FechasArticulo fechas = migraciones::FechasArticuloReservado(m);
         m.ejecuta(migraciones::InsercionArticuloReservado(
             codigo, migraciones::VersionArticuloAdmitida(m, VerDestino), fechas));
     }
     // Each article's group starts afresh from group 0 and grouping 0.
-    if (migraciones::FaltaFila(m, "SELECT COD1_ART FROM tblGpoArticulos WHERE COD1_ART='" + codigo + "';")) {
+    if (m.faltaFila("SELECT COD1_ART FROM tblGpoArticulos WHERE COD1_ART='" + codigo + "';")) {
         std::int16_t grupo = 0;
         std::int16_t agrupacion = 0;
         migraciones::GrupoArticuloReservado(m, codigo, grupo, agrupacion);
     }
-    if (migraciones::FaltaFila(m, "SELECT COD1_ART FROM tblUndCosPreArt WHERE COD1_ART='" + codigo + "';")) {
+    if (m.faltaFila("SELECT COD1_ART FROM tblUndCosPreArt WHERE COD1_ART='" + codigo + "';")) {
         const short version = migraciones::VersionUnidadAdmitida(m, VerDestino, 830, 950);
         m.ejecuta(migraciones::InsercionUnidadReservada(codigo, version, 830, 950));
     }

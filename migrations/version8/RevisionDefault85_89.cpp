@@ -22,14 +22,14 @@ void ArticulosGlobales(const Migracion& m, short VerDestino) {
     std::int16_t grupo = 0;
     std::int16_t agrupacion = 0;
     for (const std::string codigo : {"YQ_CFDI33_GLOBAL_SAT", "YQ_CFDI_PUBLICOG_SAT"}) {
-        if (mg::FaltaFila(m, "SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='" + codigo + "';")) {
+        if (m.faltaFila("SELECT COD1_ART FROM tblCatArticulos WHERE COD1_ART='" + codigo + "';")) {
             const mg::FechasArticulo fechas = mg::FechasArticuloReservado(m);
             m.ejecuta(mg::InsercionArticuloReservado(codigo, mg::VersionArticuloAdmitida(m, VerDestino), fechas));
         }
-        if (mg::FaltaFila(m, "SELECT COD1_ART FROM tblGpoArticulos WHERE COD1_ART='" + codigo + "';")) {
+        if (m.faltaFila("SELECT COD1_ART FROM tblGpoArticulos WHERE COD1_ART='" + codigo + "';")) {
             mg::GrupoArticuloReservado(m, codigo, grupo, agrupacion);
         }
-        if (mg::FaltaFila(m, "SELECT COD1_ART FROM tblUndCosPreArt WHERE COD1_ART='" + codigo + "';")) {
+        if (m.faltaFila("SELECT COD1_ART FROM tblUndCosPreArt WHERE COD1_ART='" + codigo + "';")) {
             const short version = mg::VersionUnidadAdmitida(m, VerDestino, 830, 950);
             m.ejecuta(mg::InsercionUnidadReservada(codigo, version, 830, 950));
         }

@@ -26,6 +26,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using pruebas::Base;
 
 constexpr double kEscala = 0.02;
 
@@ -174,14 +175,6 @@ class CadenaInterrumpida : public testing::TestWithParam<PuntoDeCorte> {};
 // first made on old MySQL servers hold: every table of the seed is MyISAM,
 // and so is every table a run creates (its data source's sessions default to MyISAM).
 class CadenaInterrumpidaMyISAM : public testing::TestWithParam<PuntoDeCorte> {};
-
-// The seed's database, all MyISAM when asked.
-struct Base {
-    Base(const std::string& semilla, bool myisam) : db(semilla) {
-        if (myisam) pruebas::TodoMyISAM(db);
-    }
-    testsupport::ScratchDatabase db;
-};
 
 // The database after an uninterrupted run, how many statements it sent, its
 // boxes and whether it ends with the purchases reminder.

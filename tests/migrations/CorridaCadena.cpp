@@ -58,6 +58,10 @@ BaseCompletada::BaseCompletada(const std::string& ajustes)
     cn.Open(db.connectionString());
 }
 
+Base::Base(const std::string& semilla, bool myisam) : db(semilla) {
+    if (myisam) TodoMyISAM(db);
+}
+
 void EligeOrigenMySql(frmActIngreso& ventana, const std::string& dsn) {
     controles::Selecciona(ventana.optTipoBD, 1);
     ventana.optTipoBD_Click(1);

@@ -36,6 +36,14 @@ public:
     platform::Connection cn;
 };
 
+// A database made from a seed, with every table MyISAM when asked, as
+// databases first made on old MySQL servers hold them: so is every table a
+// run creates (its data source's sessions default to MyISAM).
+struct Base {
+    Base(const std::string& semilla, bool myisam);
+    testsupport::ScratchDatabase db;
+};
+
 // MySQL chosen and the data source picked in the window, as the operator does it.
 void EligeOrigenMySql(frmActIngreso& ventana, const std::string& dsn);
 

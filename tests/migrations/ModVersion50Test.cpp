@@ -6,9 +6,11 @@
 
 #include <algorithm>
 
+#include "migrations/CorridaCadena.h"
 #include "migrations/Migracion.h"
 #include "migrations/PruebaMigracion.h"
 #include "migrations/version5/modVersion50.h"
+#include "support/CatalogFixture.h"
 #include "support/RecordingBackend.h"
 #include "support/TestServer.h"
 
@@ -191,6 +193,109 @@ TEST_F(ModVersion50, WhenTheCopyFailsTheCompanyColumnsAreKeptAndTheRunEnds) {
         EXPECT_EQ(base.query("SELECT COUNT(*) FROM tblImpuestos WHERE TIPO_IMP IS NULL;"), "0\n");
         EXPECT_EQ(base.query("SELECT VER FROM tblVersion;"), "450\n");
     }
+}
+
+// The 5.0 step through the dispatcher whose copy a trigger spoils (the
+// company's DIAS_CAD 5 arrives as 99): the run ends with the copy's box and
+// keeps the company's columns. On MyISAM the 99 stays in the parameters row;
+// the next run, the trigger dropped, finishes the copy from the run's record
+// of it, which says the row held no DIAS_CAD of its own, so the 99 is not
+// taken for one: the run ends as an uninterrupted run, the company's 5 in
+// place. On InnoDB the first run kept nothing, and the next copies the 5.
+struct CopiaRechazada {
+    const char* nombre;
+    bool myisam;
+    const char* parametros;  // what the shop's parameters table holds
+    const char* tras;        // its DIAS_CAD after the first run
+};
+
+void PrintTo(const CopiaRechazada& caso, std::ostream* os) { *os << caso.nombre; }
+
+class ModVersion50Corrida : public testing::TestWithParam<CopiaRechazada> {};
+
+TEST_P(ModVersion50Corrida, ACopyItsCheckRefusedIsFinishedByTheNextRunFromItsRecord) {
+    const CopiaRechazada& caso = GetParam();
+    testsupport::CatalogFixture programa(pruebas::CatalogoDistribuido());
+    pruebas::RelojFijo reloj;
+    const std::string semilla = pruebas::SemillaV50() + "\nUPDATE tblEmpresa SET DIAS_CAD=5;\n" + caso.parametros;
+    pruebas::Base referencia(semilla, caso.myisam);
+    ASSERT_TRUE(pruebas::Corrida(referencia.db).corre(500, 500));
+
+    pruebas::Base base(semilla, caso.myisam);
+    const testsupport::ScratchDatabase& db = base.db;
+    for (const char* momento : {"INSERT", "UPDATE"}) {
+        db.exec(std::string("CREATE TRIGGER trg99") + momento + " BEFORE " + momento +
+                " ON tblParametrosGenerales FOR EACH ROW SET NEW.DIAS_CAD=IF(NEW.DIAS_CAD=5, 99, NEW.DIAS_CAD);");
+    }
+    pruebas::Corrida primera(db);
+    primera.operador.answerNextBox(platform::vbOK, "configuración de tblEmpresa: DIAS_CAD.");
+    EXPECT_FALSE(primera.corre(500, 500));
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), HasSubstr(" DIAS_CAD "));
+    EXPECT_EQ(db.query("SELECT DIAS_CAD FROM tblParametrosGenerales;"), caso.tras);
+
+    db.exec("DROP TRIGGER trg99INSERT; DROP TRIGGER trg99UPDATE;");
+    pruebas::Corrida segunda(db);
+    ASSERT_TRUE(segunda.corre(500, 500));
+    EXPECT_TRUE(segunda.operador.boxes().empty());
+    EXPECT_EQ(db.query("SELECT DIAS_CAD FROM tblParametrosGenerales;"), "5\n");
+    EXPECT_EQ(pruebas::Contenido(db), pruebas::Contenido(referencia.db));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motores, ModVersion50Corrida,
+    testing::Values(
+        CopiaRechazada{"MyISAM_row", true, "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');", "99\n"},
+        CopiaRechazada{"MyISAM_no_row", true, "", "99\n"},
+        CopiaRechazada{"InnoDB_row", false, "INSERT INTO tblParametrosGenerales (COD_SUCU) VALUES ('');", "NULL\n"},
+        CopiaRechazada{"InnoDB_no_row", false, "", ""}),
+    [](const testing::TestParamInfo<CopiaRechazada>& caso) { return std::string(caso.param.nombre); });
+
+// Two parameters rows, one with a DIAS_CAD of its own (7), on MyISAM, within
+// a run. A copy stopped right after its fill finishes with the company's 5 in
+// the other row. A copy whose fill a trigger spoiled cannot tell which row
+// the 99 went to: the next run, the trigger dropped, keeps failing (counting
+// one row short of the company's value) and keeps the company's columns,
+// until the spoiled value is emptied.
+TEST(ModVersion50Filas, WithRowsOfTheirOwnACopyIsProvenByTheRowsThatTakeTheCompanyValue) {
+    const std::string semilla = pruebas::SemillaV50() +
+                                "\nUPDATE tblEmpresa SET DIAS_CAD=5;\n"
+                                "ALTER TABLE tblParametrosGenerales ENGINE=MyISAM;\n"
+                                "INSERT INTO tblParametrosGenerales (COD_SUCU, DIAS_CAD) VALUES ('', 7), ('', NULL);\n";
+    const auto migra = [](platform::Connection& cn, const std::string& ruta) {
+        ModificarEstructura50(cn, MotorBD::MySql, 500, ruta);
+    };
+    Bitacora log;
+    const auto corre = [&](const testsupport::ScratchDatabase& db, const std::string& detiene = {}) {
+        return pruebas::CorreProcedimiento(db.connectionString(), true, [&](platform::Connection& cn) { migra(cn, log.ruta()); },
+                                           detiene);
+    };
+    {
+        testsupport::ScratchDatabase db(semilla);
+        EXPECT_TRUE(corre(db, "UPDATE tblParametrosGenerales SET DIAS_CAD=5 WHERE DIAS_CAD IS NULL;"));
+        corre(db);
+        EXPECT_EQ(db.query("SELECT DIAS_CAD FROM tblParametrosGenerales ORDER BY DIAS_CAD;"), "5\n7\n");
+        EXPECT_EQ(pruebas::BloquesEnCurso(db.name()), "");
+        EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), testing::Not(HasSubstr(" DIAS_CAD ")));
+    }
+    testsupport::ScratchDatabase db(semilla);
+    db.exec("CREATE TRIGGER trg99 BEFORE UPDATE ON tblParametrosGenerales FOR EACH ROW "
+            "SET NEW.DIAS_CAD=IF(NEW.DIAS_CAD=5, 99, NEW.DIAS_CAD);");
+    EXPECT_THROW(corre(db), platform::Error);
+    db.exec("DROP TRIGGER trg99;");
+    try {
+        corre(db);
+        ADD_FAILURE() << "the copy was taken as proven";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.Number(), migraciones::kErrCopiaIncompleta);
+    }
+    EXPECT_EQ(log.registros().end()[-2].descripcion,
+              "tblParametrosGenerales.DIAS_CAD guarda 5 de tblEmpresa.DIAS_CAD en 0 filas donde debían ser 1; se "
+              "conservan las columnas de tblEmpresa.");
+    EXPECT_THAT(pruebas::ColumnasDe(db.name(), "tblEmpresa"), HasSubstr(" DIAS_CAD "));
+    db.exec("UPDATE tblParametrosGenerales SET DIAS_CAD=NULL WHERE DIAS_CAD=99;");
+    corre(db);
+    EXPECT_EQ(db.query("SELECT DIAS_CAD FROM tblParametrosGenerales ORDER BY DIAS_CAD;"), "5\n7\n");
+    EXPECT_EQ(pruebas::BloquesEnCurso(db.name()), "");
 }
 
 // Texts of the company row reach the parameters unchanged, whatever they hold.

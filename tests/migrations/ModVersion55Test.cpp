@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "migrations/CorridaCadena.h"
 #include "migrations/Migracion.h"
 #include "migrations/PruebaMigracion.h"
 #include "migrations/Semilla53a58.h"
@@ -146,6 +147,44 @@ TEST_F(ModVersion55Paquetes, WithoutTheModifiersTableNoPassRunsAndTheVersionIsWr
     ActualizaCamposVersion55(cn, MotorBD::MySql, log.ruta());
     EXPECT_EQ(marcas() + renglones(), antes);
     EXPECT_EQ(db.query("SELECT VER FROM tblVersion;"), "550\n");
+    EXPECT_TRUE(log.registros().empty());
+}
+
+// Within a run, on tables without transactions, the cleanup stopped right
+// after the first pass unmarked a package that a package examined before it
+// holds, or while it records the first pass's packages (J holds A, K holds Z: whichever order the collection returns, one
+// holder comes before the package it holds, and kept its mark because that
+// one was still marked). The next run finishes it from the run's record of
+// the first pass's packages and ends as an uninterrupted run: the holder
+// keeps its mark, is unlisted, and no record is left.
+TEST(ModVersion55Detenida, AStoppedCleanupIsFinishedAsTheFirstWalkSawTheMarks) {
+    const std::string semilla = pruebas::SemillaV50Con53a58() + kPaquetes +
+                                "INSERT INTO tblEncPaquetes (COD1_PAQ, REC_MODIF) VALUES ('J', 1), ('A2', 1), ('Z', 1), "
+                                "('K', 1);"
+                                "INSERT INTO tblRenPaquetes (COD1_PAQ, COD1_ART, MODIF_OPC, MODIF_INT, MODIF_LISTA) "
+                                "VALUES ('J', 'A2', 0, 0, 0), ('K', 'Z', 0, 0, 0), ('A2', 'LECHE1L', 0, 0, 0), "
+                                "('Z', 'LECHE1L', 0, 0, 0), ('W', 'K', 1, 0, 0), ('W', 'J', 1, 0, 0);"
+                                "INSERT INTO tblModificadores (COD_PAQ, COD_ART) VALUES ('X', 'J'), ('X', 'A2'), "
+                                "('X', 'Z'), ('X', 'K');"
+                                "ALTER TABLE tblEncPaquetes ENGINE=MyISAM; ALTER TABLE tblRenPaquetes ENGINE=MyISAM;"
+                                "ALTER TABLE tblModificadores ENGINE=MyISAM;";
+    Bitacora log;
+    const auto limpia = [&](platform::Connection& cn) { ActualizaCamposVersion55(cn, MotorBD::MySql, log.ruta()); };
+    testsupport::ScratchDatabase referencia(semilla);
+    pruebas::CorreProcedimiento(referencia.connectionString(), true, limpia);
+    // Right after the unmark of A2, of Z, and after the first record of the
+    // walk (the walk then has written nothing: the next run walks its own).
+    for (const char* detiene : {"UPDATE tblEncPaquetes SET REC_MODIF=0 WHERE COD1_PAQ='A2';",
+                                "UPDATE tblEncPaquetes SET REC_MODIF=0 WHERE COD1_PAQ='Z';",
+                                "VALUES (0,'modificador 00000/"}) {
+        SCOPED_TRACE(detiene);
+        testsupport::ScratchDatabase db(semilla);
+        EXPECT_TRUE(pruebas::CorreProcedimiento(db.connectionString(), true, limpia, detiene));
+        EXPECT_NE(pruebas::BloquesEnCurso(db.name()), "");
+        pruebas::CorreProcedimiento(db.connectionString(), true, limpia);
+        EXPECT_EQ(pruebas::Contenido(db), pruebas::Contenido(referencia));
+        EXPECT_EQ(pruebas::BloquesEnCurso(db.name()), "");
+    }
     EXPECT_TRUE(log.registros().empty());
 }
 
