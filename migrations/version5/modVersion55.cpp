@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/modPrincipal.h"
 #include "migrations/Migracion.h"
 #include "migrations/ProgresoCorrida.h"
 
@@ -105,11 +106,7 @@ struct PaquetesPrimerPaso {
     std::vector<std::string> registros;  // the records of the walk, kept or written
     bool retomados = false;              // the walk of a stopped run
 
-    bool esDelRecorrido(const std::string& codigo) const {
-        return std::any_of(codigos.begin(), codigos.end(), [&](const std::string& propio) {
-            return platform::compareTextIgnoringCase(propio, codigo) == 0;
-        });
-    }
+    bool esDelRecorrido(const std::string& codigo) const { return NombreEntre(codigos, codigo).has_value(); }
 };
 
 constexpr size_t kCifras = 5;
@@ -194,9 +191,7 @@ struct MarcasDelRecorrido {
 
     bool vista(const std::string& codigo, bool leida) const {
         if (!paquetes.retomados || !paquetes.esDelRecorrido(codigo)) return leida;
-        return std::none_of(desmarcados.begin(), desmarcados.end(), [&](const std::string& desmarcado) {
-            return platform::compareTextIgnoringCase(desmarcado, codigo) == 0;
-        });
+        return !NombreEntre(desmarcados, codigo).has_value();
     }
 };
 
